@@ -1,0 +1,92 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: brambleton [flags]\n"
+           "  --headless            no window, no audio device, manual clock\n"
+           "  --frame-time S        seconds per frame on the manual clock (default 1/60)\n"
+           "  --frames N            run N frames, then exit\n"
+           "  --store PATH          the saved-progress file (default $XDG_DATA_HOME/brambleton/prefs.sqlite)\n"
+           "  --log FILE            the log file (default $XDG_STATE_HOME/brambleton/brambleton.log)\n"
+           "  --seed N              seed the random generator\n"
+           "  --scene NAME|INDEX    start in this scene instead of the boot scene\n"
+           "  --script FILE|-       run a scenario script (see README), then exit with its result\n"
+           "  --version             print the version\n"
+           "  --help                print this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.showHelp = true;
+        } else if (a == "--version") {
+            o.showVersion = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frame-time") {
+            if (!value(v)) return std::nullopt;
+            double d = 0;
+            if (!ParseNumber(v, d) || !(d > 0) || !std::isfinite(d) || d > 10) {
+                error = "--frame-time takes seconds between 0 and 10, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.frameTime = d;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            long long n = 0;
+            if (!ParseNumber(v, n) || n < 0) {
+                error = "--frames takes a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--store") {
+            if (!value(o.storePath)) return std::nullopt;
+        } else if (a == "--log") {
+            if (!value(o.logPath)) return std::nullopt;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            unsigned long long n = 0;
+            if (!ParseNumber(v, n)) {
+                error = "--seed takes a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else {
+            error = "unknown flag '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    double frameTime = 1.0 / 60.0;
+    std::string storePath;   // empty: the default store
+    std::optional<unsigned long long> seed;
+    std::string scene;       // empty: the boot scene
+    std::string script;      // empty: none; "-" standard input
+    std::string logPath;     // empty: the default log file
+    std::optional<long long> frames;  // run this many frames, then exit
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+// Parses argv; on a bad flag returns nullopt and fills error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+}  // namespace app

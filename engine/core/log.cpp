@@ -1,0 +1,81 @@
+#include "engine/core/log.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace engine::Log {
+namespace {
+
+struct State {
+    std::vector<LogLine> lines;
+    std::ofstream file;
+    bool echo = true;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "[info] ";
+        case LogLevel::Warning: return "[warning] ";
+        case LogLevel::Error: return "[error] ";
+    }
+    return "";
+}
+
+// The sink keeps the newest lines only, so a long session does not grow without bound.
+constexpr std::size_t kSinkLimit = 100000;
+
+}  // namespace
+
+void Write(LogLevel level, std::string_view text) {
+    State& s = S();
+    if (s.echo) std::cerr << Prefix(level) << text << '\n';
+    if (s.file.is_open()) {
+        s.file << Prefix(level) << text << '\n';
+        s.file.flush();
+    }
+    if (s.lines.size() >= kSinkLimit) s.lines.erase(s.lines.begin(), s.lines.begin() + kSinkLimit / 2);
+    s.lines.push_back({level, std::string(text)});
+}
+
+void Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+bool OpenFile(const std::filesystem::path& path) {
+    State& s = S();
+    CloseFile();
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    s.file.open(path, std::ios::app);
+    if (!s.file.is_open()) {
+        Warning("cannot open log file " + path.string());
+        return false;
+    }
+    return true;
+}
+
+void CloseFile() {
+    State& s = S();
+    if (s.file.is_open()) s.file.close();
+}
+
+void SetEchoToStderr(bool on) { S().echo = on; }
+
+const std::vector<LogLine>& Lines() { return S().lines; }
+
+std::size_t Count(std::string_view exactText) {
+    std::size_t n = 0;
+    for (const auto& l : S().lines)
+        if (l.text == exactText) ++n;
+    return n;
+}
+
+void ClearSink() { S().lines.clear(); }
+
+}  // namespace engine::Log

@@ -1,0 +1,56 @@
+#pragma once
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+// A long-lived manager: one live instance for the whole run. The first one
+// created claims the slot and survives scene loads; a later copy (say, in a
+// scene that is loaded again) destroys its own object at once.
+//
+//   class SoundManager : public Component, public Singleton<SoundManager> {
+//       static constexpr const char* kObjectName = "SoundManager";
+//       void Awake() override { if (!ClaimInstance(this)) return; ... }
+//   };
+template <class T>
+class Singleton {
+public:
+    // The live instance; creates an object named T::kObjectName carrying a new
+    // T when there is none. The new T's creation step runs before this returns.
+    static T* Instance() {
+        if (T* t = Live()) return t;
+        GameObject* go = GameObject::Create(T::kObjectName);
+        if (!go) return nullptr;
+        T* t = go->AddComponent<T>();
+        go->world().AwakeNow(t);  // even inside a scene build
+        return Live() ? Live() : t;
+    }
+    // The live instance, or nullptr.
+    static T* Live() {
+        T* t = slot().get();
+        return t && !t->destroying() ? t : nullptr;
+    }
+
+protected:
+    // Call first thing in Awake. False means this copy is a duplicate and its
+    // object is being destroyed: stop there.
+    static bool ClaimInstance(T* self) {
+        T* live = Live();
+        if (live && live != self) {
+            Destroy(&self->gameObject());
+            return false;
+        }
+        slot() = self;
+        DontDestroyOnLoad(&self->gameObject());
+        return true;
+    }
+
+private:
+    static Ref<T>& slot() {
+        static Ref<T> r;
+        return r;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/routine.hpp"
+
+namespace engine {
+
+class Component;
+
+// An engine module that takes part in the frame (physics, UI, audio,
+// rendering). Hooks are called at the points of docs/frame-order.md.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void BeginFrame() {}
+    virtual void FixedStep(float /*dt*/) {}  // after the components' FixedUpdate
+    virtual void Interface() {}               // after LateUpdate: UI events, OnGUI passes
+    virtual void Render() {}
+    virtual void EndFrame() {}                // after destroys and scene loads
+    virtual void SceneLoaded() {}             // after a new scene's creation steps
+};
+
+// The scene and component runtime: owns every object, runs the frame, loads
+// scenes, steps routines and delayed calls, keeps time. One world is current
+// at a time; game code reaches it through the free functions below.
+class World {
+public:
+    explicit World(std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+
+    // --- scenes: a build list of builders, loaded by index or name.
+    using SceneBuilder = std::function<void()>;
+    void AddScene(std::string name, SceneBuilder build);
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    int SceneIndex(const std::string& name) const;  // -1 when unknown
+    const std::string& SceneName(int index) const;
+    // Takes effect at the end of the frame. Unknown scenes are logged and ignored.
+    void LoadScene(int index);
+    void LoadScene(const std::string& name);
+    // Loads at once; for start-up and tools, outside a frame.
+    void LoadSceneNow(int index);
+    int activeSceneIndex() const { return active_scene_; }
+    const std::string& activeSceneName() const;
+    bool sceneLoadPending() const { return pending_scene_ >= 0; }
+
+    // --- the frame.
+    void Frame();
+    Clock& clock() { return *clock_; }
+
+    // --- objects.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    void Destroy(GameObject* go);
+    void Destroy(Component* c);
+    void DontDestroyOnLoad(GameObject* go);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Active objects only, like a game expects.
+    GameObject* Find(const std::string& nameOrPath) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+    // Every object, active or not, whose full path ends with `path`'s names.
+    std::vector<GameObject*> FindAllByPath(const std::string& path) const;
+
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : components_)
+            if (c && c->isActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && c->isActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    // Calls fn on every component that is active and enabled, in creation order.
+    void ForEachActive(const std::function<void(Component&)>& fn) const;
+
+    // While building a scene, creation steps wait until the whole scene exists.
+    void BeginCreation();
+    void EndCreation();
+    bool creating() const { return creation_depth_ > 0; }
+    // Runs a waiting creation step now (a singleton created inside a build).
+    void AwakeNow(Component* c);
+
+    // --- systems.
+    void AddSystem(WorldSystem* system);  // not owned; call in order of the frame
+    void RemoveSystem(WorldSystem* system);
+
+    // --- routines and delayed calls (through Component).
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(const RoutineHandle& h);
+    void StopRoutinesOf(const Component* owner);
+    std::size_t routineCount() const { return routines_.size(); }
+    void AddInvoke(Component* owner, std::function<void()> fn, double seconds, std::string key);
+    void CancelInvokes(const Component* owner, const std::string* key);
+    bool HasInvoke(const Component* owner, const std::string& key) const;
+
+    // --- time state, read through engine::Time.
+    struct TimeState {
+        double time = 0.0;
+        double unscaledTime = 0.0;
+        double fixedTime = 0.0;
+        float deltaTime = 0.0f;
+        float unscaledDeltaTime = 0.0f;
+        float timeScale = 1.0f;
+        std::uint64_t frameCount = 0;
+        bool inFixedStep = false;
+    };
+    TimeState& timeState() { return time_; }
+    const TimeState& timeState() const { return time_; }
+    double RealTimeNow() const { return clock_->Now() - start_real_; }
+
+    // Engine use: components register here when attached.
+    void Register(Component* c);
+
+private:
+    friend class GameObject;
+    void StepRoutines();
+    void StepInvokes();
+    void ResumeRoutine(const std::shared_ptr<RoutineState>& s);
+    bool WaitDone(const RoutineState& s) const;
+    void RunStarts();
+    void FreeDestroyed();
+    void MarkDestroying(GameObject* go);
+    void DoLoadScene(int index);
+
+    std::unique_ptr<Clock> clock_;
+    double start_real_ = 0.0;
+    double last_real_ = 0.0;
+    TimeState time_;
+    double fixed_accumulator_ = 0.0;
+
+    struct Scene {
+        std::string name;
+        SceneBuilder build;
+    };
+    std::vector<Scene> scenes_;
+    int active_scene_ = -1;
+    int pending_scene_ = -1;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;    // creation order; null once freed
+    std::vector<Component*> pending_start_;
+    std::vector<Component*> pending_awake_;  // creation steps held while building
+    std::vector<GameObject*> destroy_queue_;
+    bool freed_any_ = false;
+    int creation_depth_ = 0;
+
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    struct Invocation {
+        Component* owner;
+        std::function<void()> fn;
+        double due;
+        std::string key;
+        bool cancelled = false;
+    };
+    std::vector<Invocation> invokes_;
+
+    std::vector<WorldSystem*> systems_;
+};
+
+// --- the free functions game code uses.
+GameObject* Find(const std::string& nameOrPath);
+GameObject* FindWithTag(const std::string& tag);
+std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+template <class T>
+T* FindObjectOfType() {
+    World* w = World::Current();
+    return w ? w->FindObjectOfType<T>() : nullptr;
+}
+void Destroy(GameObject* go);
+void Destroy(Component* c);
+void DontDestroyOnLoad(GameObject* go);
+
+namespace SceneManager {
+void LoadScene(int index);
+void LoadScene(const std::string& name);
+const std::string& GetActiveSceneName();
+int GetActiveSceneIndex();
+}  // namespace SceneManager
+
+}  // namespace engine
+

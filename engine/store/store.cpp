@@ -1,0 +1,445 @@
+#include "engine/store/store.hpp"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <ctime>
+#include <limits>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <variant>
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The one table. STRICT + CHECK keep the file honest if something other than the game writes it.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "value ANY NOT NULL CHECK (typeof(value) IN ('integer', 'text'))"
+    ") STRICT, WITHOUT ROWID";
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+// Files SQLite may keep beside the database; they belong to it and travel with it.
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+using Value = std::variant<int, std::string>;
+
+struct Entry {
+    Value value;
+    bool onDisk = false;  // false after a failed write, so setting the same value retries it
+};
+
+using Cache = std::map<std::string, Entry>;
+
+std::string Quoted(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[5];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return rc_ == SQLITE_OK; }
+    int rc() const { return rc_; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+std::string ColumnText(sqlite3_stmt* stmt, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)))
+                : std::string();
+}
+
+enum class OpenStatus {
+    Ok,
+    Damaged,      // not a database, fails its check, or the table is not ours: move it aside
+    Unavailable,  // busy, read-only, out of memory, disk full: leave the file alone
+};
+
+struct OpenResult {
+    OpenStatus status = OpenStatus::Ok;
+    std::string why;
+};
+
+// Sorts an error from opening or checking the file.
+OpenResult Failure(sqlite3* db, int rc) {
+    std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT: return {OpenStatus::Unavailable, why};
+        default: return {OpenStatus::Damaged, why};
+    }
+}
+
+bool Exec(sqlite3* db, const char* sql, int* rcOut) {
+    *rcOut = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return *rcOut == SQLITE_OK;
+}
+
+// Checks the file before anything writes to it, so a damaged file is moved aside untouched.
+OpenResult CheckAndLoad(sqlite3* db, Cache& cache) {
+    {
+        Statement check(db, "PRAGMA quick_check");
+        if (!check.ok()) return Failure(db, check.rc());
+        int rc;
+        std::string first;
+        int rows = 0;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            if (rows++ == 0) first = ColumnText(check.get(), 0);
+        }
+        if (rc != SQLITE_DONE) return Failure(db, rc);
+        if (rows != 1 || first != "ok") return {OpenStatus::Damaged, "integrity check: " + first};
+    }
+
+    bool haveTable = false;
+    {
+        Statement list(db,
+                       "SELECT type, ncol, wr, strict FROM pragma_table_list "
+                       "WHERE schema = 'main' AND name = 'prefs'");
+        if (!list.ok()) return Failure(db, list.rc());
+        int rc = sqlite3_step(list.get());
+        if (rc == SQLITE_ROW) {
+            haveTable = true;
+            if (ColumnText(list.get(), 0) != "table" || sqlite3_column_int(list.get(), 1) != 2 ||
+                sqlite3_column_int(list.get(), 2) != 1 || sqlite3_column_int(list.get(), 3) != 1)
+                return {OpenStatus::Damaged, "prefs table has the wrong shape"};
+        } else if (rc != SQLITE_DONE) {
+            return Failure(db, rc);
+        }
+    }
+
+    if (haveTable) {
+        Statement cols(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid");
+        if (!cols.ok()) return Failure(db, cols.rc());
+        struct Col {
+            const char* name;
+            const char* type;
+            int pk;
+        };
+        const Col expected[] = {{"key", "TEXT", 1}, {"value", "ANY", 0}};
+        int rc;
+        std::size_t n = 0;
+        while ((rc = sqlite3_step(cols.get())) == SQLITE_ROW) {
+            if (n >= std::size(expected) || ColumnText(cols.get(), 0) != expected[n].name ||
+                ColumnText(cols.get(), 1) != expected[n].type || sqlite3_column_int(cols.get(), 2) != 1 ||
+                sqlite3_column_int(cols.get(), 3) != expected[n].pk)
+                return {OpenStatus::Damaged, "prefs table has the wrong shape"};
+            ++n;
+        }
+        if (rc != SQLITE_DONE) return Failure(db, rc);
+        if (n != std::size(expected)) return {OpenStatus::Damaged, "prefs table has the wrong shape"};
+
+        Statement rows(db, "SELECT key, value FROM prefs");
+        if (!rows.ok()) return Failure(db, rows.rc());
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            std::string key = ColumnText(rows.get(), 0);
+            int type = sqlite3_column_type(rows.get(), 1);
+            if (type == SQLITE_TEXT) {
+                cache[key] = Entry{ColumnText(rows.get(), 1), true};
+            } else if (type == SQLITE_INTEGER) {
+                sqlite3_int64 v = sqlite3_column_int64(rows.get(), 1);
+                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                    Log::Warning("store: ignoring key '" + key + "', its value is out of range");
+                    continue;
+                }
+                cache[key] = Entry{static_cast<int>(v), true};
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            cache.clear();
+            return Failure(db, rc);
+        }
+    }
+
+    // The file passed its checks; a failure from here on is the disk's or the folder's, not the
+    // file's, so it is left where it is.
+    int rc;
+    // WAL + synchronous=FULL: each commit is one append and fsync of the log (cheaper than the
+    // rollback journal's several syncs) and is on disk before the write returns.
+    if (!Exec(db, "PRAGMA journal_mode = WAL", &rc) || !Exec(db, "PRAGMA synchronous = FULL", &rc) ||
+        (!haveTable && !Exec(db, kCreateTable, &rc)))
+        return {OpenStatus::Unavailable, sqlite3_errmsg(db)};
+    return {};
+}
+
+OpenResult TryOpen(const fs::path& path, sqlite3** dbOut, Cache& cache) {
+    *dbOut = nullptr;
+    cache.clear();
+    // An absolute name keeps SQLite from reading "file:..." or ":memory:" as anything but a file.
+    std::error_code ec;
+    fs::path abs = fs::absolute(path, ec);
+    if (ec) abs = path;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(abs.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        OpenResult r = Failure(db, rc);
+        sqlite3_close(db);
+        return r;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Another copy of the game may hold the file for a moment; wait rather than fail.
+    sqlite3_busy_timeout(db, 2000);
+    OpenResult r = CheckAndLoad(db, cache);
+    if (r.status != OpenStatus::Ok) {
+        sqlite3_close(db);
+        return r;
+    }
+    *dbOut = db;
+    return r;
+}
+
+// Renames without ever replacing an existing file.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name too.
+    if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0;
+    return false;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Moves the store file and its sidecars to "<name>.corrupt-<stamp>[-N]". Returns the new name.
+std::optional<fs::path> MoveAside(const fs::path& path) {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path.string() + ".corrupt-" + stamp;
+
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = n == 1 ? base : base + "-" + std::to_string(n);
+        bool taken = Exists(target);
+        for (const char* s : kSidecars) taken = taken || Exists(target.string() + s);
+        if (taken) continue;
+        if (!RenameNoReplace(path, target)) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        for (const char* s : kSidecars) {
+            fs::path side = path.string() + s;
+            // A leftover log must not be replayed into the fresh store, so failing here fails all.
+            if (Exists(side) && !RenameNoReplace(side, target.string() + s)) return std::nullopt;
+        }
+        return target;
+    }
+    return std::nullopt;
+}
+
+class SqliteStore final : public Store {
+public:
+    SqliteStore(fs::path path, sqlite3* db, Cache cache)
+        : path_(std::move(path)), db_(db), cache_(std::move(cache)) {
+        if (db_) {
+            upsert_ = std::make_unique<Statement>(db_, kUpsert);
+            if (!upsert_->ok()) {
+                Log::Error("store: cannot prepare writes to " + path_.string() + ": " + sqlite3_errmsg(db_));
+                upsert_.reset();
+            }
+        }
+    }
+
+    ~SqliteStore() override {
+        upsert_.reset();
+        if (db_) sqlite3_close(db_);
+    }
+
+    bool HasKey(const std::string& key) const override { return cache_.count(key) != 0; }
+
+    int GetInt(const std::string& key, int defaultValue) const override {
+        auto it = cache_.find(key);
+        if (it == cache_.end()) return defaultValue;
+        const int* v = std::get_if<int>(&it->second.value);
+        return v ? *v : defaultValue;
+    }
+
+    void SetInt(const std::string& key, int value) override { Set(key, Value(value)); }
+
+    std::string GetString(const std::string& key, const std::string& defaultValue) const override {
+        auto it = cache_.find(key);
+        if (it == cache_.end()) return defaultValue;
+        const std::string* v = std::get_if<std::string>(&it->second.value);
+        return v ? *v : defaultValue;
+    }
+
+    void SetString(const std::string& key, const std::string& value) override { Set(key, Value(value)); }
+
+    std::string Dump() const override {
+        std::string out;
+        for (const auto& [key, entry] : cache_) {
+            out += Quoted(key);
+            out += " = ";
+            if (const int* i = std::get_if<int>(&entry.value))
+                out += std::to_string(*i);
+            else
+                out += "\"" + Quoted(std::get<std::string>(entry.value)) + "\"";
+            out += '\n';
+        }
+        return out;
+    }
+
+    const fs::path& path() const override { return path_; }
+
+private:
+    void Set(const std::string& key, Value value) {
+        auto it = cache_.find(key);
+        if (it != cache_.end() && it->second.onDisk && it->second.value == value) return;
+        Entry& e = cache_[key];
+        e.value = std::move(value);
+        e.onDisk = !db_ || Write(key, e.value);
+    }
+
+    bool Write(const std::string& key, const Value& value) {
+        if (!upsert_) {
+            Log::Error("store: cannot save '" + key + "' to " + path_.string());
+            return false;
+        }
+        sqlite3_stmt* s = upsert_->get();
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        int rc = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK) {
+            if (const int* i = std::get_if<int>(&value)) {
+                rc = sqlite3_bind_int(s, 2, *i);
+            } else {
+                const std::string& t = std::get<std::string>(value);
+                rc = sqlite3_bind_text(s, 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+            }
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        // Reset right away so the statement holds no lock and no pointer into our strings.
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (rc == SQLITE_DONE) return true;
+        Log::Error("store: cannot save '" + key + "' to " + path_.string() + ": " + sqlite3_errmsg(db_));
+        return false;
+    }
+
+    fs::path path_;
+    sqlite3* db_ = nullptr;  // null: memory only
+    std::unique_ptr<Statement> upsert_;
+    Cache cache_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> Store::Open(const fs::path& path) {
+    if (path.empty()) {
+        Log::Error("store: no file name given; keeping preferences in memory for this run");
+        return std::make_unique<SqliteStore>(path, nullptr, Cache{});
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+
+    sqlite3* db = nullptr;
+    Cache cache;
+    OpenResult r = TryOpen(path, &db, cache);
+    if (r.status == OpenStatus::Damaged && Exists(path)) {
+        if (auto aside = MoveAside(path)) {
+            Log::Warning("store: " + path.string() + " is unreadable (" + r.why + "); moved it to " +
+                         aside->string() + " and started a fresh store");
+            r = TryOpen(path, &db, cache);
+        } else {
+            r.why += "; could not move it aside";
+        }
+    }
+    if (r.status != OpenStatus::Ok) {
+        Log::Error("store: cannot open " + path.string() + " (" + r.why +
+                   "); keeping preferences in memory for this run");
+        // Values loaded before the failure passed the checks, so this run still gets them.
+        return std::make_unique<SqliteStore>(path, nullptr, std::move(cache));
+    }
+    return std::make_unique<SqliteStore>(path, db, std::move(cache));
+}
+
+std::unique_ptr<Store> Store::InMemory() { return std::make_unique<SqliteStore>(fs::path(), nullptr, Cache{}); }
+
+namespace Prefs {
+namespace {
+
+struct State {
+    std::unique_ptr<Store> own;
+    Store* current = nullptr;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void Use(Store* store) {
+    State& s = S();
+    if (store) {
+        s.current = store;
+    } else {
+        s.own = Store::InMemory();
+        s.current = s.own.get();
+    }
+}
+
+Store& Current() {
+    State& s = S();
+    if (!s.current) Use(nullptr);
+    return *s.current;
+}
+
+bool HasKey(const std::string& key) { return Current().HasKey(key); }
+int GetInt(const std::string& key, int defaultValue) { return Current().GetInt(key, defaultValue); }
+void SetInt(const std::string& key, int value) { Current().SetInt(key, value); }
+std::string GetString(const std::string& key, const std::string& defaultValue) {
+    return Current().GetString(key, defaultValue);
+}
+void SetString(const std::string& key, const std::string& value) { Current().SetString(key, value); }
+
+}  // namespace Prefs
+}  // namespace engine

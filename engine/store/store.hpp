@@ -1,0 +1,50 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// The persistent key-value store: 32-bit integers and texts under text keys.
+// Every write is committed durably before it returns, so a crash or kill loses
+// nothing that was written before it. No deletion, no floats.
+class Store {
+public:
+    // Opens or creates the store file (and its folder). A file that cannot be
+    // opened or is corrupt is moved aside as "<name>.corrupt-<timestamp>", the
+    // move is logged, and a fresh store is started in its place. Never throws.
+    static std::unique_ptr<Store> Open(const std::filesystem::path& path);
+    // A store with no file behind it (tests, tools).
+    static std::unique_ptr<Store> InMemory();
+
+    virtual ~Store() = default;
+
+    virtual bool HasKey(const std::string& key) const = 0;
+    // Missing key, or a key holding a text: defaultValue.
+    virtual int GetInt(const std::string& key, int defaultValue = 0) const = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    // Missing key, or a key holding an integer: defaultValue.
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue = {}) const = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+
+    // Every key with its value as text ("Car = 1", "Sound = \"On\""), sorted by key.
+    virtual std::string Dump() const = 0;
+
+    virtual const std::filesystem::path& path() const = 0;
+};
+
+// The game reads and writes its saved keys through this facade over the store
+// the application opened. With none in use, an in-memory store is created.
+namespace Prefs {
+
+void Use(Store* store);  // not owned; nullptr resets to a private in-memory store
+Store& Current();
+bool HasKey(const std::string& key);
+int GetInt(const std::string& key, int defaultValue = 0);
+void SetInt(const std::string& key, int value);
+std::string GetString(const std::string& key, const std::string& defaultValue = {});
+void SetString(const std::string& key, const std::string& value);
+
+}  // namespace Prefs
+
+}  // namespace engine
