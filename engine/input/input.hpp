@@ -1,0 +1,115 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/world.hpp"
+
+union SDL_Event;
+
+namespace engine {
+
+enum class KeyCode {
+    None,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    Space, Return, Escape, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
+    KeypadPlus, KeypadMinus, Plus, Minus, Equals,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+// "A", "UpArrow", "KeypadPlus", "Escape", ... as scripts and tools write them;
+// KeyCode::None when unknown.
+KeyCode KeyFromName(const std::string& name);
+const char* KeyName(KeyCode key);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Screen positions are in window pixels with the origin at the BOTTOM-left,
+// as game code expects from an engine; UI code converts where it needs to.
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+enum class GamepadButton { South, East, West, North, LeftShoulder, RightShoulder, Start, Back,
+                           DPadUp, DPadDown, DPadLeft, DPadRight, Count };
+
+// Read side: what game code asks each frame. Edges (down/up) hold for the one
+// frame in which they happened.
+namespace Input {
+
+bool GetKey(KeyCode key);
+bool GetKeyDown(KeyCode key);
+bool GetKeyUp(KeyCode key);
+
+bool GetMouseButton(int button);  // 0 left, 1 right, 2 middle
+bool GetMouseButtonDown(int button);
+bool GetMouseButtonUp(int button);
+glm::vec2 mousePosition();         // bottom-left origin
+
+int touchCount();
+Touch GetTouch(int index);
+const std::vector<Touch>& touches();
+// On desktop the left mouse button acts as finger 0 (unless real touches exist).
+bool mouseActsAsTouch();
+void set_mouseActsAsTouch(bool on);
+
+// Accelerometer in g; on desktop emulated by keys (see input.cpp).
+glm::vec3 acceleration();
+
+float GetGamepadAxis(GamepadAxis axis);  // -1..1 (triggers 0..1), first pad
+bool GetGamepadButton(GamepadButton button);
+bool gamepadConnected();
+
+// Cursor: shown/hidden and locked to the window (windowed runs honour it).
+bool cursorVisible();
+void set_cursorVisible(bool on);
+bool cursorLocked();
+void set_cursorLocked(bool on);
+
+// Window size in pixels, which screen positions refer to.
+glm::ivec2 screenSize();
+
+}  // namespace Input
+
+// Write side: whoever owns the events (SDL, tests, the scenario runner, an
+// autopilot) feeds them here between frames.
+namespace InputFeed {
+
+void SetScreenSize(glm::ivec2 size);
+void KeyDown(KeyCode key);
+void KeyUp(KeyCode key);
+// Pointer positions in window pixels with a TOP-left origin, as SDL reports them.
+void MouseMove(glm::vec2 topLeftPos);
+void MouseButton(int button, bool down);
+void TouchDown(int fingerId, glm::vec2 topLeftPos);
+void TouchMove(int fingerId, glm::vec2 topLeftPos);
+void TouchUp(int fingerId, glm::vec2 topLeftPos);
+void SetAcceleration(glm::vec3 g);
+void SetGamepadAxis(GamepadAxis axis, float value);
+void SetGamepadButton(GamepadButton button, bool down);
+void SetGamepadConnected(bool connected);
+// Translates one SDL event (keys, mouse, fingers, controllers, sensors).
+void HandleSdlEvent(const SDL_Event& event);
+// Drops everything held (window lost focus, app backgrounded).
+void ReleaseAll();
+void Reset();  // back to a fresh state (tests)
+
+}  // namespace InputFeed
+
+// Turns the events fed since the last frame into this frame's state; add it
+// first among the world's systems.
+class InputSystem final : public WorldSystem {
+public:
+    void BeginFrame() override;
+};
+
+}  // namespace engine
