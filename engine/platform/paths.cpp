@@ -17,7 +17,7 @@ fs::path Home() {
     return ".";
 }
 
-// A relative XDG value is invalid and must be ignored, or the files would follow the working folder.
+// A relative XDG value is invalid and ignored, or the files would follow the working folder.
 fs::path XdgDir(const char* variable, const char* fallbackUnderHome) {
     if (const char* value = std::getenv(variable); value && *value) {
         fs::path p(value);

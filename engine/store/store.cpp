@@ -1,17 +1,17 @@
 #include "engine/store/store.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 #include <variant>
 
@@ -70,7 +70,9 @@ std::string Quoted(const std::string& s) {
 
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    Statement(sqlite3* db, const char* sql) {
+        rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -153,7 +155,8 @@ OpenResult CheckAndLoad(sqlite3* db, Cache& cache) {
     }
 
     if (haveTable) {
-        Statement cols(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid");
+        Statement cols(
+            db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid");
         if (!cols.ok()) return Failure(db, cols.rc());
         struct Col {
             const char* name;
@@ -165,13 +168,15 @@ OpenResult CheckAndLoad(sqlite3* db, Cache& cache) {
         std::size_t n = 0;
         while ((rc = sqlite3_step(cols.get())) == SQLITE_ROW) {
             if (n >= std::size(expected) || ColumnText(cols.get(), 0) != expected[n].name ||
-                ColumnText(cols.get(), 1) != expected[n].type || sqlite3_column_int(cols.get(), 2) != 1 ||
+                ColumnText(cols.get(), 1) != expected[n].type ||
+                sqlite3_column_int(cols.get(), 2) != 1 ||
                 sqlite3_column_int(cols.get(), 3) != expected[n].pk)
                 return {OpenStatus::Damaged, "prefs table has the wrong shape"};
             ++n;
         }
         if (rc != SQLITE_DONE) return Failure(db, rc);
-        if (n != std::size(expected)) return {OpenStatus::Damaged, "prefs table has the wrong shape"};
+        if (n != std::size(expected))
+            return {OpenStatus::Damaged, "prefs table has the wrong shape"};
 
         Statement rows(db, "SELECT key, value FROM prefs");
         if (!rows.ok()) return Failure(db, rows.rc());
@@ -200,8 +205,8 @@ OpenResult CheckAndLoad(sqlite3* db, Cache& cache) {
     int rc;
     // WAL + synchronous=FULL: each commit is one append and fsync of the log (cheaper than the
     // rollback journal's several syncs) and is on disk before the write returns.
-    if (!Exec(db, "PRAGMA journal_mode = WAL", &rc) || !Exec(db, "PRAGMA synchronous = FULL", &rc) ||
-        (!haveTable && !Exec(db, kCreateTable, &rc)))
+    if (!Exec(db, "PRAGMA journal_mode = WAL", &rc) ||
+        !Exec(db, "PRAGMA synchronous = FULL", &rc) || (!haveTable && !Exec(db, kCreateTable, &rc)))
         return {OpenStatus::Unavailable, sqlite3_errmsg(db)};
     return {};
 }
@@ -223,11 +228,16 @@ OpenResult TryOpen(const fs::path& path, sqlite3** dbOut, Cache& cache) {
     sqlite3_extended_result_codes(db, 1);
     // Another copy of the game may hold the file for a moment; wait rather than fail.
     sqlite3_busy_timeout(db, 2000);
+    // Closing would otherwise copy a leftover log into the file and delete it, changing a file
+    // that fails its checks before it is moved aside.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     OpenResult r = CheckAndLoad(db, cache);
     if (r.status != OpenStatus::Ok) {
         sqlite3_close(db);
         return r;
     }
+    // A healthy store folds its log back in on close, leaving one file behind.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     *dbOut = db;
     return r;
 }
@@ -281,7 +291,8 @@ public:
         if (db_) {
             upsert_ = std::make_unique<Statement>(db_, kUpsert);
             if (!upsert_->ok()) {
-                Log::Error("store: cannot prepare writes to " + path_.string() + ": " + sqlite3_errmsg(db_));
+                Log::Error("store: cannot prepare writes to " + path_.string() + ": " +
+                           sqlite3_errmsg(db_));
                 upsert_.reset();
             }
         }
@@ -310,7 +321,9 @@ public:
         return v ? *v : defaultValue;
     }
 
-    void SetString(const std::string& key, const std::string& value) override { Set(key, Value(value)); }
+    void SetString(const std::string& key, const std::string& value) override {
+        Set(key, Value(value));
+    }
 
     std::string Dump() const override {
         std::string out;
@@ -359,7 +372,8 @@ private:
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         if (rc == SQLITE_DONE) return true;
-        Log::Error("store: cannot save '" + key + "' to " + path_.string() + ": " + sqlite3_errmsg(db_));
+        Log::Error("store: cannot save '" + key + "' to " + path_.string() + ": " +
+                   sqlite3_errmsg(db_));
         return false;
     }
 
@@ -384,8 +398,8 @@ std::unique_ptr<Store> Store::Open(const fs::path& path) {
     OpenResult r = TryOpen(path, &db, cache);
     if (r.status == OpenStatus::Damaged && Exists(path)) {
         if (auto aside = MoveAside(path)) {
-            Log::Warning("store: " + path.string() + " is unreadable (" + r.why + "); moved it to " +
-                         aside->string() + " and started a fresh store");
+            Log::Warning("store: " + path.string() + " is unreadable (" + r.why +
+                         "); moved it to " + aside->string() + " and started a fresh store");
             r = TryOpen(path, &db, cache);
         } else {
             r.why += "; could not move it aside";
@@ -400,7 +414,9 @@ std::unique_ptr<Store> Store::Open(const fs::path& path) {
     return std::make_unique<SqliteStore>(path, db, std::move(cache));
 }
 
-std::unique_ptr<Store> Store::InMemory() { return std::make_unique<SqliteStore>(fs::path(), nullptr, Cache{}); }
+std::unique_ptr<Store> Store::InMemory() {
+    return std::make_unique<SqliteStore>(fs::path(), nullptr, Cache{});
+}
 
 namespace Prefs {
 namespace {
@@ -439,7 +455,9 @@ void SetInt(const std::string& key, int value) { Current().SetInt(key, value); }
 std::string GetString(const std::string& key, const std::string& defaultValue) {
     return Current().GetString(key, defaultValue);
 }
-void SetString(const std::string& key, const std::string& value) { Current().SetString(key, value); }
+void SetString(const std::string& key, const std::string& value) {
+    Current().SetString(key, value);
+}
 
 }  // namespace Prefs
 }  // namespace engine
