@@ -83,7 +83,7 @@ bool Approximately(float a, float b) {
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed, float deltaTime) {
-    // A paused frame moves nothing; the overshoot branch below would divide by it.
+    // A paused frame, or a clock that stepped backwards, moves nothing and keeps velocity.
     if (!(deltaTime > 0.0f)) return current;
 
     smoothTime = std::max(0.0001f, smoothTime);
