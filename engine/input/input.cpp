@@ -1,0 +1,421 @@
+#include "engine/input/input.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <variant>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/time.hpp"
+
+namespace engine {
+namespace {
+
+constexpr int kKeys = static_cast<int>(KeyCode::Count);
+constexpr int kMouseButtons = 3;
+constexpr int kMouseFinger = 0;  // the finger the desktop mouse plays
+
+struct PointerEvent {
+    enum class Kind { Down, Move, Up } kind;
+    int finger;
+    glm::vec2 pos;  // top-left origin
+};
+struct KeyEvent {
+    KeyCode key;
+    bool down;
+};
+struct MouseButtonEvent {
+    int button;
+    bool down;
+};
+using Event = std::variant<PointerEvent, KeyEvent, MouseButtonEvent>;
+
+struct State {
+    glm::ivec2 screen{1280, 720};
+    std::vector<Event> queue;
+
+    std::array<bool, kKeys> held{}, down{}, up{};
+    std::array<bool, kMouseButtons> mouseHeld{}, mouseDown{}, mouseUp{};
+    glm::vec2 mouseTopLeft{0.0f};
+
+    std::map<int, Touch> fingers;  // real touches by SDL finger
+    std::vector<Touch> touches;    // this frame's view
+    bool mouseAsTouch = true;
+    bool mouseTouchActive = false;
+    Touch mouseTouch;
+
+    glm::vec3 accel{0.0f, 0.0f, -1.0f};
+    bool accelFromDevice = false;
+    std::array<float, static_cast<int>(GamepadAxis::Count)> axes{};
+    std::array<bool, static_cast<int>(GamepadButton::Count)> buttons{};
+    bool pad = false;
+
+    bool cursorVisible = true;
+    bool cursorLocked = false;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+glm::vec2 ToBottomLeft(glm::vec2 p) { return {p.x, static_cast<float>(S().screen.y) - p.y}; }
+
+const std::array<const char*, kKeys>& Names() {
+    static const std::array<const char*, kKeys> names = {
+        "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+        "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5",
+        "Alpha6", "Alpha7", "Alpha8", "Alpha9", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space",
+        "Return", "Escape", "Backspace", "Tab", "LeftShift", "RightShift", "LeftControl", "RightControl",
+        "KeypadPlus", "KeypadMinus", "Plus", "Minus", "Equals", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
+        "F8", "F9", "F10", "F11", "F12"};
+    return names;
+}
+
+KeyCode FromSdl(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_AC_BACK: return KeyCode::Escape;  // the phone's back button
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
+        case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
+        case SDLK_PLUS: return KeyCode::Plus;
+        case SDLK_MINUS: return KeyCode::Minus;
+        case SDLK_EQUALS: return KeyCode::Equals;
+        default: return KeyCode::None;
+    }
+}
+
+int MouseIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+bool IsHeld(KeyCode k) { return k != KeyCode::None && S().held[static_cast<int>(k)]; }
+
+// Desktop tilt: Q and E lean the device left and right, easing back when let go.
+void EmulateTilt(State& s) {
+    if (s.accelFromDevice) return;
+    float target = (IsHeld(KeyCode::E) ? 0.6f : 0.0f) - (IsHeld(KeyCode::Q) ? 0.6f : 0.0f);
+    float step = std::min(1.0f, Time::unscaledDeltaTime() * 6.0f);
+    s.accel.x += (target - s.accel.x) * step;
+    s.accel.z = -std::sqrt(std::max(0.0f, 1.0f - s.accel.x * s.accel.x));
+}
+
+}  // namespace
+
+KeyCode KeyFromName(const std::string& name) {
+    const auto& names = Names();
+    for (int i = 1; i < kKeys; ++i)
+        if (name == names[i]) return static_cast<KeyCode>(i);
+    return KeyCode::None;
+}
+
+const char* KeyName(KeyCode key) {
+    int i = static_cast<int>(key);
+    return i >= 0 && i < kKeys ? Names()[i] : "None";
+}
+
+// ------------------------------------------------------------------ read side
+
+namespace Input {
+
+bool GetKey(KeyCode k) { return IsHeld(k); }
+bool GetKeyDown(KeyCode k) { return k != KeyCode::None && S().down[static_cast<int>(k)]; }
+bool GetKeyUp(KeyCode k) { return k != KeyCode::None && S().up[static_cast<int>(k)]; }
+
+bool GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && S().mouseHeld[b]; }
+bool GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && S().mouseDown[b]; }
+bool GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && S().mouseUp[b]; }
+glm::vec2 mousePosition() { return ToBottomLeft(S().mouseTopLeft); }
+
+int touchCount() { return static_cast<int>(S().touches.size()); }
+Touch GetTouch(int i) {
+    const auto& t = S().touches;
+    return i >= 0 && i < static_cast<int>(t.size()) ? t[i] : Touch{};
+}
+const std::vector<Touch>& touches() { return S().touches; }
+bool mouseActsAsTouch() { return S().mouseAsTouch; }
+void set_mouseActsAsTouch(bool on) { S().mouseAsTouch = on; }
+
+glm::vec3 acceleration() { return S().accel; }
+
+float GetGamepadAxis(GamepadAxis a) {
+    int i = static_cast<int>(a);
+    return i >= 0 && i < static_cast<int>(GamepadAxis::Count) ? S().axes[i] : 0.0f;
+}
+bool GetGamepadButton(GamepadButton b) {
+    int i = static_cast<int>(b);
+    return i >= 0 && i < static_cast<int>(GamepadButton::Count) && S().buttons[i];
+}
+bool gamepadConnected() { return S().pad; }
+
+bool cursorVisible() { return S().cursorVisible; }
+void set_cursorVisible(bool on) { S().cursorVisible = on; }
+bool cursorLocked() { return S().cursorLocked; }
+void set_cursorLocked(bool on) { S().cursorLocked = on; }
+
+glm::ivec2 screenSize() { return S().screen; }
+
+}  // namespace Input
+
+// ------------------------------------------------------------------ write side
+
+namespace InputFeed {
+
+void SetScreenSize(glm::ivec2 size) { S().screen = glm::max(size, glm::ivec2(1)); }
+void KeyDown(KeyCode key) {
+    if (key != KeyCode::None) S().queue.push_back(KeyEvent{key, true});
+}
+void KeyUp(KeyCode key) {
+    if (key != KeyCode::None) S().queue.push_back(KeyEvent{key, false});
+}
+void MouseMove(glm::vec2 p) { S().queue.push_back(PointerEvent{PointerEvent::Kind::Move, -1, p}); }
+void MouseButton(int button, bool down) {
+    if (button >= 0 && button < kMouseButtons) S().queue.push_back(MouseButtonEvent{button, down});
+}
+void TouchDown(int f, glm::vec2 p) { S().queue.push_back(PointerEvent{PointerEvent::Kind::Down, f, p}); }
+void TouchMove(int f, glm::vec2 p) { S().queue.push_back(PointerEvent{PointerEvent::Kind::Move, f, p}); }
+void TouchUp(int f, glm::vec2 p) { S().queue.push_back(PointerEvent{PointerEvent::Kind::Up, f, p}); }
+void SetAcceleration(glm::vec3 g) {
+    S().accel = g;
+    S().accelFromDevice = true;
+}
+void SetGamepadAxis(GamepadAxis a, float v) {
+    int i = static_cast<int>(a);
+    if (i >= 0 && i < static_cast<int>(GamepadAxis::Count)) S().axes[i] = std::clamp(v, -1.0f, 1.0f);
+}
+void SetGamepadButton(GamepadButton b, bool down) {
+    int i = static_cast<int>(b);
+    if (i >= 0 && i < static_cast<int>(GamepadButton::Count)) S().buttons[i] = down;
+}
+void SetGamepadConnected(bool c) { S().pad = c; }
+
+void HandleSdlEvent(const SDL_Event& e) {
+    State& s = S();
+    auto fingerPos = [&](float nx, float ny) { return glm::vec2(nx * s.screen.x, ny * s.screen.y); };
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) KeyDown(FromSdl(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP: KeyUp(FromSdl(e.key.keysym.sym)); break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) MouseMove({float(e.motion.x), float(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events; ignore the mouse copies SDL makes of them.
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            MouseMove({float(e.button.x), float(e.button.y)});
+            MouseButton(MouseIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_FINGERDOWN:
+            TouchDown(static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            TouchMove(static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            TouchUp(static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_CONTROLLERDEVICEADDED: {
+            if (SDL_IsGameController(e.cdevice.which)) {
+                SDL_GameControllerOpen(e.cdevice.which);
+                SetGamepadConnected(true);
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            SetGamepadConnected(false);
+            s.axes.fill(0.0f);
+            s.buttons.fill(false);
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            static const std::map<int, GamepadAxis> axes = {
+                {SDL_CONTROLLER_AXIS_LEFTX, GamepadAxis::LeftX},   {SDL_CONTROLLER_AXIS_LEFTY, GamepadAxis::LeftY},
+                {SDL_CONTROLLER_AXIS_RIGHTX, GamepadAxis::RightX}, {SDL_CONTROLLER_AXIS_RIGHTY, GamepadAxis::RightY},
+                {SDL_CONTROLLER_AXIS_TRIGGERLEFT, GamepadAxis::LeftTrigger},
+                {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, GamepadAxis::RightTrigger}};
+            auto it = axes.find(e.caxis.axis);
+            if (it != axes.end()) {
+                float v = e.caxis.value / 32767.0f;
+                // Stick y grows downwards on the device; game code expects up to be positive.
+                if (it->second == GamepadAxis::LeftY || it->second == GamepadAxis::RightY) v = -v;
+                SetGamepadAxis(it->second, std::fabs(v) < 0.12f ? 0.0f : v);  // dead zone
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            static const std::map<int, GamepadButton> buttons = {
+                {SDL_CONTROLLER_BUTTON_A, GamepadButton::South}, {SDL_CONTROLLER_BUTTON_B, GamepadButton::East},
+                {SDL_CONTROLLER_BUTTON_X, GamepadButton::West},  {SDL_CONTROLLER_BUTTON_Y, GamepadButton::North},
+                {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, GamepadButton::LeftShoulder},
+                {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, GamepadButton::RightShoulder},
+                {SDL_CONTROLLER_BUTTON_START, GamepadButton::Start}, {SDL_CONTROLLER_BUTTON_BACK, GamepadButton::Back},
+                {SDL_CONTROLLER_BUTTON_DPAD_UP, GamepadButton::DPadUp},
+                {SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadButton::DPadDown},
+                {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadButton::DPadLeft},
+                {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadButton::DPadRight}};
+            auto it = buttons.find(e.cbutton.button);
+            if (it != buttons.end()) SetGamepadButton(it->second, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_SENSORUPDATE: {
+            SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
+            if (sensor && SDL_SensorGetType(sensor) == SDL_SENSOR_ACCEL) {
+                // m/s^2 to g, in the device's landscape frame.
+                const float g = SDL_STANDARD_GRAVITY;
+                SetAcceleration({e.sensor.data[0] / g, e.sensor.data[1] / g, e.sensor.data[2] / g});
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void ReleaseAll() {
+    State& s = S();
+    s.queue.clear();
+    for (int i = 0; i < kKeys; ++i)
+        if (s.held[i]) s.queue.push_back(KeyEvent{static_cast<KeyCode>(i), false});
+    for (int b = 0; b < kMouseButtons; ++b)
+        if (s.mouseHeld[b]) s.queue.push_back(MouseButtonEvent{b, false});
+    for (auto& [id, t] : s.fingers) {
+        glm::vec2 topLeft{t.position.x, static_cast<float>(s.screen.y) - t.position.y};
+        s.queue.push_back(PointerEvent{PointerEvent::Kind::Up, id, topLeft});
+    }
+    s.axes.fill(0.0f);
+    s.buttons.fill(false);
+}
+
+void Reset() {
+    glm::ivec2 screen = S().screen;
+    S() = State{};
+    S().screen = screen;
+}
+
+}  // namespace InputFeed
+
+// ------------------------------------------------------------------ the frame
+
+void InputSystem::BeginFrame() {
+    State& s = S();
+    s.down.fill(false);
+    s.up.fill(false);
+    s.mouseDown.fill(false);
+    s.mouseUp.fill(false);
+
+    // Touches that ended last frame are gone; the rest are stationary until an event says otherwise.
+    for (auto it = s.fingers.begin(); it != s.fingers.end();) {
+        if (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled) {
+            it = s.fingers.erase(it);
+        } else {
+            it->second.phase = TouchPhase::Stationary;
+            it->second.deltaPosition = {0, 0};
+            ++it;
+        }
+    }
+    if (s.mouseTouchActive && s.mouseTouch.phase == TouchPhase::Ended) s.mouseTouchActive = false;
+    if (s.mouseTouchActive) {
+        s.mouseTouch.phase = TouchPhase::Stationary;
+        s.mouseTouch.deltaPosition = {0, 0};
+    }
+
+    // A finger that went down and up between two frames still shows as down for
+    // one frame: its up waits for the next frame.
+    std::vector<Event> later;
+    std::vector<Event> queue;
+    queue.swap(s.queue);
+    for (const Event& ev : queue) {
+        if (!later.empty()) {  // keep order once anything is deferred
+            later.push_back(ev);
+            continue;
+        }
+        if (auto* k = std::get_if<KeyEvent>(&ev)) {
+            int i = static_cast<int>(k->key);
+            if (k->down && !s.held[i]) s.down[i] = true;
+            if (!k->down && s.held[i]) s.up[i] = true;
+            s.held[i] = k->down;
+        } else if (auto* m = std::get_if<MouseButtonEvent>(&ev)) {
+            if (m->button == 0 && s.mouseAsTouch) {
+                if (m->down && !s.mouseHeld[0]) {
+                    s.mouseTouchActive = true;
+                    s.mouseTouch = Touch{kMouseFinger, ToBottomLeft(s.mouseTopLeft), {0, 0}, TouchPhase::Began};
+                } else if (!m->down && s.mouseHeld[0] && s.mouseTouchActive) {
+                    if (s.mouseTouch.phase == TouchPhase::Began) {
+                        later.push_back(ev);
+                        continue;
+                    }
+                    s.mouseTouch.phase = TouchPhase::Ended;
+                }
+            }
+            if (m->down && !s.mouseHeld[m->button]) s.mouseDown[m->button] = true;
+            if (!m->down && s.mouseHeld[m->button]) s.mouseUp[m->button] = true;
+            s.mouseHeld[m->button] = m->down;
+        } else if (auto* p = std::get_if<PointerEvent>(&ev)) {
+            glm::vec2 pos = ToBottomLeft(p->pos);
+            if (p->finger < 0) {  // the mouse
+                s.mouseTopLeft = p->pos;
+                if (s.mouseTouchActive && s.mouseTouch.phase != TouchPhase::Ended) {
+                    s.mouseTouch.deltaPosition += pos - s.mouseTouch.position;
+                    s.mouseTouch.position = pos;
+                    if (s.mouseTouch.phase != TouchPhase::Began) s.mouseTouch.phase = TouchPhase::Moved;
+                }
+                continue;
+            }
+            auto it = s.fingers.find(p->finger);
+            switch (p->kind) {
+                case PointerEvent::Kind::Down:
+                    s.fingers[p->finger] = Touch{p->finger, pos, {0, 0}, TouchPhase::Began};
+                    break;
+                case PointerEvent::Kind::Move:
+                    if (it == s.fingers.end()) break;
+                    it->second.deltaPosition += pos - it->second.position;
+                    it->second.position = pos;
+                    if (it->second.phase != TouchPhase::Began) it->second.phase = TouchPhase::Moved;
+                    break;
+                case PointerEvent::Kind::Up:
+                    if (it == s.fingers.end()) break;
+                    if (it->second.phase == TouchPhase::Began) {
+                        later.push_back(ev);
+                        continue;
+                    }
+                    it->second.position = pos;
+                    it->second.phase = TouchPhase::Ended;
+                    break;
+            }
+        }
+    }
+    s.queue.insert(s.queue.begin(), later.begin(), later.end());
+
+    // Real fingers first; the mouse plays finger 0 only while no finger is down.
+    s.touches.clear();
+    for (auto& [id, t] : s.fingers) s.touches.push_back(t);
+    if (s.mouseTouchActive && s.fingers.empty()) s.touches.push_back(s.mouseTouch);
+
+    EmulateTilt(s);
+}
+
+}  // namespace engine

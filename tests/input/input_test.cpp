@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct InputTest : ::testing::Test {
+    World world;
+    InputSystem input;
+    InputTest() {
+        InputFeed::Reset();
+        InputFeed::SetScreenSize({1280, 720});
+        world.AddSystem(&input);
+    }
+    void Frame() {
+        static_cast<ManualClock&>(world.clock()).Advance(1.0 / 60.0);
+        world.Frame();
+    }
+};
+
+TEST_F(InputTest, KeyEdgesLastOneFrameAndHoldBetween) {
+    InputFeed::KeyDown(KeyCode::KeypadPlus);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::KeypadPlus));
+    EXPECT_TRUE(Input::GetKey(KeyCode::KeypadPlus));
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::KeypadPlus));
+    EXPECT_TRUE(Input::GetKey(KeyCode::KeypadPlus));
+    InputFeed::KeyUp(KeyCode::KeypadPlus);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::KeypadPlus));
+    EXPECT_FALSE(Input::GetKey(KeyCode::KeypadPlus));
+    Frame();
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::KeypadPlus));
+}
+
+TEST_F(InputTest, KeyNamesRoundTrip) {
+    for (KeyCode k : {KeyCode::A, KeyCode::Escape, KeyCode::UpArrow, KeyCode::KeypadMinus, KeyCode::F1})
+        EXPECT_EQ(KeyFromName(KeyName(k)), k);
+    EXPECT_EQ(KeyFromName("NoSuchKey"), KeyCode::None);
+}
+
+// A tap shorter than a frame must still be seen as a touch that began, then ended.
+TEST_F(InputTest, QuickTapIsSeenForAFrameBeforeItEnds) {
+    InputFeed::TouchDown(3, {100, 20});
+    InputFeed::TouchUp(3, {100, 20});
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    // Screen positions have their origin at the bottom-left.
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(100, 700));
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, TouchMovesAccumulateDeltaAndGoStationary) {
+    InputFeed::TouchDown(1, {10, 10});
+    Frame();
+    InputFeed::TouchMove(1, {20, 10});
+    InputFeed::TouchMove(1, {30, 5});
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, glm::vec2(20, 5));
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, glm::vec2(0, 0));
+}
+
+TEST_F(InputTest, MousePlaysFingerZeroOnlyWhileNoFingerIsDown) {
+    InputFeed::MouseMove({50, 60});
+    InputFeed::MouseButton(0, true);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(50, 660));
+    InputFeed::TouchDown(5, {1, 1});
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 5);
+    InputFeed::ReleaseAll();
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+}
+
+}  // namespace
