@@ -1,0 +1,84 @@
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/mathf.hpp"
+#include "fixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+void ExpectVec(glm::vec3 got, glm::vec3 want) {
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(got, want, 1e-4f)))
+        << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x << ", " << want.y << ", "
+        << want.z << ")";
+}
+
+using TransformTest = WorldTest;
+
+TEST_F(TransformTest, ChildFollowsParentPoseAndKeepsWorldPoseWhenReparented) {
+    auto* p = GameObject::Create("p");
+    auto* c = GameObject::Create("c", p);
+    p->transform().set_position({10, 0, 0});
+    p->transform().set_localEulerAngles({0, 90, 0});
+    c->transform().set_localPosition({0, 0, 1});  // one unit ahead of the parent
+    ExpectVec(c->transform().position(), {11, 0, 0});
+    ExpectVec(c->transform().forward(), {1, 0, 0});
+    ExpectVec(p->transform().InverseTransformPoint({11, 0, 0}), {0, 0, 1});
+
+    c->transform().SetParent(nullptr);
+    ExpectVec(c->transform().position(), {11, 0, 0});
+    ExpectVec(c->transform().localPosition(), {11, 0, 0});
+    p->transform().set_position({0, 0, 0});
+    ExpectVec(c->transform().position(), {11, 0, 0});
+}
+
+TEST_F(TransformTest, ScaledParentScalesChildOffsets) {
+    auto* p = GameObject::Create("p");
+    auto* c = GameObject::Create("c", p);
+    p->transform().set_localScale({2, 2, 2});
+    c->transform().set_localPosition({1, 0, 0});
+    ExpectVec(c->transform().position(), {2, 0, 0});
+    ExpectVec(c->transform().lossyScale(), {2, 2, 2});
+}
+
+TEST_F(TransformTest, LookAtAimsForwardAndKeepsUpright) {
+    auto* o = GameObject::Create("o");
+    o->transform().set_position({1, 2, 3});
+    struct Case {
+        glm::vec3 target, forward;
+    };
+    for (Case k : {Case{{1, 2, 10}, {0, 0, 1}}, Case{{5, 2, 3}, {1, 0, 0}}, Case{{1, 2, -4}, {0, 0, -1}},
+                   Case{{2, 3, 3}, glm::normalize(glm::vec3(1, 1, 0))}}) {
+        o->transform().LookAt(k.target);
+        ExpectVec(o->transform().forward(), k.forward);
+        EXPECT_NEAR(o->transform().right().y, 0.0f, 1e-5f) << "no roll";
+    }
+}
+
+TEST_F(TransformTest, LocalEulerAnglesApplyZThenXThenY) {
+    auto* o = GameObject::Create("o");
+    o->transform().set_localEulerAngles({90, 90, 0});
+    // Pitch down first, then yaw right: forward ends straight down.
+    ExpectVec(o->transform().forward(), {0, -1, 0});
+    ExpectVec(o->transform().up(), {1, 0, 0});
+    ExpectVec(o->transform().localEulerAngles(), {90, 90, 0});
+}
+
+TEST_F(TransformTest, RotateAboutOwnAxes) {
+    auto* o = GameObject::Create("o");
+    o->transform().set_localEulerAngles({0, 90, 0});
+    o->transform().Rotate({1, 0, 0}, 90.0f);  // own right axis is world -z... after yaw it is world (0,0,-1)
+    ExpectVec(o->transform().forward(), {0, -1, 0});
+    o->transform().Rotate(glm::vec3{0, 0, 0});
+    ExpectVec(o->transform().forward(), {0, -1, 0});
+}
+
+TEST_F(TransformTest, ReparentingUnderOwnDescendantIsRefused) {
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b", a);
+    a->transform().SetParent(&b->transform());
+    EXPECT_EQ(a->transform().parent(), nullptr);
+    EXPECT_EQ(b->FullPath(), "a/b");
+}
+
+}  // namespace
