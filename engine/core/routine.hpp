@@ -122,6 +122,9 @@ struct WaitForSecondsRealtime {
 };
 
 // Wait until the predicate holds; it is tested once per frame, from the next frame on.
+// g++ 12 destroys a lambda temporary inside a co_await expression twice: give
+// the lambda only trivially destructible captures (this, pointers, numbers),
+// or build the wait as a named local first and co_await that.
 struct WaitUntil {
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }

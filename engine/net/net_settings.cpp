@@ -1,0 +1,91 @@
+#include "engine/net/net_settings.hpp"
+
+#include <fstream>
+#include <system_error>
+
+#include <curl/curl.h>
+
+#include "engine/core/log.hpp"
+
+namespace engine::NetSettings {
+namespace {
+
+struct State {
+    std::string extraCaFile;
+    std::string systemCaDirectory;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// Big enough for any CA bundle's first certificate to start within it.
+constexpr std::size_t kCaFileProbeBytes = 1 << 20;
+
+// curl opens the files when it connects, long after the flag was read, so the
+// working directory must not matter by then.
+std::string Absolute(const std::filesystem::path& p) {
+    std::error_code ec;
+    auto abs = std::filesystem::absolute(p, ec);
+    return ec ? p.string() : abs.lexically_normal().string();
+}
+
+}  // namespace
+
+bool SetExtraCaFile(const std::filesystem::path& path) {
+    if (path.empty()) {
+        S().extraCaFile.clear();
+        return true;
+    }
+    std::error_code ec;
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe || !std::filesystem::is_regular_file(path, ec)) {
+        Log::Warning("net: extra CA file '" + path.string() + "' cannot be read; not used");
+        return false;
+    }
+    // libcurl fails every transfer on a CA file without certificates, which
+    // would take the system roots down with it; refuse such a file here.
+    std::string head(kCaFileProbeBytes, '\0');
+    probe.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(probe.gcount()));
+    if (head.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+        Log::Warning("net: extra CA file '" + path.string() + "' holds no PEM certificate; not used");
+        return false;
+    }
+    S().extraCaFile = Absolute(path);
+    return true;
+}
+
+const std::string& ExtraCaFile() { return S().extraCaFile; }
+
+bool SetSystemCaDirectory(const std::filesystem::path& dir) {
+    if (dir.empty()) {
+        S().systemCaDirectory.clear();
+        return true;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        Log::Warning("net: system CA directory '" + dir.string() + "' is not a directory; not used");
+        return false;
+    }
+    S().systemCaDirectory = Absolute(dir);
+    return true;
+}
+
+std::string SystemCaDirectory() {
+    if (!S().systemCaDirectory.empty()) return S().systemCaDirectory;
+    // libcurl reports its built-in default only through a handle; it never changes.
+    static const std::string builtIn = [] {
+        std::string found;
+        if (CURL* probe = curl_easy_init()) {
+            char* dir = nullptr;
+            if (curl_easy_getinfo(probe, CURLINFO_CAPATH, &dir) == CURLE_OK && dir) found = dir;
+            curl_easy_cleanup(probe);
+        }
+        return found;
+    }();
+    return builtIn;
+}
+
+}  // namespace engine::NetSettings

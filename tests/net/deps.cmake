@@ -1,0 +1,6 @@
+include(${CMAKE_CURRENT_LIST_DIR}/server/https_test_server.cmake)
+# stb_image_write makes the PNG and JPEG files the server hands out.
+if(NOT TARGET PkgConfig::BT_NET_TEST_STB)
+  pkg_check_modules(BT_NET_TEST_STB REQUIRED IMPORTED_TARGET stb)
+endif()
+set(TEST_DEPS engine_net bt_https_test_server PkgConfig::BT_NET_TEST_STB)

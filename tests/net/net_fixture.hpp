@@ -1,0 +1,93 @@
+#pragma once
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include "engine/core/world.hpp"
+#include "engine/net/net_settings.hpp"
+#include "engine/net/net_system.hpp"
+#include "engine/net/web_request.hpp"
+#include "tests/net/server/https_test_server.hpp"
+
+namespace engine {
+// Failure messages name the result instead of dumping its bytes.
+inline void PrintTo(WebRequestResult r, std::ostream* os) { *os << WebRequestResultName(r); }
+}  // namespace engine
+
+// A world with a NetSystem, a local HTTPS server whose self-signed certificate
+// is trusted through the extra CA setting, and helpers to run frames.
+struct NetTest : ::testing::Test {
+    static inline std::unique_ptr<bt_test::TempDir> dir;
+    static inline bt_test::TestCertificate cert;
+
+    static void SetUpTestSuite() {
+        // The requests go to 127.0.0.1; a proxy from the environment must not intercept them.
+        for (const char* v : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
+        dir = std::make_unique<bt_test::TempDir>("bt-net-test");
+        cert = bt_test::TestCertificate::Generate(dir->path(), "server");
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    engine::World world;
+    engine::NetSystem net;
+    std::unique_ptr<bt_test::HttpsTestServer> server;
+
+    void SetUp() override {
+        ASSERT_TRUE(cert.ok()) << cert.error;
+        world.AddSystem(&net);
+        server = std::make_unique<bt_test::HttpsTestServer>(cert);
+        ASSERT_TRUE(server->ok()) << server->error();
+        ASSERT_TRUE(engine::NetSettings::SetExtraCaFile(cert.certFile));
+    }
+    void TearDown() override {
+        engine::NetSettings::SetExtraCaFile({});
+        engine::NetSettings::SetSystemCaDirectory({});
+    }
+
+    void Frame() {
+        static_cast<engine::ManualClock&>(world.clock()).Advance(1.0 / 60.0);
+        world.Frame();
+    }
+    // Runs frames until done() holds. The frame cap only keeps a broken build
+    // from spinning forever; the short sleep lets the server thread work.
+    bool FramesUntil(const std::function<bool()>& done, int maxFrames = 20000) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    std::shared_ptr<engine::WebRequest> Finished(std::shared_ptr<engine::WebRequest> r) {
+        r->Send();
+        EXPECT_TRUE(FramesUntil([&] { return r->isDone(); })) << r->url();
+        return r;
+    }
+    std::shared_ptr<engine::WebRequest> FetchText(const std::string& path) {
+        return Finished(engine::WebRequest::Get(server->Url(path)));
+    }
+    std::shared_ptr<engine::WebRequest> FetchTexture(const std::string& path) {
+        return Finished(engine::WebRequest::GetTexture(server->Url(path)));
+    }
+};
+
+// Small encoded images for the server to hand out. Pixels are RGBA, top row first.
+inline std::string EncodeImage(bool png, int w, int h, const std::vector<unsigned char>& rgba) {
+    std::string out;
+    auto sink = [](void* ctx, void* data, int size) {
+        auto* s = static_cast<std::string*>(ctx);
+        s->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (png)
+        stbi_write_png_to_func(sink, &out, w, h, 4, rgba.data(), w * 4);
+    else
+        stbi_write_jpg_to_func(sink, &out, w, h, 4, rgba.data(), 95);
+    return out;
+}
