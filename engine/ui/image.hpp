@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+
+#include "engine/render/texture.hpp"
+#include "engine/ui/graphic.hpp"
+
+namespace engine::ui {
+
+// A box of colour, or a sprite tinted by the colour.
+//
+// Filled images draw only part of the box (and of the sprite), for bars and
+// gauges: fillAmount 0..1 of the width (Horizontal) or height (Vertical),
+// growing from fillOrigin (0: left/bottom, 1: right/top).
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Filled };
+    enum class FillMethod { Horizontal, Vertical };
+
+    bool preserveAspect = false;  // fit the sprite's shape inside the box, placed by the pivot
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;
+
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void set_sprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
+    float fillAmount() const { return fill_amount_; }
+    void set_fillAmount(float v);
+
+    // Resizes the box to the sprite's pixel size.
+    void SetNativeSize();
+
+    void Populate(DrawList2D& list, const UiNode& node) override;
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+    float fill_amount_ = 1.0f;
+};
+
+}  // namespace engine::ui
