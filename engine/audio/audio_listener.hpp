@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/component.hpp"
+
+namespace engine {
+
+// The ears of the scene: 3D sounds are heard from this object's pose. Usually
+// on the camera. With none active, the listener sits at the origin facing +z.
+//
+// Also home of the game-wide audio switches. pause freezes every source where
+// it is (a source keeps reporting isPlaying, its time stops) and lifting it
+// carries on from there; sources that ignore the listener's pause (pause-menu
+// clicks) go on. volume scales everything heard.
+class AudioListener final : public Component {
+public:
+    AudioListener();
+    ~AudioListener() override;
+
+    static bool pause();
+    static void set_pause(bool paused);
+    static float volume();
+    static void set_volume(float volume);  // clamped to [0, 1]
+
+    // The listener 3D sounds are heard by: the first active one, or nullptr.
+    static AudioListener* active();
+};
+
+}  // namespace engine
