@@ -1,0 +1,14 @@
+#include "packages/mobile_ads/ads_system.hpp"
+
+#include "packages/mobile_ads/ad_network.hpp"
+
+namespace mobile_ads {
+
+void AdsSystem::BeginFrame() {
+    engine::World* world = engine::World::Current();
+    double now = world ? world->timeState().unscaledTime : 0.0;
+    AdNetwork::Current().Pump(now);
+    MainThread::Drain();
+}
+
+}  // namespace mobile_ads
