@@ -1,18 +1,21 @@
 #include "app/app.hpp"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
+#include "app/engine_host.hpp"
 #include "app/options.hpp"
+#include "app/runner_commands.hpp"
+#include "app/runner_game.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
-#include "engine/core/world.hpp"
+#include "engine/net/net_settings.hpp"
+#include "engine/platform/device.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/store/store.hpp"
+#include "packages/mobile_ads/test_network.hpp"
 #include "scenes/build_list.hpp"
 
 namespace app {
@@ -24,20 +27,25 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-int StartScene(engine::World& world, const std::string& scene, std::ostream& err) {
+int SceneArgument(engine::World& world, const std::string& scene) {
     if (scene.empty()) return 0;
     int index = world.SceneIndex(scene);
     if (index < 0) {
         char* end = nullptr;
         long v = std::strtol(scene.c_str(), &end, 10);
-        if (end && *end == '\0' && !scene.empty()) index = static_cast<int>(v);
+        if (end && *end == '\0') index = static_cast<int>(v);
     }
-    if (index < 0 || index >= world.sceneCount()) {
-        err << "brambleton: no scene '" << scene << "'\n";
-        return -1;
-    }
-    return index;
+    return index >= 0 && index < world.sceneCount() ? index : -1;
 }
+
+// Undoes what a run set up in process-wide state, so tests can run the app twice.
+struct RunScope {
+    std::unique_ptr<engine::Store> store;
+    ~RunScope() {
+        engine::Prefs::Use(nullptr);
+        engine::Log::CloseFile();
+    }
+};
 
 }  // namespace
 
@@ -62,69 +70,63 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
 
+    RunScope scope;
     engine::Log::OpenFile(opt.logPath.empty() ? engine::platform::DefaultLogPath()
-                                            : std::filesystem::path(opt.logPath));
-    auto store = engine::Store::Open(opt.storePath.empty() ? engine::platform::DefaultStorePath()
-                                                           : std::filesystem::path(opt.storePath));
-    engine::Prefs::Use(store.get());
+                                              : std::filesystem::path(opt.logPath));
+    scope.store = engine::Store::Open(opt.storePath.empty() ? engine::platform::DefaultStorePath()
+                                                            : std::filesystem::path(opt.storePath));
+    engine::Prefs::Use(scope.store.get());
     if (opt.seed) engine::Random::InitState(*opt.seed);
+    if (!opt.caFile.empty() && !engine::NetSettings::SetExtraCaFile(opt.caFile)) {
+        err << "brambleton: --ca-file '" << opt.caFile << "' holds no usable certificate\n";
+        return 2;
+    }
+    engine::platform::SetApplicationIdentifier("com.harrowfield.brambleton");
+    // Headless runs never hand addresses to the desktop; they only record them.
+    engine::platform::SetRecordOnly(opt.headless);
+    // Tests start the app more than once in a process: each run starts like a fresh launch.
+    ResetSharedFlags();
+    auto& ads = mobile_ads::TestNetwork::Get();
+    ads.Reset();
+    ads.ApplyMode(opt.ads);
 
-    std::unique_ptr<engine::Clock> clock;
-    engine::ManualClock* manual = nullptr;
-    if (opt.headless) {
-        auto m = std::make_unique<engine::ManualClock>();
-        manual = m.get();
-        clock = std::move(m);
-    } else {
-        clock = std::make_unique<engine::RealClock>();
+    EngineHost host(opt, error);
+    if (!host.ok()) {
+        err << "brambleton: " << error << "\n";
+        return 1;
+    }
+    engine::World& world = host.world();
+    scenes::RegisterAll(world);
+    int first = SceneArgument(world, opt.scene);
+    if (first < 0) {
+        err << "brambleton: no scene '" << opt.scene << "'\n";
+        return 2;
+    }
+    world.LoadSceneNow(first);
+
+    if (!opt.script.empty()) {
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (opt.script != "-") {
+            file.open(opt.script);
+            if (!file) {
+                err << "brambleton: cannot read script '" << opt.script << "'\n";
+                return 2;
+            }
+            in = &file;
+        }
+        ScenarioRunner runner(world, opt.frameTime, [&] { host.RunFrame(); });
+        AddEngineCommands(runner, host);
+        AddGameCommands(runner);
+        return runner.Run(*in, out);
     }
 
-    int status = 0;
-    {
-        engine::World world(std::move(clock));
-        scenes::RegisterAll(world);
-        int first = StartScene(world, opt.scene, err);
-        if (first < 0) {
-            engine::Prefs::Use(nullptr);
-            return 2;
-        }
-        world.LoadSceneNow(first);
-
-        const double frameTime = opt.frameTime;
-        auto frame = [&] {
-            if (manual) manual->Advance(frameTime);
-            world.Frame();
-        };
-
-        if (!opt.script.empty()) {
-            std::ifstream file;
-            std::istream* in = &std::cin;
-            if (opt.script != "-") {
-                file.open(opt.script);
-                if (!file) {
-                    err << "brambleton: cannot read script '" << opt.script << "'\n";
-                    engine::Prefs::Use(nullptr);
-                    return 2;
-                }
-                in = &file;
-            }
-            ScenarioRunner runner(world, frameTime, frame);
-            status = runner.Run(*in, out);
-        } else {
-            // Until a window exists to close, run the requested frames or until killed,
-            // paced to the frame time so an idle game does not burn a core.
-            auto next = std::chrono::steady_clock::now();
-            for (long long n = 0; !opt.frames || n < *opt.frames; ++n) {
-                frame();
-                next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                    std::chrono::duration<double>(frameTime));
-                if (!opt.frames) std::this_thread::sleep_until(next);
-            }
-        }
+    long long frames = opt.frames.value_or(opt.screenshot.empty() ? -1 : 120);
+    for (long long n = 0; (frames < 0 || n < frames) && !host.quitRequested(); ++n) {
+        if (!opt.screenshot.empty() && n == frames - 1) host.RequestScreenshot(opt.screenshot);
+        host.RunFrame();
     }
-    engine::Prefs::Use(nullptr);
-    engine::Log::CloseFile();
-    return status;
+    return 0;
 }
 
 }  // namespace app

@@ -21,6 +21,12 @@ const char* UsageText() {
            "  --headless            no window, no audio device, manual clock\n"
            "  --frame-time S        seconds per frame on the manual clock (default 1/60)\n"
            "  --frames N            run N frames, then exit\n"
+           "  --window WxH          window size (default 1280x720)\n"
+           "  --fullscreen          fill the screen\n"
+           "  --fps N               frame cap of a windowed run (default 60, 0 for none)\n"
+           "  --screenshot FILE     write a PNG of the frame after --frames N (default 120), then exit\n"
+           "  --ads fill|nofill|flaky  how the local test ad network answers (default fill)\n"
+           "  --ca-file PATH        also trust the certificates in this PEM file for HTTPS\n"
            "  --store PATH          the saved-progress file (default $XDG_DATA_HOME/brambleton/prefs.sqlite)\n"
            "  --log FILE            the log file (default $XDG_STATE_HOME/brambleton/brambleton.log)\n"
            "  --seed N              seed the random generator\n"
@@ -65,6 +71,37 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.frames = n;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--window takes WIDTHxHEIGHT, like 1280x720, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--fps") {
+            if (!value(v)) return std::nullopt;
+            double d = 0;
+            if (!ParseNumber(v, d) || d < 0 || d > 1000) {
+                error = "--fps takes frames per second from 0 to 1000, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.fps = d;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return std::nullopt;
+            if (o.ads != "fill" && o.ads != "nofill" && o.ads != "flaky") {
+                error = "--ads takes fill, nofill or flaky, not '" + o.ads + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--ca-file") {
+            if (!value(o.caFile)) return std::nullopt;
         } else if (a == "--store") {
             if (!value(o.storePath)) return std::nullopt;
         } else if (a == "--log") {
@@ -85,6 +122,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown flag '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs a window; drop --headless (under no display use xvfb-run)";
+        return std::nullopt;
     }
     return o;
 }

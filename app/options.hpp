@@ -14,6 +14,13 @@ struct Options {
     std::string script;      // empty: none; "-" standard input
     std::string logPath;     // empty: the default log file
     std::optional<long long> frames;  // run this many frames, then exit
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    double fps = 60.0;       // frame cap of windowed runs; 0: none
+    std::string screenshot;  // PNG of the last frame, then exit
+    std::string ads = "fill";  // the local test ad network: fill, nofill or flaky
+    std::string caFile;      // an extra CA bundle trusted for HTTPS
     bool showHelp = false;
     bool showVersion = false;
 };

@@ -1,11 +1,98 @@
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/procedural_sounds.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
+#include "game/ads/AdsManager.hpp"
+#include "game/menus/SoundManager.hpp"
 #include "game/state/Loading.hpp"
+#include "game/state/SplashProgress.hpp"
 #include "scenes/build_list.hpp"
+#include "scenes/ui_kit.hpp"
 
 namespace scenes {
 
+using namespace engine;
+namespace kit = scenes::ui;
+
+namespace {
+
+// The network's public test unit ids: they always serve test content.
+constexpr const char* kInterstitialUnit = "ca-app-pub-3940256099942544/1033173712";
+constexpr const char* kRewardedUnit = "ca-app-pub-3940256099942544/5224354917";
+constexpr const char* kRewardedInterstitialUnit = "ca-app-pub-3940256099942544/5354046379";
+constexpr const char* kBannerUnit = "ca-app-pub-3940256099942544/6300978111";
+
+void BuildAdsManager() {
+    GameObject* go = GameObject::Create("AdsManager");
+    // The notice that an advertisement may appear, on its own canvas so it
+    // travels with the manager across scenes.
+    GameObject* canvas = kit::Canvas("AdsCanvas", 20000, go);
+    GameObject* notice = kit::Rect(canvas, "AdMayAppearPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 90});
+    kit::Image(notice, kit::colors::Dim);
+    kit::Label(notice, "Text", "An advertisement may appear", 30, {0.5f, 0.5f}, {500, 80});
+    notice->SetActive(false);
+
+    auto* ads = go->AddComponent<game::AdsManager>();
+    ads->Macr = game::MaximumAdContentRatting::MA;
+    struct SlotSpec {
+        game::BannerPositions position;
+        game::BannerSizes size;
+    };
+    // 0 main menu, 1 mode selection, 2 driving, 3 pause and result panels.
+    for (SlotSpec s : {SlotSpec{game::BannerPositions::TopCentre, game::BannerSizes::Standard_320x50},
+                       SlotSpec{game::BannerPositions::BottomCentre, game::BannerSizes::Standard_320x50},
+                       SlotSpec{game::BannerPositions::TopCentre, game::BannerSizes::Adaptive_AutoWidthHeight},
+                       SlotSpec{game::BannerPositions::BottomCentre, game::BannerSizes::MediumRectangle_300x250}}) {
+        game::Banner_Admob slot;
+        slot.BannerAdId_Admob = kBannerUnit;
+        slot.Banner_Position = s.position;
+        slot.BannerSize = s.size;
+        ads->bannerAd_Admob.push_back(std::move(slot));
+    }
+    ads->InterstitialAdId_Admob = kInterstitialUnit;
+    ads->RewardedAdId_Admob = kRewardedUnit;
+    ads->RewardedInterstitialAdId_Admob = kRewardedInterstitialUnit;
+    ads->AdMayAppearPanel = notice;
+}
+
+void BuildSoundManager() {
+    GameObject* go = GameObject::Create("SoundManager");
+    auto* source = go->AddComponent<AudioSource>();
+    source->set_loop(true);
+    source->set_playOnAwake(false);
+    source->set_volume(0.6f);
+    auto* sound = go->AddComponent<game::SoundManager>();
+    sound->Birds = ProceduralSounds::BirdSong();
+    sound->Wind = ProceduralSounds::Wind();
+}
+
+void BuildSplash() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = kit::colors::Backdrop;
+
+    GameObject* canvas = kit::Canvas("Canvas");
+    GameObject* back = kit::Panel(canvas, "Splash", kit::colors::Backdrop);
+    kit::Label(back, "Title", "BRAMBLETON", 96, {0.5f, 0.6f}, {1000, 140});
+    kit::Label(back, "Subtitle", "off-road driving", 32, {0.5f, 0.6f}, {1000, 50}, {0, -90});
+    GameObject* bar = kit::Rect(back, "LoadingBar", {0.5f, 0.25f}, {0.5f, 0.25f}, {640, 18});
+    kit::Image(bar, {0.2f, 0.24f, 0.21f, 1.0f});
+    GameObject* fillGo = kit::Rect(bar, "Fill", {0, 0}, {1, 1}, {0, 0});
+    auto* fill = kit::Image(fillGo, kit::colors::Accent, false);
+    fill->type = engine::ui::Image::Type::Filled;
+    fill->set_fillAmount(0.0f);
+    auto* progress = back->AddComponent<game::SplashProgress>();
+    progress->Fill = fill;
+}
+
+}  // namespace
+
 void BuildBoot() {
-    auto* loading = engine::GameObject::Create("Loading");
+    BuildSplash();
+    BuildAdsManager();
+    BuildSoundManager();
+    auto* loading = GameObject::Create("Loading");
     loading->AddComponent<game::Loading>();
 }
 

@@ -66,13 +66,20 @@ World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
 }
 
 World::~World() {
+    Clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+void World::Clear() {
     // Tear down like a scene unload: every object gets its disable and destroy steps.
+    World* prev = g_current;
+    g_current = this;
     routines_.clear();
     invokes_.clear();
     for (auto& o : objects_)
         if (!o->transform().parent()) MarkDestroying(o.get());
     FreeDestroyed();
-    if (g_current == this) g_current = nullptr;
+    g_current = prev ? prev : this;
 }
 
 World* World::Current() { return g_current; }

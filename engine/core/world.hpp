@@ -38,6 +38,9 @@ public:
     World& operator=(const World&) = delete;
 
     static World* Current();
+    // Destroys every object now, surviving ones included, with their disable and
+    // destroy steps; for shutdown while the systems are still there.
+    void Clear();
 
     // --- scenes: a build list of builders, loaded by index or name.
     using SceneBuilder = std::function<void()>;

@@ -6,6 +6,7 @@
 #include <stb/stb_image.h>
 
 #include "engine/core/log.hpp"
+#include "engine/render/gpu.hpp"
 
 namespace engine {
 namespace {
@@ -32,7 +33,7 @@ Texture::Texture(int width, int height, TextureFormat format)
         floats_.assign(n, 0.0f);
 }
 
-Texture::~Texture() = default;
+Texture::~Texture() { gpu::ForgetTexture(*this); }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const std::uint8_t> rgba) {
     auto t = std::make_shared<Texture>(width, height);

@@ -22,7 +22,7 @@ enum class WrapMode { Clamp, Repeat };
 class Texture : public Object {
 public:
     Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
-    ~Texture() override;
+    ~Texture() override;  // frees the GPU copy too
 
     // RGBA8 pixels, width*height*4 bytes, rows from the bottom: pixel (0, 0)
     // is the bottom-left corner and uv (0, 0) samples it.
@@ -50,9 +50,11 @@ public:
     std::vector<float>& mutableFloats() { return floats_; }
     std::uint64_t version() const { return version_; }
 
-    // Renderer bookkeeping: the GPU copy and the version it holds.
-    unsigned glName = 0;
-    std::uint64_t glVersion = 0;
+    // Renderer bookkeeping: the GPU copy and the version it holds. Mutable:
+    // drawing a const texture may upload it.
+    mutable unsigned glName = 0;
+    mutable std::uint64_t glVersion = 0;
+    mutable bool glMipmapped = false;
 
 private:
     int width_;

@@ -1,0 +1,139 @@
+#include "app/engine_host.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/log.hpp"
+
+namespace app {
+
+double PausableClock::Now() const {
+    double now = pausedAt_ >= 0.0 ? pausedAt_ : real_.Now();
+    return now - pausedTotal_;
+}
+
+void PausableClock::Pause() {
+    if (pausedAt_ < 0.0) pausedAt_ = real_.Now();
+}
+
+void PausableClock::Resume() {
+    if (pausedAt_ < 0.0) return;
+    pausedTotal_ += real_.Now() - pausedAt_;
+    pausedAt_ = -1.0;
+}
+
+EngineHost::EngineHost(const Options& options, std::string& error) : options_(options), limiter_(options.fps) {
+    std::unique_ptr<engine::Clock> clock;
+    if (options.headless) {
+        auto m = std::make_unique<engine::ManualClock>();
+        manual_ = m.get();
+        clock = std::move(m);
+    } else {
+        engine::WindowOptions wo;
+        wo.width = options.windowWidth;
+        wo.height = options.windowHeight;
+        wo.fullscreen = options.fullscreen;
+        wo.hidden = false;
+        window_ = engine::Window::Create(wo, &error);
+        if (!window_) return;
+        auto p = std::make_unique<PausableClock>();
+        pausable_ = p.get();
+        clock = std::move(p);
+    }
+    world_ = std::make_unique<engine::World>(std::move(clock));
+    engine::InputFeed::Reset();
+    if (window_) engine::InputFeed::SetScreenSize(window_->drawableSize());
+
+    input_ = std::make_unique<engine::InputSystem>();
+    net_ = std::make_unique<engine::NetSystem>();
+    ads_ = std::make_unique<mobile_ads::AdsSystem>();
+    engine::AudioSettings as;
+    as.headless = options.headless;
+    audio_ = std::make_unique<engine::AudioSystem>(as);
+    ui_ = std::make_unique<engine::ui::EventSystem>();
+    render_ = std::make_unique<engine::RenderSystem>(window_.get());
+    // Frame order: input first, then what delivers outside events (network,
+    // ads), audio, the UI's pass, and drawing last.
+    for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{
+             input_.get(), net_.get(), ads_.get(), audio_.get(), ui_.get(), render_.get()})
+        world_->AddSystem(s);
+    ok_ = true;
+}
+
+EngineHost::~EngineHost() {
+    if (!world_) return;
+    // Objects go first, while the systems they talk to on the way out still exist.
+    world_->Clear();
+    for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{
+             render_.get(), ui_.get(), audio_.get(), ads_.get(), net_.get(), input_.get()})
+        world_->RemoveSystem(s);
+    render_.reset();
+    ui_.reset();
+    audio_.reset();
+    ads_.reset();
+    net_.reset();
+    input_.reset();
+    world_.reset();
+    window_.reset();
+}
+
+void EngineHost::SetBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    if (background) {
+        engine::InputFeed::ReleaseAll();
+        audio_->SuspendDevice();
+        if (pausable_) pausable_->Pause();
+    } else {
+        if (pausable_) pausable_->Resume();
+        audio_->ResumeDevice();
+    }
+}
+
+void EngineHost::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED: SetBackground(true); return;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN: SetBackground(false); return;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                engine::InputFeed::SetScreenSize(window_->drawableSize());
+                return;
+            case SDL_WINDOWEVENT_FOCUS_LOST: engine::InputFeed::ReleaseAll(); return;
+            default: return;
+        }
+    }
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) return SetBackground(true);
+    if (e.type == SDL_APP_DIDENTERFOREGROUND) return SetBackground(false);
+    if (background_) return;  // no input while away
+    if (render_->HandleEvent(e)) return;
+    engine::InputFeed::HandleSdlEvent(e);
+}
+
+void EngineHost::RunFrame() {
+    if (manual_) {
+        manual_->Advance(options_.frameTime);
+        world_->Frame();
+        return;
+    }
+    window_->PollEvents([this](const SDL_Event& e) { HandleEvent(e); });
+    if (background_ || window_->minimized()) {
+        // Keep state, draw nothing, and do not spin while nobody is looking.
+        SetBackground(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return;
+    }
+    world_->Frame();
+    window_->SwapBuffers();
+    limiter_.Wait();
+}
+
+bool EngineHost::RequestScreenshot(const std::string& file) {
+    if (!window_) return false;
+    render_->RequestScreenshot(file);
+    return true;
+}
+
+}  // namespace app

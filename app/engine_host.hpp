@@ -1,0 +1,75 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/options.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/net/net_system.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/ui/event_system.hpp"
+#include "packages/mobile_ads/ads_system.hpp"
+
+namespace app {
+
+// Real time that stops while the game is in the background, so nothing that
+// waits on real time runs out while nobody is looking.
+class PausableClock final : public engine::Clock {
+public:
+    double Now() const override;
+    void Pause();
+    void Resume();
+
+private:
+    engine::RealClock real_;
+    double pausedAt_ = -1.0;
+    double pausedTotal_ = 0.0;
+};
+
+// The engine as the game runs on it: the window (unless headless), the world
+// and its systems in frame order, and one call that runs a frame.
+class EngineHost {
+public:
+    // Fills error and leaves ok() false when a window was wanted and none could be had.
+    EngineHost(const Options& options, std::string& error);
+    ~EngineHost();
+    EngineHost(const EngineHost&) = delete;
+    EngineHost& operator=(const EngineHost&) = delete;
+
+    bool ok() const { return ok_; }
+    engine::World& world() { return *world_; }
+    engine::Window* window() { return window_.get(); }
+    engine::RenderSystem& renderer() { return *render_; }
+    engine::AudioSystem& audio() { return *audio_; }
+    bool headless() const { return !window_; }
+    bool quitRequested() const { return window_ && window_->quitRequested(); }
+
+    // One iteration of the main loop: events, the world's frame, showing it,
+    // and (windowed) the frame cap. While minimised: events only, then a nap.
+    void RunFrame();
+    // Saved at the end of the next drawn frame; false headless.
+    bool RequestScreenshot(const std::string& file);
+
+private:
+    void HandleEvent(const union SDL_Event& e);
+    void SetBackground(bool background);
+
+    Options options_;
+    bool ok_ = false;
+    engine::ManualClock* manual_ = nullptr;
+    PausableClock* pausable_ = nullptr;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::InputSystem> input_;
+    std::unique_ptr<engine::NetSystem> net_;
+    std::unique_ptr<mobile_ads::AdsSystem> ads_;
+    std::unique_ptr<engine::AudioSystem> audio_;
+    std::unique_ptr<engine::ui::EventSystem> ui_;
+    std::unique_ptr<engine::RenderSystem> render_;
+    engine::FrameLimiter limiter_;
+    bool background_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace app {
+
+class ScenarioRunner;
+class EngineHost;
+
+// The commands and conditions that reach into the engine's input, UI, audio
+// and renderer: taps, keys, screenshots, what is clickable or playing.
+void AddEngineCommands(ScenarioRunner& runner, EngineHost& host);
+
+}  // namespace app

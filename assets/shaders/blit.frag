@@ -1,0 +1,9 @@
+#version 300 es
+precision highp float;
+precision highp sampler2D;
+
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+out vec4 o_Color;
+
+void main() { o_Color = texture(_MainTex, v_uv); }

@@ -1,0 +1,50 @@
+// Lights and fog for the lit shaders; the renderer fills these uniforms in.
+#define MAX_LIGHTS 16
+uniform vec3 u_CameraPos;
+uniform vec3 u_Ambient;
+uniform int u_LightCount;
+uniform vec4 u_LightPos[MAX_LIGHTS];     // xyz position, w type: 0 directional, 1 point, 2 spot
+uniform vec4 u_LightDir[MAX_LIGHTS];     // xyz the way the light shines
+uniform vec4 u_LightColor[MAX_LIGHTS];   // rgb colour times intensity
+uniform vec4 u_LightParams[MAX_LIGHTS];  // x 1/range^2, y cos of the outer half-angle, z of the inner
+uniform vec3 u_FogColor;
+uniform float u_FogDensity;  // 0: no fog
+
+// Diffuse from every light plus ambient, and a Blinn highlight scaled by gloss.
+vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
+    vec3 V = normalize(u_CameraPos - P);
+    vec3 diffuse = u_Ambient;
+    vec3 spec = vec3(0.0);
+    float power = exp2(1.0 + gloss * 10.0);
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        if (i >= u_LightCount) break;
+        vec3 L;
+        float att = 1.0;
+        if (u_LightPos[i].w < 0.5) {
+            L = -u_LightDir[i].xyz;
+        } else {
+            vec3 d = u_LightPos[i].xyz - P;
+            float d2 = dot(d, d);
+            L = d * inversesqrt(max(d2, 1e-8));
+            // Smooth to nothing at the range, so lights never end in a visible edge.
+            float k = clamp(1.0 - d2 * u_LightParams[i].x, 0.0, 1.0);
+            att = k * k;
+            if (u_LightPos[i].w > 1.5)
+                att *= smoothstep(u_LightParams[i].y, u_LightParams[i].z, dot(-L, u_LightDir[i].xyz));
+        }
+        float ndl = max(dot(N, L), 0.0);
+        vec3 c = u_LightColor[i].rgb * att;
+        diffuse += c * ndl;
+        if (gloss > 0.0 && ndl > 0.0) {
+            vec3 H = normalize(L + V);
+            spec += c * pow(max(dot(N, H), 0.0), power) * gloss;
+        }
+    }
+    return albedo * diffuse + spec;
+}
+
+vec3 ApplyFog(vec3 color, vec3 P) {
+    if (u_FogDensity <= 0.0) return color;
+    float d = length(P - u_CameraPos) * u_FogDensity;
+    return mix(u_FogColor, color, exp(-d * d));
+}

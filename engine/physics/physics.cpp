@@ -1,0 +1,130 @@
+#include "engine/physics/physics.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/physics/detail.hpp"
+#include "engine/physics/physics_system.hpp"
+
+namespace engine {
+namespace {
+
+struct Settings {
+    std::array<std::uint32_t, LayerMask::kCount> collides;
+    std::uint64_t revision = 1;
+    bool hitTriggers = false;
+    bool autoSync = true;
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    Settings() { collides.fill(~0u); }
+};
+
+Settings& S() {
+    static Settings s;
+    return s;
+}
+
+bool ValidLayer(int l) { return l >= 0 && l < LayerMask::kCount; }
+
+bool HitTriggers(QueryTriggerInteraction q) {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && S().hitTriggers);
+}
+
+}  // namespace
+
+namespace detail {
+
+bool LayersCollide(int a, int b) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return true;
+    return (S().collides[a] >> b) & 1u;
+}
+
+bool AnyLayersCollide(std::uint32_t a, std::uint32_t b) {
+    for (int l = 0; a && l < LayerMask::kCount; ++l, a >>= 1)
+        if ((a & 1u) && (S().collides[l] & b)) return true;
+    return false;
+}
+
+std::uint32_t LayerCollisionMask(int layer) { return ValidLayer(layer) ? S().collides[layer] : ~0u; }
+
+std::uint64_t LayerMatrixRevision() { return S().revision; }
+
+}  // namespace detail
+
+namespace Physics {
+
+std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
+                                  QueryTriggerInteraction triggers) {
+    PhysicsSystem* s = PhysicsSystem::Current();
+    if (!s) return std::nullopt;
+    return s->Raycast(origin, direction, maxDistance, layerMask, HitTriggers(triggers));
+}
+
+bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+             QueryTriggerInteraction triggers) {
+    auto h = Raycast(origin, direction, maxDistance, layerMask, triggers);
+    if (h) hit = *h;
+    return h.has_value();
+}
+
+std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMask,
+                                  QueryTriggerInteraction triggers) {
+    return Raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+}
+
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
+                                   QueryTriggerInteraction triggers) {
+    PhysicsSystem* s = PhysicsSystem::Current();
+    if (!s) return {};
+    return s->RaycastAll(origin, direction, maxDistance, layerMask, HitTriggers(triggers));
+}
+
+std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                   QueryTriggerInteraction triggers) {
+    return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+}
+
+bool queriesHitTriggers() { return S().hitTriggers; }
+void set_queriesHitTriggers(bool on) { S().hitTriggers = on; }
+
+bool autoSyncTransforms() { return S().autoSync; }
+void set_autoSyncTransforms(bool on) { S().autoSync = on; }
+
+void SyncTransforms() {
+    if (PhysicsSystem* s = PhysicsSystem::Current()) s->SyncTransforms();
+}
+
+void IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (!ValidLayer(layer1) || !ValidLayer(layer2)) return;
+    auto& c = S().collides;
+    bool collides = !ignore;
+    if (((c[layer1] >> layer2) & 1u) == static_cast<std::uint32_t>(collides)) return;
+    auto set = [&](int a, int b) {
+        if (collides)
+            c[a] |= 1u << b;
+        else
+            c[a] &= ~(1u << b);
+    };
+    set(layer1, layer2);
+    set(layer2, layer1);
+    ++S().revision;
+}
+
+bool GetIgnoreLayerCollision(int layer1, int layer2) { return !detail::LayersCollide(layer1, layer2); }
+
+int GetLayerCollisionMask(int layer) { return static_cast<int>(detail::LayerCollisionMask(layer)); }
+
+void ResetLayerCollisions() {
+    S().collides.fill(~0u);
+    ++S().revision;
+}
+
+glm::vec3 gravity() { return S().gravity; }
+void set_gravity(glm::vec3 g) { S().gravity = g; }
+
+}  // namespace Physics
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/mathf.hpp"
+#include "engine/physics/layer_mask.hpp"
+#include "engine/physics/ray.hpp"
+#include "engine/physics/raycast_hit.hpp"
+
+namespace engine {
+
+enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+// Scene queries and global settings, answered by the current PhysicsSystem.
+// Without one, queries hit nothing.
+namespace Physics {
+
+inline constexpr int kIgnoreRaycastLayer = 2;
+inline constexpr int AllLayers = ~0;
+inline constexpr int DefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
+
+// The nearest hit within maxDistance on the layers in layerMask, or nothing.
+std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = Mathf::Infinity,
+                                  int layerMask = DefaultRaycastLayers,
+                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+             int layerMask = DefaultRaycastLayers,
+             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = Mathf::Infinity,
+                                  int layerMask = DefaultRaycastLayers,
+                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+             int layerMask = DefaultRaycastLayers,
+             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+// Every collider the ray crosses (its nearest hit on each), nearest first.
+std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = Mathf::Infinity,
+                                   int layerMask = DefaultRaycastLayers,
+                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity,
+                                   int layerMask = DefaultRaycastLayers,
+                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+// Whether queries see trigger colliders when they say UseGlobal. Off by default.
+bool queriesHitTriggers();
+void set_queriesHitTriggers(bool on);
+
+// Queries first push moved transforms into the physics world, so they see
+// what the scene shows. Turn off when casting many rays per frame and call
+// SyncTransforms yourself.
+bool autoSyncTransforms();
+void set_autoSyncTransforms(bool on);
+void SyncTransforms();
+
+// The layer collision matrix: pairs of layers whose colliders pass through
+// each other, contacts, triggers and wheels alike. Symmetric.
+void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+bool GetIgnoreLayerCollision(int layer1, int layer2);
+// Layers that collide with `layer`, as a mask.
+int GetLayerCollisionMask(int layer);
+// Everything collides again.
+void ResetLayerCollisions();
+
+glm::vec3 gravity();
+void set_gravity(glm::vec3 g);
+
+}  // namespace Physics
+
+}  // namespace engine

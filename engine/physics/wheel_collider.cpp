@@ -1,0 +1,385 @@
+#include "engine/physics/wheel_collider.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/mathf.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/detail.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace engine {
+
+using detail::BodyState;
+using detail::ToBt;
+using detail::ToGlm;
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+// Slip ratios divide by the rolling speed; below this they would blow up.
+constexpr float kSlipSpeedFloor = 0.5f;
+// Passes over the wheels of one vehicle; they share the body, so each pass
+// corrects for what the others did.
+constexpr int kIterations = 8;
+// A bottomed-out wheel is a rigid, dead contact: it stops the closing speed
+// and pushes out only overlap beyond a centimetre, gently, so hitting the
+// bump stop never throws the car back up.
+constexpr float kBumpStopSlop = 0.01f;
+constexpr float kBumpStopBias = 0.1f;
+constexpr float kBumpStopMaxSpeed = 0.5f;
+// Tyres lose a little to rolling (a coefficient of load, about that of a road
+// tyre). It acts like a faint brake, so it also holds a parked car still
+// instead of letting solver residue roll it away.
+constexpr float kRollingResistance = 0.015f;
+
+}  // namespace
+
+// ---------------------------------------------------------------- curve
+
+float WheelFrictionCurve::Evaluate(float slip) const {
+    float s = std::abs(slip);
+    float v;
+    if (s <= extremumSlip)
+        v = extremumSlip > 0.0f ? extremumValue * s / extremumSlip : extremumValue;
+    else if (s < asymptoteSlip)
+        v = extremumValue + (asymptoteValue - extremumValue) * (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+    else
+        v = asymptoteValue;
+    return v * stiffness;
+}
+
+float WheelFrictionCurve::Capacity(float slip) const {
+    return std::abs(slip) <= extremumSlip ? extremumValue * stiffness : Evaluate(slip);
+}
+
+// ---------------------------------------------------------------- component
+
+WheelCollider::~WheelCollider() {
+    if (system_) system_->RemoveWheel(this);
+}
+
+void WheelCollider::OnEnable() {
+    if (PhysicsSystem* s = PhysicsSystem::Current()) s->AddWheel(this);
+}
+
+void WheelCollider::set_radius(float r) { radius_ = std::max(std::abs(r), 0.01f); }
+
+void WheelCollider::set_suspensionDistance(float d) {
+    suspension_distance_ = std::max(d, 0.0f);
+    if (!grounded_) travel_ = suspension_distance_;
+    travel_ = std::min(travel_, suspension_distance_);
+}
+
+void WheelCollider::set_suspensionSpring(JointSpring s) {
+    s.spring = std::max(s.spring, 0.0f);
+    s.damper = std::max(s.damper, 0.0f);
+    s.targetPosition = Mathf::Clamp01(s.targetPosition);
+    spring_ = s;
+}
+
+void WheelCollider::set_center(glm::vec3 c) { center_ = c; }
+void WheelCollider::set_mass(float kg) { mass_ = std::max(kg, 0.01f); }
+void WheelCollider::set_wheelDampingRate(float r) { damping_rate_ = std::max(r, 0.0f); }
+void WheelCollider::set_forceAppPointDistance(float d) { force_app_distance_ = d; }
+
+float WheelCollider::rpm() const { return omega_ * 60.0f / kTwoPi; }
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    return true;
+}
+
+void WheelCollider::GetWorldPose(glm::vec3& position, glm::quat& rotation) const {
+    const Transform& t = transform();
+    position = t.TransformPoint(center_) - t.up() * travel_;
+    rotation = t.rotation() * glm::angleAxis(steer_angle_ * Mathf::Deg2Rad, glm::vec3(0, 1, 0)) *
+               glm::angleAxis(spin_, glm::vec3(1, 0, 0));
+}
+
+Rigidbody* WheelCollider::attachedRigidbody() const { return PhysicsSystem::FindBody(*this); }
+
+// ---------------------------------------------------------------- solver
+
+// Raycast wheels of one body, solved together as velocity constraints on a
+// private copy of the body's velocity, then handed to Bullet as forces.
+//
+// Per wheel: the spring and damper give the load; the tyre is two friction
+// constraints in the ground plane (rolling and sideways), each soft with the
+// stiffness of its curve's linear part and capped by the friction the curve
+// allows at the current slip, the two caps combined in an ellipse. The
+// softness grows with speed and is zero at rest, so a parked car sticks
+// exactly instead of creeping. The wheel's spin is a third body in the
+// rolling constraint; a brake strong enough locks it, which takes the light
+// wheel out of the solve so the car stops as firmly as the grip allows.
+struct VehicleSolver {
+    struct Work {
+        WheelCollider* w = nullptr;
+        glm::vec3 up{0.0f}, contact{0.0f}, r{0.0f}, n{0.0f}, fwd{0.0f}, side{0.0f};
+        glm::vec3 groundVelocity{0.0f};
+        btRigidBody* ground = nullptr;
+        float R = 0.5f, I = 1.0f;
+        float suspension = 0.0f;  // N
+        float capL = 0.0f, capS = 0.0f, gammaL = 0.0f, gammaS = 0.0f;
+        float kL = 0.0f, kS = 0.0f, kN = 0.0f;
+        float brakeMax = 0.0f;
+        bool friction = false;
+        bool bottomed = false;
+        float bias = 0.0f;
+        float P = 0.0f, Q = 0.0f, B = 0.0f, N = 0.0f;  // accumulated impulses
+    };
+
+    static void Step(PhysicsSystem& sys, float dt) {
+        std::vector<std::pair<BodyState*, std::vector<WheelCollider*>>> groups;
+        for (WheelCollider* w : sys.wheels_) {
+            BodyState* b = nullptr;
+            if (w->isActiveAndEnabled())
+                if (Rigidbody* rb = PhysicsSystem::FindBody(*w)) b = sys.StateOf(rb);
+            if (!b || !b->inWorld || b->kinematic) {
+                w->grounded_ = false;
+                w->travel_ = w->suspension_distance_;
+                continue;
+            }
+            auto it = std::find_if(groups.begin(), groups.end(), [b](const auto& g) { return g.first == b; });
+            if (it == groups.end()) {
+                groups.push_back({b, {}});
+                it = groups.end() - 1;
+            }
+            it->second.push_back(w);
+        }
+        for (auto& [body, wheels] : groups) Solve(sys, *body, wheels, dt);
+    }
+
+    static void Solve(PhysicsSystem& sys, BodyState& b, const std::vector<WheelCollider*>& wheels, float dt) {
+        btRigidBody& body = *b.body;
+        bool input = false;
+        for (WheelCollider* w : wheels)
+            input = input || w->motor_torque_ != 0.0f || w->steer_angle_ != w->last_steer_;
+        // A parked vehicle sleeps like anything else until someone drives it.
+        if (!body.isActive()) {
+            if (!input) return;
+            body.activate(true);
+        }
+
+        const float invMass = static_cast<float>(body.getInvMass());
+        const glm::vec3 linF = ToGlm(body.getLinearFactor());
+        const glm::vec3 angF = ToGlm(body.getAngularFactor());
+        const btMatrix3x3& bi = body.getInvInertiaTensorWorld();
+        glm::mat3 invI;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) invI[c][r] = static_cast<float>(bi[r][c]);
+        const glm::vec3 com = ToGlm(body.getCenterOfMassPosition());
+        const glm::vec3 V0 = ToGlm(body.getLinearVelocity());
+        const glm::vec3 W0 = ToGlm(body.getAngularVelocity());
+        // Where the body is heading over this step before the wheels act:
+        // gravity and the forces already queued. Solving against that lets the
+        // tyres hold a car still on a slope instead of a step behind gravity.
+        glm::vec3 V = V0 + (ToGlm(body.getGravity()) + ToGlm(body.getTotalForce()) * invMass) * dt * linF;
+        glm::vec3 W = W0 + angF * (invI * ToGlm(body.getTotalTorque())) * dt;
+
+        auto push = [&](glm::vec3 J, glm::vec3 r) {
+            V += J * invMass * linF;
+            W += angF * (invI * glm::cross(r, J));
+        };
+        auto invMassAt = [&](glm::vec3 r, glm::vec3 d) {
+            glm::vec3 rd = glm::cross(r, d);
+            return invMass * glm::dot(d, linF * d) + glm::dot(rd, angF * (invI * rd));
+        };
+
+        std::vector<Work> work;
+        std::vector<PhysicsSystem::RayHitRaw> hits;
+        for (WheelCollider* w : wheels) {
+            Work k;
+            k.w = w;
+            const Transform& t = w->transform();
+            k.up = t.up();
+            k.R = w->radius_;
+            k.I = 0.5f * w->mass_ * k.R * k.R;
+            const float travelMax = w->suspension_distance_;
+            glm::vec3 mount = t.TransformPoint(w->center_);
+
+            // Motor and the wheel's own drag act on the spin whether or not it touches anything.
+            w->omega_ += w->motor_torque_ * dt / k.I;
+            w->omega_ /= 1.0f + w->damping_rate_ * dt / k.I;
+            k.brakeMax = w->brake_torque_ * dt;
+
+            // From the top of the wheel at full compression down to its bottom at full extension.
+            glm::vec3 from = mount + k.up * k.R;
+            float length = travelMax + 2.0f * k.R;
+            sys.CastRay(from, from - k.up * length, detail::LayerCollisionMask(w->gameObject().layer()), false,
+                        false, &b, hits);
+            if (hits.empty()) {
+                w->grounded_ = false;
+                w->travel_ = travelMax;
+                // A free wheel: the brake alone stops it.
+                float stop = k.brakeMax / k.I;
+                w->omega_ = std::abs(w->omega_) <= stop ? 0.0f : w->omega_ - std::copysign(stop, w->omega_);
+                continue;
+            }
+            const PhysicsSystem::RayHitRaw& h = hits.front();
+            float d = h.fraction * length - 2.0f * k.R;  // wheel centre below the mount
+            w->travel_ = std::clamp(d, 0.0f, travelMax);
+            w->grounded_ = true;
+            k.contact = from - k.up * (h.fraction * length);
+            k.n = glm::normalize(h.normal);
+            k.r = k.contact + k.up * w->force_app_distance_ - com;
+            k.bottomed = d <= 0.0f;
+            k.bias = std::min(std::max(-d - kBumpStopSlop, 0.0f) * kBumpStopBias / dt, kBumpStopMaxSpeed);
+            k.kN = invMassAt(k.r, k.n);
+
+            // The ground may move: measure slip against it and push it back.
+            if (Rigidbody* grb = h.collider->attached)
+                if (BodyState* gs = sys.StateOf(grb); gs && gs->inWorld) {
+                    k.ground = gs->body.get();
+                    k.groundVelocity = ToGlm(k.ground->getVelocityInLocalPoint(
+                        ToBt(k.contact) - k.ground->getCenterOfMassPosition()));
+                }
+
+            // Suspension: spring about the target point, damper on the closing speed.
+            const JointSpring& sp = w->spring_;
+            float compression = travelMax - w->travel_;
+            // The damper works on how the body moves now: measured after this
+            // step's gravity it would push back a constant c g dt at rest and
+            // stand the car higher the stiffer the damper.
+            glm::vec3 vPoint = V0 + glm::cross(W0, k.r) - k.groundVelocity;
+            float closing = -glm::dot(vPoint, k.up);
+            float kUp = invMassAt(k.r, k.up);
+            // An explicit damper stiffer than the body can take would overshoot: cap it.
+            float damperCap = kUp > 0.0f ? std::abs(closing) / (dt * kUp) : 0.0f;
+            float damp = std::clamp(sp.damper * closing, -damperCap, damperCap);
+            k.suspension = std::max(0.0f, sp.spring * (compression - sp.targetPosition * travelMax) + damp);
+            push(k.up * (k.suspension * dt), k.r);
+
+            // Tyre directions in the ground plane.
+            glm::vec3 heading = t.rotation() * glm::angleAxis(w->steer_angle_ * Mathf::Deg2Rad, glm::vec3(0, 1, 0)) *
+                                glm::vec3(0, 0, 1);
+            glm::vec3 fwd = heading - k.n * glm::dot(heading, k.n);
+            float fl = glm::length(fwd);
+            float load = k.suspension * std::max(glm::dot(k.up, k.n), 0.0f);
+            w->hit_ = WheelHit{};
+            w->hit_.point = k.contact;
+            w->hit_.normal = k.n;
+            w->hit_.force = k.suspension;
+            w->hit_.collider = h.collider->collider;
+            if (fl < 1e-4f || load <= 0.0f) {
+                work.push_back(k);
+                continue;
+            }
+            k.fwd = fwd / fl;
+            k.side = glm::cross(k.n, k.fwd);
+            w->hit_.forwardDir = k.fwd;
+            w->hit_.sidewaysDir = k.side;
+
+            // Slip and softness from the body as it moves now, before this step's gravity.
+            glm::vec3 v0 = V0 + glm::cross(W0, k.contact - com) - k.groundVelocity;
+            float vLong = glm::dot(v0, k.fwd);
+            float vLat = glm::dot(v0, k.side);
+            float ref = std::max(std::abs(vLong), kSlipSpeedFloor);
+            float slipL = (w->omega_ * k.R - vLong) / ref;
+            float slipS = vLat / ref;
+            const WheelFrictionCurve& fc = w->forward_friction_;
+            const WheelFrictionCurve& sc = w->sideways_friction_;
+            k.capL = load * dt * fc.Capacity(slipL);
+            k.capS = load * dt * sc.Capacity(slipS);
+            float peakL = load * fc.extremumValue * fc.stiffness * dt;
+            float peakS = load * sc.extremumValue * sc.stiffness * dt;
+            k.gammaL = peakL > 0.0f ? fc.extremumSlip * std::abs(vLong) / peakL : 0.0f;
+            k.gammaS = peakS > 0.0f ? sc.extremumSlip * std::abs(vLong) / peakS : 0.0f;
+            k.brakeMax += kRollingResistance * load * k.R * dt;
+            k.kL = invMassAt(k.r, k.fwd);
+            k.kS = invMassAt(k.r, k.side);
+            k.friction = k.capL > 0.0f && k.capS > 0.0f;
+            work.push_back(k);
+        }
+
+        for (int it = 0; it < kIterations; ++it) {
+            for (Work& k : work) {
+                WheelCollider& w = *k.w;
+                glm::vec3 v = V + glm::cross(W, k.r) - k.groundVelocity;
+                if (k.bottomed) {
+                    // Out of travel: the wheel is a rigid contact.
+                    float vn = glm::dot(v, k.n);
+                    float N = std::max(0.0f, k.N + (k.bias - vn) / k.kN);
+                    push(k.n * (N - k.N), k.r);
+                    k.N = N;
+                    v = V + glm::cross(W, k.r) - k.groundVelocity;
+                }
+                if (!k.friction) continue;
+                float vLong = glm::dot(v, k.fwd);
+                float vLat = glm::dot(v, k.side);
+                float dQ = -(vLat + k.gammaS * k.Q) / (k.kS + k.gammaS);
+
+                bool locked = false;
+                float dP = 0.0f;
+                if (k.brakeMax > 0.0f) {
+                    // Try the wheel held still by the brake.
+                    dP = -(vLong + k.gammaL * k.P) / (k.kL + k.gammaL);
+                    float need = -k.I * w.omega_ + dP * k.R;
+                    if (std::abs(k.B + need) <= k.brakeMax) {
+                        locked = true;
+                    } else {
+                        // It slips: the brake gives what it has against the spin.
+                        float B = std::clamp(k.B - k.I * w.omega_, -k.brakeMax, k.brakeMax);
+                        w.omega_ += (B - k.B) / k.I;
+                        k.B = B;
+                    }
+                }
+                if (!locked) {
+                    float u = vLong - w.omega_ * k.R;
+                    dP = -(u + k.gammaL * k.P) / (k.kL + k.R * k.R / k.I + k.gammaL);
+                }
+
+                // The friction ellipse: rolling and sideways grip share one budget.
+                float P = k.P + dP, Q = k.Q + dQ;
+                float e = (P / k.capL) * (P / k.capL) + (Q / k.capS) * (Q / k.capS);
+                if (e > 1.0f) {
+                    float s = 1.0f / std::sqrt(e);
+                    P *= s;
+                    Q *= s;
+                }
+                dP = P - k.P;
+                dQ = Q - k.Q;
+                if (locked) {
+                    float need = -k.I * w.omega_ + dP * k.R;
+                    float B = std::clamp(k.B + need, -k.brakeMax, k.brakeMax);
+                    w.omega_ += (B - k.B - dP * k.R) / k.I;
+                    k.B = B;
+                } else {
+                    w.omega_ -= dP * k.R / k.I;
+                }
+                push(k.fwd * dP + k.side * dQ, k.r);
+                k.P = P;
+                k.Q = Q;
+            }
+        }
+
+        for (Work& k : work) {
+            WheelCollider& w = *k.w;
+            glm::vec3 J = k.up * (k.suspension * dt) + k.fwd * k.P + k.side * k.Q + k.n * k.N;
+            body.applyForce(ToBt(J / dt), ToBt(k.r));
+            if (k.ground) {
+                k.ground->applyForce(ToBt(-J / dt), ToBt(k.contact) - k.ground->getCenterOfMassPosition());
+                k.ground->activate(true);
+            }
+            if (k.friction) {
+                glm::vec3 v = V + glm::cross(W, k.r) - k.groundVelocity;
+                float vLong = glm::dot(v, k.fwd);
+                float ref = std::max(std::abs(vLong), kSlipSpeedFloor);
+                w.hit_.forwardSlip = (w.omega_ * k.R - vLong) / ref;
+                w.hit_.sidewaysSlip = glm::dot(v, k.side) / ref;
+            }
+        }
+        for (WheelCollider* w : wheels) {
+            w->spin_ = std::fmod(w->spin_ + w->omega_ * dt, kTwoPi);
+            w->last_steer_ = w->steer_angle_;
+        }
+    }
+};
+
+void PhysicsSystem::StepWheels(float dt) { VehicleSolver::Step(*this, dt); }
+
+}  // namespace engine

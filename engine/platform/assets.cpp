@@ -1,0 +1,79 @@
+#include "engine/platform/assets.hpp"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& ExecutableDir() {
+    static const fs::path dir = [] {
+        fs::path p;
+        if (char* base = SDL_GetBasePath()) {
+            p = base;
+            SDL_free(base);
+        }
+        return p;
+    }();
+    return dir;
+}
+
+bool IsDir(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+}  // namespace
+
+std::vector<fs::path> AssetRoots() {
+    std::vector<fs::path> candidates;
+    if (const char* env = std::getenv("BRAMBLETON_ASSETS"); env && *env) candidates.emplace_back(env);
+    if (!ExecutableDir().empty()) {
+        candidates.push_back(ExecutableDir() / "assets");
+        candidates.push_back(ExecutableDir() / ".." / "assets");
+    }
+    candidates.emplace_back(BT_ASSETS_FALLBACK_DIR);
+    std::vector<fs::path> roots;
+    for (auto& c : candidates)
+        if (IsDir(c)) roots.push_back(c.lexically_normal());
+    return roots;
+}
+
+fs::path AssetPath(std::string_view relative) {
+    auto roots = AssetRoots();
+    std::error_code ec;
+    for (const auto& root : roots)
+        if (fs::exists(root / relative, ec)) return root / relative;
+    // No folder on disk: a packaged build reads assets by relative path.
+    if (roots.empty()) return fs::path(relative);
+    return roots.front() / relative;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& path) {
+    if (IsDir(path)) return std::nullopt;  // opening a folder "succeeds" and reads as empty
+    SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb");
+    if (!rw) return std::nullopt;
+    std::vector<std::uint8_t> out;
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0) out.reserve(static_cast<std::size_t>(size));
+    std::uint8_t buf[16384];
+    for (;;) {
+        std::size_t n = SDL_RWread(rw, buf, 1, sizeof buf);
+        if (n == 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    SDL_RWclose(rw);
+    return out;
+}
+
+std::optional<std::string> ReadFileText(const fs::path& path) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine::platform {
+
+// Whether the screen may dim and sleep while the game runs.
+enum class SleepTimeout { NeverSleep, SystemSetting };
+void SetSleepTimeout(SleepTimeout timeout);
+SleepTimeout GetSleepTimeout();
+
+// The running application's store identifier (the package name on a phone).
+// Desktop builds are told it at start-up.
+const std::string& ApplicationIdentifier();
+void SetApplicationIdentifier(std::string id);
+
+// Opens an address with the operating system's handler. Only https, http and
+// market addresses are opened; anything else is logged and ignored. On desktop
+// a market://details?id=X address opens the store's web page for X. Headless
+// runs record the addresses instead of opening them.
+bool OpenURL(const std::string& url);
+// Where market addresses lead on desktop ("https://play.google.com" by default).
+void SetStoreWebHost(std::string host);
+const std::string& StoreWebHost();
+// Headless runs, and the addresses they were asked to open.
+void SetRecordOnly(bool recordOnly);
+const std::vector<std::string>& OpenedURLs();
+void ClearOpenedURLs();
+
+// The share sheet: a plain-text message with a subject. Desktop and headless
+// runs record it (and log it) since there is nothing to share with.
+struct ShareMessage {
+    std::string subject;
+    std::string text;
+};
+void Share(const ShareMessage& message);
+const std::vector<ShareMessage>& SharedMessages();
+
+}  // namespace engine::platform

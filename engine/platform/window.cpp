@@ -1,0 +1,176 @@
+#include "engine/platform/window.hpp"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+namespace {
+
+void Fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    Log::Warning("window: " + why);
+}
+
+// SDL quietly falls back to drivers that draw nowhere when no display exists.
+// Unless someone asked for one of those on purpose, that is "no display".
+bool IsHeadlessDriver(const char* driver) {
+    if (!driver) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    return !(wanted && std::strcmp(wanted, driver) == 0);
+}
+
+void SetContextAttributes(int depthBits) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Fail(error, std::string("no display: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Fail(error, "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+        return nullptr;
+    }
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    std::unique_ptr<Window> w(new Window());
+    // Some drivers have no 24-bit depth buffer; 16 bits still draws a scene.
+    for (int depth : {24, 16}) {
+        SetContextAttributes(depth);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
+        if (!w->window_) continue;
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (w->context_) break;
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+    }
+    if (!w->window_ || !w->context_) {
+        std::string why = std::string("cannot create an OpenGL ES 3.0 window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Fail(error, why);
+        w->window_ = nullptr;  // nothing left for the destructor to free
+        w->context_ = nullptr;
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    w->fullscreen_ = options.fullscreen;
+    w->RefreshSizes();
+    Log::Info("window: " + std::to_string(w->drawable_.x) + "x" + std::to_string(w->drawable_.y) + " pixels, " +
+              SDL_GetCurrentVideoDriver() + (w->vsync_ ? ", vsync" : ", no vsync"));
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::RefreshSizes() {
+    SDL_GetWindowSize(window_, &size_.x, &size_.y);
+    SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
+}
+
+void Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            // Phones background the app rather than minimise it; same effect on us.
+            case SDL_APP_WILLENTERBACKGROUND: minimized_ = true; break;
+            case SDL_APP_DIDENTERFOREGROUND: minimized_ = false; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        glm::ivec2 before = drawable_;
+                        RefreshSizes();
+                        if (drawable_ != before) ++resizes_;
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        minimized_ = false;
+                        RefreshSizes();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+                    case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+        if (onEvent) onEvent(e);
+    }
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void Window::SetFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        fullscreen_ = on;
+        RefreshSizes();
+        ++resizes_;
+    } else {
+        Log::Warning(std::string("window: fullscreen switch failed: ") + SDL_GetError());
+    }
+}
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+// ---------------------------------------------------------------- frame cap
+
+void FrameLimiter::set_maxFps(double fps) {
+    fps_ = fps > 0.0 ? fps : 0.0;
+    next_ = -1.0;
+}
+
+double FrameLimiter::Delay(double now) {
+    if (fps_ <= 0.0) return 0.0;
+    double period = 1.0 / fps_;
+    if (next_ < 0.0 || now > next_ + period) {
+        // First frame, or so far behind that catching up would only stutter.
+        next_ = now + period;
+        return 0.0;
+    }
+    double wait = next_ - now;
+    next_ += period;
+    return wait > 0.0 ? wait : 0.0;
+}
+
+void FrameLimiter::Wait() {
+    using namespace std::chrono;
+    double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+    double wait = Delay(now);
+    if (wait > 0.0) std::this_thread::sleep_for(duration<double>(wait));
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// The renderer's side of OpenGL ES 3: GPU copies of textures, meshes and
+// programs, render state, streamed quads. Engine-internal; game code uses the
+// classes that call into it. GL functions come straight from libGLESv2, which
+// both desktop Mesa and Android ship, so no loader table is needed.
+#include <GLES3/gl3.h>
+
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/shader.hpp"
+
+namespace engine {
+class Texture;
+class RenderTexture;
+class Mesh;
+class Material;
+enum class BlendMode;
+enum class CullMode;
+}  // namespace engine
+
+namespace engine::gpu {
+
+// True once the renderer has a current GL ES context; false headless.
+bool Active();
+// The context is current: GPU objects may be made from here on.
+void Start();
+// Deletes every GPU object and forgets their names, so CPU-side objects that
+// outlive the context (or meet a new one) are uploaded afresh.
+void Stop();
+bool floatTexturesFilter();  // RGBA32F can be sampled bilinearly
+
+// --- objects. Each is created on first use and re-uploaded after a change.
+GLuint TextureName(const Texture& t);  // 0 headless
+void BindTexture(int unit, const Texture* t);  // nullptr: white
+void ForgetTexture(const Texture& t);
+GLuint Framebuffer(const RenderTexture& rt);
+void ForgetRenderTarget(const RenderTexture& rt);
+bool UploadMesh(const Mesh& m);  // false for an empty mesh or headless
+void DrawMesh(const Mesh& m);
+void ForgetMesh(const Mesh& m);
+GLuint CreateProgram(Shader& owner, const std::string& vs, const std::string& fs, const std::string& vsLabel,
+                     const std::string& fsLabel);
+std::vector<Shader::Uniform> ProgramUniforms(GLuint program);
+void DeleteProgram(Shader& owner, GLuint program);
+
+// --- state.
+// Draw into rt (nullptr: the window, `windowSize` pixels); viewport covers it.
+void BindTarget(const RenderTexture* rt, glm::ivec2 windowSize);
+void SetState(BlendMode blend, CullMode cull, bool zWrite, bool zTest);
+void ForgetState();  // someone else touched GL state: set everything next time
+// Program, render state and every material uniform; `mainTex` replaces the
+// material's _MainTex (blits). False when the shader cannot draw.
+bool UseMaterial(const Material& m, const Texture* mainTex = nullptr);
+
+// --- streamed geometry.
+struct Vertex {
+    glm::vec3 pos;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+// Four corners per quad, in order around it.
+void DrawQuads(std::span<const Vertex> corners);
+void DrawFullscreen();  // one triangle covering the target; blit.vert places it
+
+// --- bookkeeping, for leak checks and the developer overlay.
+struct Counts {
+    int textures = 0, buffers = 0, vertexArrays = 0, programs = 0, framebuffers = 0, renderbuffers = 0;
+    int total() const { return textures + buffers + vertexArrays + programs + framebuffers + renderbuffers; }
+};
+Counts Live();
+int drawCalls();
+void ResetDrawCalls();
+
+}  // namespace engine::gpu

@@ -1,0 +1,135 @@
+#include "engine/render/graphics.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/render/gpu.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/render_texture.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/render/shader.hpp"
+
+namespace engine::Graphics {
+namespace {
+
+const Material* CopyMaterial() {
+    static std::shared_ptr<Material> m;
+    if (!m) {
+        auto s = Shader::Find("blit");
+        if (!s) return nullptr;
+        m = std::make_shared<Material>(s);
+    }
+    return m.get();
+}
+
+// The CPU copy of a render texture is a cache of the GPU picture; bringing it
+// up to date does not change the texture as callers see it.
+void SyncToCpu(const RenderTexture& crt) {
+    if (!gpu::Active() || !crt.gpuNewer || !crt.glName) return;
+    auto& rt = const_cast<RenderTexture&>(crt);
+    gpu::BindTarget(&rt, Screen::size());
+    if (rt.format() == TextureFormat::RGBA8)
+        glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_UNSIGNED_BYTE, rt.mutableBytes().data());
+    else
+        glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_FLOAT, rt.mutableFloats().data());
+    rt.gpuNewer = false;
+}
+
+void SyncIfTarget(const Texture& t) {
+    if (auto* rt = dynamic_cast<const RenderTexture*>(&t)) SyncToCpu(*rt);
+}
+
+// Pixel by pixel from (0, 0) over the overlap, converting formats.
+void CpuCopy(const Texture& src, Texture& dst) {
+    if (src.width() == dst.width() && src.height() == dst.height() && src.format() == dst.format()) {
+        if (src.format() == TextureFormat::RGBA8)
+            dst.mutableBytes() = src.bytes();
+        else
+            dst.mutableFloats() = src.floats();
+    } else {
+        int w = std::min(src.width(), dst.width()), h = std::min(src.height(), dst.height());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) dst.SetPixel(x, y, src.GetPixel(x, y));
+    }
+    dst.Apply();
+}
+
+void CpuStretch(const Texture& src, Texture& dst) {
+    if (src.width() == dst.width() && src.height() == dst.height()) return CpuCopy(src, dst);
+    for (int y = 0; y < dst.height(); ++y)
+        for (int x = 0; x < dst.width(); ++x) {
+            int sx = static_cast<int>((x + 0.5f) * src.width() / dst.width());
+            int sy = static_cast<int>((y + 0.5f) * src.height() / dst.height());
+            dst.SetPixel(x, y, src.GetPixel(sx, sy));
+        }
+    dst.Apply();
+}
+
+}  // namespace
+
+bool gpuAvailable() { return gpu::Active(); }
+
+void CopyTexture(const Texture& src, Texture& dst) {
+    if (&src == &dst) return;
+    if (src.width() != dst.width() || src.height() != dst.height()) {
+        Log::Error("Graphics::CopyTexture: sizes differ (" + std::to_string(src.width()) + "x" +
+                   std::to_string(src.height()) + " into " + std::to_string(dst.width()) + "x" +
+                   std::to_string(dst.height()) + ")");
+        return;
+    }
+    auto* dstRt = dynamic_cast<RenderTexture*>(&dst);
+    if (gpu::Active() && dstRt) {
+        Blit(&src, dstRt, nullptr);
+        return;
+    }
+    SyncIfTarget(src);
+    CpuCopy(src, dst);
+}
+
+void Blit(const Texture* src, RenderTexture* dst, const Material* material) {
+    if (!gpu::Active()) {
+        if (!material && src && dst) {
+            SyncIfTarget(*src);
+            CpuStretch(*src, *dst);
+        }
+        return;
+    }
+    if (src && src == dst) {
+        // Reading and writing one texture in a pass is undefined on GPUs.
+        auto temp = RenderTexture::GetTemporary(dst->width(), dst->height(), dst->format());
+        Blit(src, temp.get(), nullptr);
+        Blit(temp.get(), dst, material);
+        RenderTexture::ReleaseTemporary(temp);
+        return;
+    }
+    const Material* m = material ? material : CopyMaterial();
+    if (!m) return;
+    if (src) gpu::TextureName(*src);  // upload before the target is bound
+    gpu::BindTarget(dst, Screen::size());
+    if (!gpu::UseMaterial(*m, src)) return;
+    // A pass covers the target whatever the material says about faces and depth.
+    gpu::SetState(m->blend, CullMode::Off, false, false);
+    const Shader& s = *m->shader();
+    if (int loc = s.Location(ShaderBuiltin::Time); loc >= 0) glUniform1f(loc, Time::time());
+    glm::ivec2 size = dst ? glm::ivec2(dst->width(), dst->height()) : Screen::size();
+    if (int loc = s.Location(ShaderBuiltin::ScreenSize); loc >= 0)
+        glUniform2f(loc, static_cast<float>(size.x), static_cast<float>(size.y));
+    gpu::DrawFullscreen();
+    if (dst) dst->gpuNewer = true;
+}
+
+void ReadPixels(const RenderTexture& src, Texture& dst) {
+    SyncToCpu(src);
+    if (&dst != &src) CpuCopy(src, dst);
+}
+
+std::shared_ptr<Texture> ReadPixels(const RenderTexture& src) {
+    auto t = std::make_shared<Texture>(src.width(), src.height(), src.format());
+    ReadPixels(src, *t);
+    return t;
+}
+
+Stats stats() { return {gpu::drawCalls(), gpu::Live().total()}; }
+
+}  // namespace engine::Graphics

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class ShadowQuality { Off, Blob };
+
+// Six levels, 0 (oldest phones) to 5; each scales how much the renderer does.
+namespace QualitySettings {
+
+int GetQualityLevel();
+void SetQualityLevel(int level);  // clamped to 0..5
+const std::vector<std::string>& names();
+
+// Of the current level:
+float renderScale();         // 3D drawn at this fraction of the screen's size, then scaled up
+ShadowQuality shadows();
+float particleMultiplier();  // particle counts and emission rates
+float shadowDistance();      // blob shadows beyond this from the camera are skipped
+int pixelLightCount();       // point and spot lights at once (never under 8: headlights)
+
+}  // namespace QualitySettings
+
+}  // namespace engine

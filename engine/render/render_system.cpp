@@ -1,0 +1,551 @@
+#include "engine/render/render_system.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/dev_overlay.hpp"
+#include "engine/render/draw2d.hpp"
+#include "engine/render/gpu.hpp"
+#include "engine/render/graphics.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/quality_settings.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/render/render_texture.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/render/screenshot.hpp"
+#include "engine/render/shader.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/render/texture.hpp"
+
+namespace engine {
+
+// What every shader of one camera pass shares.
+struct FrameData {
+    glm::mat4 viewProj{1.0f}, invViewProj{1.0f};
+    glm::vec3 cameraPos{0.0f}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
+    glm::vec2 targetSize{1.0f};
+    int lightCount = 0;
+    glm::vec4 lightPos[Light::kMaxLights];
+    glm::vec4 lightDir[Light::kMaxLights];
+    glm::vec4 lightColor[Light::kMaxLights];
+    glm::vec4 lightParams[Light::kMaxLights];
+    glm::vec3 sunDir{0.3f, 0.8f, 0.5f}, sunColor{0.0f};
+};
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        glm::vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        glm::vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        std::copy(p, p + 6, planes);
+    }
+    bool Visible(const Bounds& b) const {
+        for (const glm::vec4& p : planes) {
+            glm::vec3 n(p);
+            if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < 0.0f) return false;
+        }
+        return true;
+    }
+};
+
+const Material& DefaultLit() {
+    static std::shared_ptr<Material> m = Material::Create("lit");
+    return *m;
+}
+
+const Material& UiMaterial() {
+    static std::shared_ptr<Material> m = [] {
+        auto mat = Material::Create("ui");
+        mat->blend = BlendMode::AlphaBlend;
+        mat->cull = CullMode::Off;
+        mat->zWrite = false;
+        mat->zTest = false;
+        return mat;
+    }();
+    return *m;
+}
+
+const Material& BlobMaterial() {
+    static std::shared_ptr<Material> m = [] {
+        auto mat = std::make_shared<Material>(*ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend));
+        mat->zTest = true;
+        return mat;
+    }();
+    return *m;
+}
+
+void SetMat4(int loc, const glm::mat4& m) {
+    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+}
+
+void SetFrameUniforms(const Shader& s, const FrameData& f) {
+    SetMat4(s.Location(ShaderBuiltin::ViewProjection), f.viewProj);
+    SetMat4(s.Location(ShaderBuiltin::InvViewProj), f.invViewProj);
+    SetMat4(s.Location(ShaderBuiltin::Model), glm::mat4(1.0f));
+    if (int l = s.Location(ShaderBuiltin::NormalMatrix); l >= 0) {
+        glm::mat3 id(1.0f);
+        glUniformMatrix3fv(l, 1, GL_FALSE, glm::value_ptr(id));
+    }
+    if (int l = s.Location(ShaderBuiltin::CameraPos); l >= 0) glUniform3fv(l, 1, glm::value_ptr(f.cameraPos));
+    if (int l = s.Location(ShaderBuiltin::Time); l >= 0) glUniform1f(l, Time::time());
+    if (int l = s.Location(ShaderBuiltin::ScreenSize); l >= 0) glUniform2fv(l, 1, glm::value_ptr(f.targetSize));
+    if (int l = s.Location(ShaderBuiltin::Ambient); l >= 0)
+        glUniform3fv(l, 1, glm::value_ptr(glm::vec3(RenderSettings::ambientLight)));
+    if (int l = s.Location(ShaderBuiltin::LightCount); l >= 0) glUniform1i(l, f.lightCount);
+    if (f.lightCount > 0) {
+        if (int l = s.Location(ShaderBuiltin::LightPos); l >= 0) glUniform4fv(l, f.lightCount, &f.lightPos[0].x);
+        if (int l = s.Location(ShaderBuiltin::LightDir); l >= 0) glUniform4fv(l, f.lightCount, &f.lightDir[0].x);
+        if (int l = s.Location(ShaderBuiltin::LightColor); l >= 0)
+            glUniform4fv(l, f.lightCount, &f.lightColor[0].x);
+        if (int l = s.Location(ShaderBuiltin::LightParams); l >= 0)
+            glUniform4fv(l, f.lightCount, &f.lightParams[0].x);
+    }
+    if (int l = s.Location(ShaderBuiltin::FogColor); l >= 0)
+        glUniform3fv(l, 1, glm::value_ptr(glm::vec3(RenderSettings::fogColor)));
+    if (int l = s.Location(ShaderBuiltin::FogDensity); l >= 0)
+        glUniform1f(l, RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f);
+    if (int l = s.Location(ShaderBuiltin::SunDir); l >= 0) glUniform3fv(l, 1, glm::value_ptr(f.sunDir));
+    if (int l = s.Location(ShaderBuiltin::SunColor); l >= 0) glUniform3fv(l, 1, glm::value_ptr(f.sunColor));
+}
+
+void SetModel(const Shader& s, const glm::mat4& model) {
+    SetMat4(s.Location(ShaderBuiltin::Model), model);
+    if (int l = s.Location(ShaderBuiltin::NormalMatrix); l >= 0) {
+        glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix3fv(l, 1, GL_FALSE, glm::value_ptr(n));
+    }
+}
+
+void GatherLights(FrameData& f) {
+    std::vector<Light*> dirs, locals;
+    for (Light* l : Light::allLights()) (l->type == LightType::Directional ? dirs : locals).push_back(l);
+    std::stable_sort(dirs.begin(), dirs.end(), [](Light* a, Light* b) { return a->intensity > b->intensity; });
+    // Local lights whose reach comes nearest the camera matter most.
+    auto reach = [&](Light* l) { return glm::distance(l->transform().position(), f.cameraPos) - l->range; };
+    std::stable_sort(locals.begin(), locals.end(), [&](Light* a, Light* b) { return reach(a) < reach(b); });
+    if (static_cast<int>(locals.size()) > QualitySettings::pixelLightCount())
+        locals.resize(static_cast<std::size_t>(QualitySettings::pixelLightCount()));
+    std::vector<Light*> chosen = dirs;
+    chosen.insert(chosen.end(), locals.begin(), locals.end());
+    f.lightCount = std::min<int>(static_cast<int>(chosen.size()), Light::kMaxLights);
+    for (int i = 0; i < f.lightCount; ++i) {
+        Light& l = *chosen[static_cast<std::size_t>(i)];
+        float type = l.type == LightType::Directional ? 0.0f : l.type == LightType::Point ? 1.0f : 2.0f;
+        float range = std::max(1e-3f, l.range);
+        float outer = std::cos(glm::radians(std::clamp(l.spotAngle, 0.1f, 179.0f) * 0.5f));
+        float inner = std::cos(glm::radians(std::clamp(std::min(l.innerSpotAngle, l.spotAngle), 0.0f, 179.0f) * 0.5f));
+        f.lightPos[i] = glm::vec4(l.transform().position(), type);
+        f.lightDir[i] = glm::vec4(l.transform().forward(), 0.0f);
+        f.lightColor[i] = glm::vec4(glm::vec3(l.color) * l.intensity, 1.0f);
+        f.lightParams[i] = {1.0f / (range * range), outer, std::max(inner, outer + 1e-4f), 0.0f};
+    }
+    Light* sun = RenderSettings::sun.get();
+    if (!sun || !sun->isActiveAndEnabled()) sun = dirs.empty() ? nullptr : dirs.front();
+    if (sun) {
+        f.sunDir = -sun->transform().forward();
+        f.sunColor = glm::vec3(sun->color) * sun->intensity;
+    } else {
+        f.sunDir = glm::normalize(glm::vec3(0.3f, 0.8f, 0.5f));
+        f.sunColor = glm::vec3(0.0f);
+    }
+}
+
+struct Transparent {
+    int queue;
+    int order;
+    float distance;
+    MeshRenderer* mesh = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    ParticleSystem* particles = nullptr;
+};
+
+void Quad(std::vector<gpu::Vertex>& out, glm::vec3 c, glm::vec3 halfRight, glm::vec3 halfUp, glm::vec4 color,
+          glm::vec4 uv = {0, 0, 1, 1}) {
+    out.push_back({c - halfRight - halfUp, {uv.x, uv.y}, color});
+    out.push_back({c + halfRight - halfUp, {uv.z, uv.y}, color});
+    out.push_back({c + halfRight + halfUp, {uv.z, uv.w}, color});
+    out.push_back({c - halfRight + halfUp, {uv.x, uv.w}, color});
+}
+
+void BuildParticleQuads(const ParticleSystem& ps, const FrameData& f, std::vector<gpu::Vertex>& out) {
+    bool local = ps.main.simulationSpace == ParticleSpace::Local;
+    const glm::mat4& m = ps.transform().localToWorldMatrix();
+    glm::vec3 ls = glm::abs(ps.transform().lossyScale());
+    float scale = local ? std::max({ls.x, ls.y, ls.z}) : 1.0f;
+    const auto& all = ps.particles();
+    std::vector<std::size_t> order(all.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto worldPos = [&](const Particle& p) { return local ? glm::vec3(m * glm::vec4(p.position, 1.0f)) : p.position; };
+    const Material* mat = ps.renderer.material.get();
+    bool sorted = !mat || mat->blend == BlendMode::AlphaBlend || mat->blend == BlendMode::Premultiplied;
+    if (sorted) {
+        std::vector<float> d(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) d[i] = glm::dot(worldPos(all[i]) - f.cameraPos, f.cameraForward);
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return d[a] > d[b]; });
+    }
+    out.reserve(out.size() + all.size() * 4);
+    for (std::size_t i : order) {
+        const Particle& p = all[i];
+        glm::vec3 pos = worldPos(p);
+        float half = ps.CurrentSize(p) * scale * 0.5f;
+        glm::vec4 color = ps.CurrentColor(p);
+        switch (ps.renderer.renderMode) {
+            case ParticleRenderMode::Stretched: {
+                glm::vec3 v = local ? glm::mat3(m) * p.velocity : p.velocity;
+                glm::vec3 toCam = glm::normalize(f.cameraPos - pos);
+                glm::vec3 along = v - glm::dot(v, toCam) * toCam;
+                if (glm::length(along) > 1e-4f) {
+                    glm::vec3 axis = glm::normalize(along);
+                    glm::vec3 side = glm::normalize(glm::cross(axis, toCam));
+                    float length = 2.0f * half * ps.renderer.lengthScale + glm::length(v) * ps.renderer.velocityScale;
+                    Quad(out, pos, side * half, axis * (length * 0.5f), color);
+                    break;
+                }
+                [[fallthrough]];  // not moving across the view: a plain billboard
+            }
+            case ParticleRenderMode::Billboard: {
+                float c = std::cos(p.rotation), s = std::sin(p.rotation);
+                glm::vec3 r = f.cameraRight * c + f.cameraUp * s, u = -f.cameraRight * s + f.cameraUp * c;
+                Quad(out, pos, r * half, u * half, color);
+                break;
+            }
+            case ParticleRenderMode::Horizontal: {
+                float c = std::cos(p.rotation), s = std::sin(p.rotation);
+                Quad(out, pos, glm::vec3(c, 0, s) * half, glm::vec3(-s, 0, c) * half, color);
+                break;
+            }
+        }
+    }
+}
+
+void BuildSpriteQuad(const SpriteRenderer& sr, const FrameData& f, std::vector<gpu::Vertex>& out) {
+    const Sprite& sp = *sr.sprite;
+    glm::vec2 size = sr.size();
+    glm::vec2 lo = -sp.pivot * size, hi = lo + size;
+    float tw = sp.texture ? static_cast<float>(sp.texture->width()) : 1.0f;
+    float th = sp.texture ? static_cast<float>(sp.texture->height()) : 1.0f;
+    glm::vec4 uv(sp.rect.x / tw, sp.rect.y / th, (sp.rect.x + sp.rect.z) / tw, (sp.rect.y + sp.rect.w) / th);
+    if (sr.flipX) std::swap(uv.x, uv.z);
+    if (sr.flipY) std::swap(uv.y, uv.w);
+    glm::vec3 corner[4];
+    glm::vec2 local[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+    if (sr.faceCamera) {
+        glm::vec3 s = sr.transform().lossyScale(), o = sr.transform().position();
+        for (int i = 0; i < 4; ++i) corner[i] = o + f.cameraRight * (local[i].x * s.x) + f.cameraUp * (local[i].y * s.y);
+    } else {
+        const glm::mat4& m = sr.transform().localToWorldMatrix();
+        for (int i = 0; i < 4; ++i) corner[i] = glm::vec3(m * glm::vec4(local[i], 0.0f, 1.0f));
+    }
+    glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+    for (int i = 0; i < 4; ++i) out.push_back({corner[i], uvs[i], sr.color});
+}
+
+void BuildBlobShadows(const std::vector<MeshRenderer*>& renderers, const FrameData& f,
+                      std::vector<gpu::Vertex>& out) {
+    float maxDistance = QualitySettings::shadowDistance();
+    for (MeshRenderer* r : renderers) {
+        Mesh* mesh = r->mesh();
+        if (!r->castsBlobShadow || !mesh) continue;
+        Bounds b = r->bounds();
+        if (glm::distance(b.center, f.cameraPos) > maxDistance) continue;
+        GroundHit ground{b.min().y, {0, 1, 0}};
+        if (RenderSettings::groundProbe) {
+            auto hit = RenderSettings::groundProbe({b.center.x, b.max().y, b.center.z});
+            if (!hit) continue;
+            ground = *hit;
+        }
+        // Fades out as the object rises off the ground, gone at twice its height.
+        float above = std::max(0.0f, b.min().y - ground.height);
+        float fade = 1.0f - above / std::max(0.5f, 2.0f * b.size().y);
+        if (fade <= 0.0f) continue;
+        glm::vec3 n = glm::length(ground.normal) > 1e-4f ? glm::normalize(ground.normal) : glm::vec3(0, 1, 0);
+        glm::vec3 fwd = r->transform().forward();
+        fwd -= glm::dot(fwd, n) * n;
+        fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : glm::normalize(glm::cross(glm::vec3(1, 0, 0), n));
+        glm::vec3 right = glm::normalize(glm::cross(n, fwd));
+        // The object's own footprint, a little larger: shadows are soft at the rim.
+        glm::vec3 e = mesh->bounds().extents * glm::abs(r->transform().lossyScale()) * 1.25f;
+        glm::vec3 centre(b.center.x, ground.height, b.center.z);
+        Quad(out, centre + n * 0.03f, right * std::max(e.x, 0.05f), fwd * std::max(e.z, 0.05f),
+             {0, 0, 0, std::clamp(r->blobShadowStrength, 0.0f, 1.0f) * fade});
+    }
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Window* window) : window_(window) {
+    if (!window_) return;
+    ownsDevice_ = !gpu::Active();
+    gpu::Start();
+    Screen::SetSize(window_->drawableSize());
+    overlay_ = std::make_unique<DevOverlay>(*window_);
+    Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+}
+
+RenderSystem::~RenderSystem() {
+    overlay_.reset();
+    sceneBuffer_.reset();
+    if (ownsDevice_) {
+        RenderTexture::ClearTemporaryPool();
+        gpu::Stop();
+    }
+}
+
+bool RenderSystem::HandleEvent(const SDL_Event& e) { return overlay_ && overlay_->HandleEvent(e); }
+
+void RenderSystem::EndFrame() { RenderTexture::TickTemporaryPool(); }
+
+bool RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mainTex) {
+    if (&m == lastMaterial_ && !mainTex) return true;
+    if (!gpu::UseMaterial(m, mainTex)) {
+        lastMaterial_ = nullptr;
+        return false;
+    }
+    lastMaterial_ = mainTex ? nullptr : &m;
+    unsigned program = m.shader()->program();
+    if (programPass_[program] != pass_) {
+        SetFrameUniforms(*m.shader(), f);
+        programPass_[program] = pass_;
+    }
+    return true;
+}
+
+void RenderSystem::Render() {
+    DrawList2D& list = DrawList2D::Overlay();
+    if (!window_ || !gpu::Active() || window_->minimized()) {
+        list.Clear();
+        return;
+    }
+    auto start = SteadyClock::now();
+    double sinceLast = lastFrame_ == SteadyClock::time_point{} ? 0.0 : std::chrono::duration<double>(start - lastFrame_).count();
+    lastFrame_ = start;
+    gpu::ResetDrawCalls();
+    gpu::ForgetState();
+    glm::ivec2 screen = window_->drawableSize();
+    Screen::SetSize(screen);
+
+    RenderTexture* sceneTarget = nullptr;
+    float scale = QualitySettings::renderScale();
+    if (scale < 0.999f) {
+        glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(screen) * scale + 0.5f), glm::ivec2(1));
+        if (!sceneBuffer_ || sceneBuffer_->width() != size.x || sceneBuffer_->height() != size.y)
+            sceneBuffer_ = std::make_shared<RenderTexture>(size.x, size.y, TextureFormat::RGBA8, true);
+        sceneTarget = sceneBuffer_.get();
+    } else {
+        sceneBuffer_.reset();
+    }
+
+    bool drewScreen = false;
+    for (Camera* cam : Camera::allCameras()) {
+        RenderTexture* target = cam->targetTexture ? cam->targetTexture.get() : sceneTarget;
+        glm::ivec2 size = target ? glm::ivec2(target->width(), target->height()) : screen;
+        DrawCamera(*cam, target, size);
+        if (target) target->gpuNewer = true;
+        if (!cam->targetTexture) drewScreen = true;
+    }
+    gpu::ForgetState();
+    if (sceneTarget && drewScreen) {
+        Graphics::Blit(sceneTarget, nullptr);
+    } else if (!drewScreen) {
+        gpu::BindTarget(nullptr, screen);
+        gpu::SetState(BlendMode::Opaque, CullMode::Off, true, true);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    DrawOverlayList(screen);
+    list.Clear();
+    if (!screenshot_.empty()) {
+        Screenshot::SaveFrame(screenshot_);
+        screenshot_.clear();
+    }
+    renderSeconds_ = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    if (overlay_) overlay_->Draw(World::Current(), sinceLast, renderSeconds_);
+    gpu::ForgetState();
+}
+
+void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 size) {
+    ++pass_;
+    lastMaterial_ = nullptr;
+    gpu::BindTarget(target, size);
+    glm::ivec4 vp(static_cast<int>(cam.rect.x * size.x), static_cast<int>(cam.rect.y * size.y),
+                  std::max(1, static_cast<int>(cam.rect.z * size.x + 0.5f)),
+                  std::max(1, static_cast<int>(cam.rect.w * size.y + 0.5f)));
+    glViewport(vp.x, vp.y, vp.z, vp.w);
+
+    FrameData f;
+    glm::mat4 view = cam.worldToCameraMatrix(), proj = cam.projectionMatrix();
+    f.viewProj = proj * view;
+    f.invViewProj = glm::inverse(f.viewProj);
+    f.cameraPos = cam.transform().position();
+    f.cameraRight = cam.transform().right();
+    f.cameraUp = cam.transform().up();
+    f.cameraForward = cam.transform().forward();
+    f.targetSize = glm::vec2(vp.z, vp.w);
+    GatherLights(f);
+
+    // Clear only this camera's part of the target.
+    gpu::SetState(BlendMode::Opaque, CullMode::Back, true, true);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.z, vp.w);
+    const Material* sky = RenderSettings::skybox.get();
+    bool drawSky = cam.clearFlags == CameraClearFlags::Skybox && sky && sky->shader();
+    switch (cam.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: {
+            glm::vec4 c = cam.backgroundColor;
+            glClearColor(c.x, c.y, c.z, c.w);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (drawSky && Use(*sky, f)) {
+        gpu::SetState(BlendMode::Opaque, CullMode::Off, false, false);
+        gpu::DrawFullscreen();
+        lastMaterial_ = nullptr;
+    }
+
+    Frustum frustum(f.viewProj);
+    std::vector<MeshRenderer*> renderers = MeshRenderer::allRenderers();
+    struct Opaque {
+        MeshRenderer* r;
+        const Material* m;
+        const Mesh* mesh;
+    };
+    std::vector<Opaque> opaque;
+    std::vector<Transparent> transparent;
+    for (MeshRenderer* r : renderers) {
+        if (!(cam.cullingMask & (1u << (r->gameObject().layer() & 31)))) continue;
+        Mesh* mesh = r->mesh();
+        if (!mesh || mesh->triangles().empty() || !frustum.Visible(r->bounds())) continue;
+        const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultLit();
+        if (m->transparent())
+            transparent.push_back({m->effectiveRenderQueue(), 0, glm::distance(r->bounds().center, f.cameraPos), r});
+        else
+            opaque.push_back({r, m, mesh});
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) {
+        int qa = a.m->effectiveRenderQueue(), qb = b.m->effectiveRenderQueue();
+        if (qa != qb) return qa < qb;
+        if (a.m->shader() != b.m->shader()) return a.m->shader() < b.m->shader();
+        return a.m < b.m;
+    });
+    for (const Opaque& o : opaque) {
+        if (!Use(*o.m, f)) continue;
+        SetModel(*o.m->shader(), o.r->transform().localToWorldMatrix());
+        gpu::DrawMesh(*o.mesh);
+    }
+
+    if (QualitySettings::shadows() == ShadowQuality::Blob) {
+        std::vector<gpu::Vertex> quads;
+        BuildBlobShadows(renderers, f, quads);
+        if (!quads.empty() && Use(BlobMaterial(), f)) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -4.0f);
+            gpu::DrawQuads(quads);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+    }
+
+    for (SpriteRenderer* s : SpriteRenderer::allSprites()) {
+        if (!s->sprite || !(cam.cullingMask & (1u << (s->gameObject().layer() & 31)))) continue;
+        Bounds b = s->bounds();
+        if (!frustum.Visible(b)) continue;
+        const Material* m = s->material ? s->material.get() : SpriteRenderer::DefaultMaterial().get();
+        Transparent t{m->effectiveRenderQueue(), s->sortingOrder, glm::distance(b.center, f.cameraPos)};
+        t.sprite = s;
+        transparent.push_back(t);
+    }
+    for (ParticleSystem* p : ParticleSystem::allSystems()) {
+        if (p->particleCount() == 0 || !(cam.cullingMask & (1u << (p->gameObject().layer() & 31)))) continue;
+        if (!frustum.Visible(p->bounds())) continue;
+        const Material* m = p->renderer.material ? p->renderer.material.get()
+                                                 : ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend).get();
+        Transparent t{m->effectiveRenderQueue(), p->renderer.sortingOrder, glm::distance(p->bounds().center, f.cameraPos)};
+        t.particles = p;
+        transparent.push_back(t);
+    }
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.order != b.order) return a.order < b.order;
+        return a.distance > b.distance;
+    });
+    std::vector<gpu::Vertex> quads;
+    for (const Transparent& t : transparent) {
+        quads.clear();
+        if (t.mesh) {
+            const Material& m = *t.mesh->sharedMaterial();
+            if (!Use(m, f)) continue;
+            SetModel(*m.shader(), t.mesh->transform().localToWorldMatrix());
+            gpu::DrawMesh(*t.mesh->mesh());
+        } else if (t.sprite) {
+            const Material& m = t.sprite->material ? *t.sprite->material : *SpriteRenderer::DefaultMaterial();
+            if (!Use(m, f, t.sprite->sprite->texture.get())) continue;
+            SetModel(*m.shader(), glm::mat4(1.0f));
+            BuildSpriteQuad(*t.sprite, f, quads);
+            gpu::DrawQuads(quads);
+        } else if (t.particles) {
+            const Material& m = t.particles->renderer.material ? *t.particles->renderer.material
+                                                               : *ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend);
+            if (!Use(m, f)) continue;
+            SetModel(*m.shader(), glm::mat4(1.0f));
+            BuildParticleQuads(*t.particles, f, quads);
+            gpu::DrawQuads(quads);
+        }
+    }
+    lastMaterial_ = nullptr;
+}
+
+void RenderSystem::DrawOverlayList(glm::ivec2 screen) {
+    const auto& quads = DrawList2D::Overlay().quads();
+    if (quads.empty()) return;
+    static Material ui = UiMaterial();  // own copy: the blend mode changes per batch
+    gpu::BindTarget(nullptr, screen);
+    std::vector<gpu::Vertex> batch;
+    std::size_t i = 0;
+    while (i < quads.size()) {
+        const Quad2D& first = quads[i];
+        batch.clear();
+        std::size_t j = i;
+        for (; j < quads.size(); ++j) {
+            const Quad2D& q = quads[j];
+            if (q.texture != first.texture || q.alphaBlend != first.alphaBlend || q.clip != first.clip) break;
+            for (int k = 0; k < 4; ++k) batch.push_back({{q.pos[k], 0.0f}, q.uv[k], q.color});
+        }
+        ui.blend = first.alphaBlend ? BlendMode::AlphaBlend : BlendMode::Opaque;
+        if (gpu::UseMaterial(ui, first.texture ? first.texture : Texture::White().get())) {
+            if (int l = ui.shader()->Location(ShaderBuiltin::ScreenSize); l >= 0)
+                glUniform2f(l, static_cast<float>(screen.x), static_cast<float>(screen.y));
+            bool clip = first.clip.z > 0.0f;
+            if (clip) {
+                // Clip rectangles come top-left based; GL counts rows from the bottom.
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<int>(first.clip.x), static_cast<int>(screen.y - first.clip.y - first.clip.w),
+                          std::max(0, static_cast<int>(first.clip.z)), std::max(0, static_cast<int>(first.clip.w)));
+            }
+            gpu::DrawQuads(batch);
+            if (clip) glDisable(GL_SCISSOR_TEST);
+        }
+        i = j;
+    }
+}
+
+}  // namespace engine

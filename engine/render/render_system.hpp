@@ -1,0 +1,64 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/core/world.hpp"
+
+union SDL_Event;
+
+namespace engine {
+
+class Camera;
+class DevOverlay;
+class Material;
+class RenderTexture;
+class Window;
+struct FrameData;
+
+// Draws the frame in the world's Render step: every enabled camera by depth
+// (sky, opaque objects, blob shadows, then transparent objects, sprites and
+// particles back to front), the 2D overlay list over everything, then the
+// developer overlay; then clears the overlay list. It does not swap buffers:
+// the main loop shows the frame (Window::SwapBuffers) after World::Frame.
+// Headless (no window) it only clears the overlay list.
+class RenderSystem final : public WorldSystem {
+public:
+    // The window's GL context must be current; nullptr runs headless.
+    explicit RenderSystem(Window* window = nullptr);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    void Render() override;
+    void EndFrame() override;
+
+    // Feed every SDL event here first (F1 and the developer overlay); true
+    // means the overlay used it and the game should not see it.
+    bool HandleEvent(const SDL_Event& e);
+
+    bool headless() const { return window_ == nullptr; }
+    // Saved as PNG at the end of the next rendered frame (before the developer overlay).
+    void RequestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
+    DevOverlay* devOverlay() { return overlay_.get(); }
+    double lastRenderSeconds() const { return renderSeconds_; }
+
+private:
+    void DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 targetSize);
+    void DrawOverlayList(glm::ivec2 screen);
+    bool Use(const Material& m, const FrameData& f, const class Texture* mainTex = nullptr);
+
+    Window* window_;
+    bool ownsDevice_ = false;
+    std::unique_ptr<DevOverlay> overlay_;
+    std::shared_ptr<RenderTexture> sceneBuffer_;
+    std::filesystem::path screenshot_;
+    std::unordered_map<unsigned, unsigned> programPass_;  // program -> pass its frame uniforms are from
+    unsigned pass_ = 0;
+    const Material* lastMaterial_ = nullptr;
+    std::chrono::steady_clock::time_point lastFrame_{};
+    double renderSeconds_ = 0.0;
+};
+
+}  // namespace engine

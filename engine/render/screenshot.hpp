@@ -1,0 +1,21 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+namespace engine {
+
+class Texture;
+
+namespace Screenshot {
+
+// The picture in the window's back buffer (the frame drawn so far, before it
+// is shown), RGBA8 with the bottom row first; nullptr without a GPU.
+std::shared_ptr<Texture> CaptureFrame();
+// PNG of any texture (RGBA32F is clamped to 0..1). False, with a logged
+// warning, when the file cannot be written.
+bool SavePng(const Texture& texture, const std::filesystem::path& file);
+bool SaveFrame(const std::filesystem::path& file);
+
+}  // namespace Screenshot
+
+}  // namespace engine

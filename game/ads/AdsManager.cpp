@@ -1,0 +1,269 @@
+#include "game/ads/AdsManager.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.hpp"
+#include "engine/store/store.hpp"
+#include "game/menus/mainUi.hpp"
+
+namespace game {
+
+namespace ads = mobile_ads;
+
+void AdsManager::Awake() {
+    if (!ClaimInstance(this)) return;
+    live_ = true;
+    IsPrivacyPolicyAccepted = engine::Prefs::GetString("IsPrivacyPolicyAccepted", "Yes") == "Yes";
+}
+
+void AdsManager::Start() {
+    if (!live_) return;
+    ads::MobileAds::SetRaiseAdEventsOnMainThread(true);
+    ads::RequestConfiguration config;
+    config.maxAdContentRating = GetMaxAdContentRating();
+    config.sameAppKeyEnabled = IsPrivacyPolicyAccepted;
+    config.tagForChildDirectedTreatment = ads::TagForChildDirectedTreatment::False;
+    ads::MobileAds::SetRequestConfiguration(config);
+    engine::Ref<AdsManager> self = this;
+    ads::MobileAds::Initialize([self](const ads::InitializationStatus&) {
+        if (auto* m = self.get()) m->OnInitializationComplete();
+    });
+}
+
+void AdsManager::OnDestroy() {
+    if (!live_) return;
+    // The SDK may still answer for ads this manager held; leave nothing behind that points here.
+    for (auto* ad : std::initializer_list<ads::FullScreenAd*>{interstitialAd_Admob.get(), rewardedAd_Admob.get(),
+                                                               rewardedInterstitialAd_Admob.get()})
+        if (ad) ad->Destroy();
+    for (auto& slot : bannerAd_Admob) slot.DestroyBanner();
+}
+
+void AdsManager::OnInitializationComplete() {
+    bool bannerConsent = engine::Prefs::GetString("IsPrivacyPolicyAccepted", "No") == "Yes";
+    for (auto& slot : bannerAd_Admob) {
+        slot.IsPrivacyPolicyAcceptedBanner = bannerConsent;
+        slot.LoadBannerAd();
+    }
+    LoadInterstitialAd_Admob();
+    LoadRewardedAd_Admob();
+    LoadRewardedInterstitialAd_Admob();
+}
+
+ads::MaxAdContentRating AdsManager::GetMaxAdContentRating() const {
+    switch (Macr) {
+        case MaximumAdContentRatting::G: return ads::MaxAdContentRating::G;
+        case MaximumAdContentRatting::PG: return ads::MaxAdContentRating::PG;
+        case MaximumAdContentRatting::T: return ads::MaxAdContentRating::T;
+        case MaximumAdContentRatting::MA: return ads::MaxAdContentRating::MA;
+        default: return ads::MaxAdContentRating::Unspecified;
+    }
+}
+
+ads::AdRequest AdsManager::CreateAdmobAdRequest() const {
+    ads::AdRequest request;
+    if (!IsPrivacyPolicyAccepted) {
+        request.AddExtra("npa", "1");
+        request.AddExtra("rdp", "1");
+    }
+    return request;
+}
+
+double AdsManager::RetryDelay(int failures) { return std::pow(2.0, std::min(failures, 6)); }
+
+// ---------------------------------------------------------------- loads
+
+void AdsManager::LoadInterstitialAd_Admob() {
+    if (interstitialAd_Admob) {
+        interstitialAd_Admob->Destroy();
+        interstitialAd_Admob.reset();
+    }
+    engine::Ref<AdsManager> self = this;
+    ads::InterstitialAd::Load(InterstitialAdId_Admob, CreateAdmobAdRequest(),
+                              [self](std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {
+                                  AdsManager* m = self.get();
+                                  if (!m) return;
+                                  m->CancelInvoke("LoadInterstitialAd_Admob");
+                                  if (!ad || error) {
+                                      ++m->ReloadInterstitialAdAttempts;
+                                      m->Invoke([self] { if (self) self->LoadInterstitialAd_Admob(); },
+                                                RetryDelay(m->ReloadInterstitialAdAttempts),
+                                                "LoadInterstitialAd_Admob");
+                                      return;
+                                  }
+                                  m->ReloadInterstitialAdAttempts = 0;
+                                  m->interstitialAd_Admob = ad;
+                                  m->RegisterInterstitialAdAdmobEventHandlers(ad);
+                              });
+}
+
+void AdsManager::LoadRewardedAd_Admob() {
+    if (rewardedAd_Admob) {
+        rewardedAd_Admob->Destroy();
+        rewardedAd_Admob.reset();
+    }
+    engine::Ref<AdsManager> self = this;
+    ads::RewardedAd::Load(RewardedAdId_Admob, CreateAdmobAdRequest(),
+                          [self](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::AdError> error) {
+                              AdsManager* m = self.get();
+                              if (!m) return;
+                              m->CancelInvoke("LoadRewardedAd_Admob");
+                              if (!ad || error) {
+                                  ++m->ReloadRewardedAdAttempts;
+                                  m->Invoke([self] { if (self) self->LoadRewardedAd_Admob(); },
+                                            RetryDelay(m->ReloadRewardedAdAttempts), "LoadRewardedAd_Admob");
+                                  return;
+                              }
+                              m->ReloadRewardedAdAttempts = 0;
+                              m->rewardedAd_Admob = ad;
+                              m->RegisterRewardedAdAdmobEventHandlers(ad);
+                          });
+}
+
+void AdsManager::LoadRewardedInterstitialAd_Admob() {
+    if (rewardedInterstitialAd_Admob) {
+        rewardedInterstitialAd_Admob->Destroy();
+        rewardedInterstitialAd_Admob.reset();
+    }
+    engine::Ref<AdsManager> self = this;
+    ads::RewardedInterstitialAd::Load(
+        RewardedInterstitialAdId_Admob, CreateAdmobAdRequest(),
+        [self](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::AdError> error) {
+            AdsManager* m = self.get();
+            if (!m) return;
+            m->CancelInvoke("LoadRewardedInterstitialAd_Admob");
+            if (!ad || error) {
+                ++m->ReloadRewardedInterstitialAdAttempts;
+                m->Invoke([self] { if (self) self->LoadRewardedInterstitialAd_Admob(); },
+                          RetryDelay(m->ReloadRewardedInterstitialAdAttempts), "LoadRewardedInterstitialAd_Admob");
+                return;
+            }
+            m->ReloadRewardedInterstitialAdAttempts = 0;
+            m->rewardedInterstitialAd_Admob = ad;
+            m->RegisterRewardedInterstititialAdAdmobEventHandlers(ad);
+        });
+}
+
+// ---------------------------------------------------------------- events
+
+void AdsManager::RegisterInterstitialAdAdmobEventHandlers(const std::shared_ptr<ads::InterstitialAd>& ad) {
+    engine::Ref<AdsManager> self = this;
+    ad->OnAdPaid = [](const ads::AdValue&) {};
+    ad->OnAdImpressionRecorded = [] {};
+    ad->OnAdClicked = [] {};
+    ad->OnAdFullScreenContentOpened = [] {};
+    ad->OnAdFullScreenContentClosed = [self] {
+        if (!self) return;
+        self->AfterAd();
+        self->LoadInterstitialAd_Admob();
+    };
+    ad->OnAdFullScreenContentFailed = [self](const ads::AdError&) {
+        if (!self) return;
+        self->AfterAd();
+        self->LoadInterstitialAd_Admob();
+    };
+}
+
+void AdsManager::RegisterRewardedAdAdmobEventHandlers(const std::shared_ptr<ads::RewardedAd>& ad) {
+    engine::Ref<AdsManager> self = this;
+    ad->OnAdPaid = [](const ads::AdValue&) {};
+    ad->OnAdImpressionRecorded = [] {};
+    ad->OnAdClicked = [] {};
+    ad->OnAdFullScreenContentOpened = [] {};
+    ad->OnAdFullScreenContentClosed = [self] {
+        if (self) self->LoadRewardedAd_Admob();
+    };
+    ad->OnAdFullScreenContentFailed = [self](const ads::AdError&) {
+        if (self) self->LoadRewardedAd_Admob();
+    };
+}
+
+void AdsManager::RegisterRewardedInterstititialAdAdmobEventHandlers(
+    const std::shared_ptr<ads::RewardedInterstitialAd>& ad) {
+    engine::Ref<AdsManager> self = this;
+    ad->OnAdPaid = [](const ads::AdValue&) {};
+    ad->OnAdImpressionRecorded = [] {};
+    ad->OnAdClicked = [] {};
+    ad->OnAdFullScreenContentOpened = [] {};
+    ad->OnAdFullScreenContentClosed = [self] {
+        if (self) self->LoadRewardedInterstitialAd_Admob();
+    };
+    ad->OnAdFullScreenContentFailed = [self](const ads::AdError&) {
+        if (self) self->LoadRewardedInterstitialAd_Admob();
+    };
+}
+
+// ---------------------------------------------------------------- showing
+
+void AdsManager::ShowInterstitial() { StartCoroutine(InterstitialHandler()); }
+
+engine::Routine AdsManager::InterstitialHandler() {
+    IsMoveOn = false;
+    if (AdMayAppearPanel) AdMayAppearPanel->SetActive(true);
+    // Real time: the play screen all but stops game time behind its panels.
+    co_await engine::WaitForSecondsRealtime{1.0};
+    if (interstitialAd_Admob && interstitialAd_Admob->CanShowAd()) {
+        interstitialAd_Admob->Show();
+    } else {
+        AfterAd();
+        LoadInterstitialAd_Admob();
+    }
+}
+
+void AdsManager::AfterAd() {
+    if (AdMayAppearPanel) AdMayAppearPanel->SetActive(false);
+    IsMoveOn = true;
+}
+
+void AdsManager::ShowRewardedVideoAd() {
+    if (rewardedAd_Admob && rewardedAd_Admob->CanShowAd()) {
+        engine::Ref<AdsManager> self = this;
+        rewardedAd_Admob->Show([self](const ads::Reward&) {
+            if (self) self->RewardedVideoAdResult(true);
+        });
+    } else {
+        RewardedVideoAdResult(false);
+        LoadRewardedAd_Admob();
+    }
+}
+
+void AdsManager::RewardedVideoAdResult(bool result) {
+    if (result) {
+        IsAdWtched = true;
+    } else {
+        IsAdNotAvailable = true;
+        mainUi::IsWatchAd1 = false;
+        mainUi::IsWatchAd2 = false;
+        mainUi::IsWatchAd3 = false;
+        mainUi::IsWatchAd4 = false;
+    }
+}
+
+void AdsManager::ShowRewardedInterstitialAd() {
+    if (rewardedInterstitialAd_Admob && rewardedInterstitialAd_Admob->CanShowAd())
+        rewardedInterstitialAd_Admob->Show([](const ads::Reward&) {});
+    else
+        LoadRewardedInterstitialAd_Admob();
+}
+
+// ---------------------------------------------------------------- banner slots
+
+Banner_Admob* AdsManager::Slot(int index) {
+    if (index < 0 || index >= static_cast<int>(bannerAd_Admob.size())) return nullptr;
+    return &bannerAd_Admob[static_cast<std::size_t>(index)];
+}
+
+void AdsManager::ShowBanner_Admob(int BannerIndex) {
+    if (auto* s = Slot(BannerIndex)) s->ShowBanner();
+}
+
+void AdsManager::HideBanner_Admob(int BannerIndex) {
+    if (auto* s = Slot(BannerIndex)) s->HideBanner();
+}
+
+void AdsManager::DestroyBanner_Admob(int BannerIndex) {
+    if (auto* s = Slot(BannerIndex)) s->DestroyBanner();
+}
+
+}  // namespace game

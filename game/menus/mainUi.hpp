@@ -1,0 +1,84 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/dropdown.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
+
+namespace game {
+
+// The menu scene's controller: applies the saved quality and sound settings,
+// unlocks the level buttons progress allows, runs the menu's loading screens,
+// and serves the mode, level and settings controls.
+class mainUi : public engine::Component {
+public:
+    engine::Ref<engine::ui::Dropdown> Qualityset;
+    std::vector<engine::Ref<engine::ui::Button>> LevelButtonTracks;
+    std::vector<engine::Ref<engine::ui::Button>> LevelButtonStunt;
+    std::vector<engine::Ref<engine::ui::Button>> LevelButtonSpline;
+    engine::Ref<engine::GameObject> Loading;
+    engine::Ref<engine::GameObject> Mainpanel;
+    engine::Ref<engine::ui::Toggle> SoundToggle;
+    engine::Ref<engine::GameObject> RAIN;
+    engine::Ref<engine::Light> DirectionalLight;
+    glm::vec4 DayColor{1.0f};
+    glm::vec4 NightColor{0.3f, 0.3f, 0.4f, 1.0f};
+    std::shared_ptr<engine::Material> SkyboxDay;
+    std::shared_ptr<engine::Material> SkyboxNight;
+    std::vector<engine::Ref<engine::Light>> HeadLight;
+    engine::Ref<engine::GameObject> ButtonSound;
+    engine::Ref<engine::GameObject> LevelTracksPanel;
+    engine::Ref<engine::GameObject> LevelStuntPanel;
+    engine::Ref<engine::GameObject> LevelSplinePanel;
+    engine::Ref<engine::GameObject> ModeSelectionPanel;
+    engine::Ref<engine::GameObject> AdnotAvailablePopUp;
+    engine::Ref<engine::ui::Text> GraphicOptimizeT;
+    engine::Ref<engine::ui::Text> RewardedAdText1;
+    engine::Ref<engine::ui::Text> RewardedAdText2;
+    engine::Ref<engine::ui::Text> RewardedAdText3;
+    engine::Ref<engine::ui::Text> RewardedAdText4;
+    // The privacy policy page, a setting of the scene.
+    std::string PrivacyPolicyLink;
+
+    static inline bool IsGraphicOptimize = false;
+    static inline bool IsWatchAd1 = false;
+    static inline bool IsWatchAd2 = false;
+    static inline bool IsWatchAd3 = false;
+    static inline bool IsWatchAd4 = false;
+
+    void Awake() override;
+    void Start() override;
+
+    void OnModeSelection(int a);
+    void Lev(int a);
+    void StuntLev(int a);
+    void SplineRoadLev(int a);
+    void BackOnLevel();
+    void BackOnMode();
+    void QualitySetting(int quality);
+    void SoundOnOff(bool sound);
+    void OnMainSceneButton(const std::string& WhichButton);
+    void RateUs();
+    void Share();
+    void PrivacyPolicy();
+    void BirdsOrWind(const std::string& birdswind);
+    void ClickSound();
+
+    engine::Routine Loading1stScreen();
+    engine::Routine LoadingLvl();
+    engine::Routine ButtonSoundC();
+
+private:
+    void UnlockLevels(const char* progressKey, std::vector<engine::Ref<engine::ui::Button>>& buttons);
+};
+
+}  // namespace game

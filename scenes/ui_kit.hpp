@@ -1,0 +1,49 @@
+#pragma once
+// What a scene editor's UI tools would make: canvases, panels, labels and
+// buttons with their rect set. Scene builders call these and then set fields.
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/game_object.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/font.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+
+namespace scenes::ui {
+
+namespace colors {
+inline constexpr glm::vec4 Backdrop{0.08f, 0.10f, 0.09f, 1.0f};
+inline constexpr glm::vec4 Panel{0.12f, 0.16f, 0.13f, 0.92f};
+inline constexpr glm::vec4 Accent{0.86f, 0.55f, 0.14f, 1.0f};
+inline constexpr glm::vec4 Button{0.22f, 0.30f, 0.24f, 1.0f};
+inline constexpr glm::vec4 Text{0.95f, 0.95f, 0.90f, 1.0f};
+inline constexpr glm::vec4 Dim{0.0f, 0.0f, 0.0f, 0.55f};
+}  // namespace colors
+
+// A screen canvas (1280x720 reference) drawn at sortingOrder.
+engine::GameObject* Canvas(const std::string& name, int sortingOrder = 0, engine::GameObject* parent = nullptr);
+
+// A rect under parent: anchors, then size and position relative to them
+// (for stretched anchors, size is the inset, as editors do).
+engine::GameObject* Rect(engine::GameObject* parent, const std::string& name, glm::vec2 anchorMin,
+                         glm::vec2 anchorMax, glm::vec2 size, glm::vec2 position = {0, 0},
+                         glm::vec2 pivot = {0.5f, 0.5f});
+
+// A full-screen panel with a coloured image that takes taps (so what is under it does not).
+engine::GameObject* Panel(engine::GameObject* parent, const std::string& name, glm::vec4 color = colors::Panel);
+
+engine::ui::Image* Image(engine::GameObject* go, glm::vec4 color, bool raycastTarget = true);
+
+engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text, int fontSize,
+                        glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
+                        engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter);
+
+// A button centred on an anchor point with a label child named "Text".
+engine::ui::Button* Button(engine::GameObject* parent, const std::string& name, const std::string& label,
+                           glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
+                           std::function<void()> onClick = {}, glm::vec4 color = colors::Button);
+
+}  // namespace scenes::ui

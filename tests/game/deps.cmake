@@ -1,0 +1,1 @@
+set(TEST_DEPS brambleton_game)

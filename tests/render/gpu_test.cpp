@@ -1,0 +1,302 @@
+#include <SDL.h>
+
+#include <fstream>
+
+#include "engine/core/log.hpp"
+#include "engine/platform/assets.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/dev_overlay.hpp"
+#include "engine/render/draw2d.hpp"
+#include "engine/render/graphics.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/render_texture.hpp"
+#include "engine/render/screenshot.hpp"
+#include "engine/render/shader.hpp"
+#include "tests/render/gpu_fixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+const glm::vec4 kBackground{0.1f, 0.2f, 0.3f, 1.0f};
+
+void ExpectColour(glm::vec4 got, glm::vec3 want, float tolerance = 2.5f / 255.0f) {
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
+    EXPECT_NEAR(got.z, want.z, tolerance);
+}
+
+struct RenderTest : GpuTest {
+    Camera* camera = nullptr;
+
+    // A camera 5 units in front of the origin looking at it, a sun shining the
+    // same way (straight onto faces that look at the camera), little ambient.
+    void SetUp() override {
+        GpuTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        RenderSettings::ambientLight = {0.1f, 0.1f, 0.1f, 1.0f};
+        auto* cam = GameObject::Create("Main Camera");
+        cam->transform().set_position({0, 0, -5});
+        camera = cam->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = kBackground;
+        GameObject::Create("Sun")->AddComponent<Light>();
+    }
+
+    MeshRenderer* Box(glm::vec3 pos, glm::vec4 colour, float size = 2.0f) {
+        auto* go = GameObject::Create("Box");
+        go->transform().set_position(pos);
+        go->AddComponent<MeshFilter>(Mesh::Box(glm::vec3(size)));
+        auto m = Material::Create("lit");
+        m->set_color(colour);
+        m->SetFloat("_Glossiness", 0.0f);
+        return go->AddComponent<MeshRenderer>(m);
+    }
+};
+
+}  // namespace
+
+TEST_F(RenderTest, LitBoxShowsItsLitColourAtTheCentreAndTheClearColourAtACorner) {
+    Box({0, 0, 0}, {0.8f, 0.3f, 0.2f, 1.0f});
+    // albedo * (ambient + full sun); a face wound the wrong way would be culled
+    // and show the unlit inside of the far face instead.
+    glm::vec3 lit = glm::vec3(0.8f, 0.3f, 0.2f) * 1.1f;
+
+    auto target = std::make_shared<RenderTexture>(64, 64, TextureFormat::RGBA8, true);
+    camera->targetTexture = target;
+    Frame();
+    auto pixels = Graphics::ReadPixels(*target);
+    ExpectColour(pixels->GetPixel(32, 32), lit);
+    ExpectColour(pixels->GetPixel(1, 62), glm::vec3(kBackground));
+
+    // The same through the window, drawn at full size and at half size then scaled up.
+    camera->targetTexture.reset();
+    for (int level : {4, 0}) {
+        SCOPED_TRACE(testing::Message() << "quality " << level);
+        QualitySettings::SetQualityLevel(level);
+        Frame();
+        auto frame = Screenshot::CaptureFrame();
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->width(), kWidth);
+        ExpectColour(frame->GetPixel(kWidth / 2, kHeight / 2), lit);
+        ExpectColour(frame->GetPixel(1, 1), glm::vec3(kBackground));
+    }
+}
+
+TEST_F(RenderTest, PointAndSpotLightsReachOnlyWhatTheyShouldAndManyAtOnce) {
+    engine::Find("Sun")->SetActive(false);
+    RenderSettings::ambientLight = {0, 0, 0, 1};
+    Box({0, 0, 0}, {1, 1, 1, 1}, 2.0f);
+    // Eight weak point lights in front of the face, as a pair of headlight clusters would be.
+    for (int i = 0; i < 8; ++i) {
+        auto* l = GameObject::Create("lamp")->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->range = 4.0f;
+        l->intensity = 0.1f;
+        l->transform().set_position({0, 0, -1.5f});
+    }
+    auto target = std::make_shared<RenderTexture>(64, 64, TextureFormat::RGBA8, true);
+    camera->targetTexture = target;
+    Frame();
+    // Half a unit from the face: k = 1 - 0.5^2/16, squared; eight lights' worth.
+    float att = (1.0f - 0.25f / 16.0f) * (1.0f - 0.25f / 16.0f);
+    ExpectColour(Graphics::ReadPixels(*target)->GetPixel(32, 32), glm::vec3(0.8f * att), 3.0f / 255.0f);
+
+    for (auto* l : Light::allLights()) l->gameObject().SetActive(false);
+    auto* spot = GameObject::Create("spot")->AddComponent<Light>();
+    spot->type = LightType::Spot;
+    spot->range = 10.0f;
+    spot->spotAngle = 20.0f;
+    spot->innerSpotAngle = 10.0f;
+    spot->transform().set_position({0, 0, -3});  // aims along +z, at the face's centre
+    Frame();
+    auto pixels = Graphics::ReadPixels(*target);
+    EXPECT_GT(pixels->GetPixel(32, 32).x, 0.5f);
+    EXPECT_LT(pixels->GetPixel(20, 32).x, 0.02f);  // outside the cone, on the same face
+}
+
+TEST_F(RenderTest, FloatTextureBlitThroughAMaterialKeepsFullPrecision) {
+    auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "add.frag") << R"(#version 300 es
+precision highp float;
+precision highp sampler2D;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Add;
+out vec4 o_Color;
+void main() { o_Color = texture(_MainTex, v_uv) + _Add; }
+)";
+    auto shader = Shader::Load("add", AssetPath("shaders/blit.vert"), dir / "add.frag");
+    ASSERT_TRUE(shader && shader->isSupported());
+    Material add(shader);
+    add.SetVector("_Add", {1.0f, 0.25f, 0.125f, -3.0f});
+
+    RenderTexture src(4, 4, TextureFormat::RGBA32F), dst(4, 4, TextureFormat::RGBA32F);
+    src.Fill({0.25f, -1.5f, 1000.5f, 2.0f});
+    src.SetPixel(3, 2, {7.0f, 8.0f, 9.0f, 10.0f});
+    src.Apply();
+    Graphics::Blit(&src, &dst, &add);
+    Texture out(4, 4, TextureFormat::RGBA32F);
+    Graphics::ReadPixels(dst, out);
+    EXPECT_EQ(out.GetPixel(0, 0), glm::vec4(1.25f, -1.25f, 1000.625f, -1.0f));
+    EXPECT_EQ(out.GetPixel(3, 2), glm::vec4(8.0f, 8.25f, 9.125f, 7.0f));
+
+    // In place, as splat painting does: src and dst the same texture.
+    Graphics::Blit(&dst, &dst, &add);
+    Graphics::ReadPixels(dst, out);
+    EXPECT_EQ(out.GetPixel(0, 0), glm::vec4(2.25f, -1.0f, 1000.75f, -4.0f));
+    // A GPU copy, then read back into 8 bits: clamped.
+    RenderTexture copy(4, 4, TextureFormat::RGBA32F);
+    Graphics::CopyTexture(dst, copy);
+    Texture bytes(4, 4);
+    Graphics::ReadPixels(copy, bytes);
+    EXPECT_EQ(bytes.GetPixel(0, 0), glm::vec4(1.0f, 0.0f, 1.0f, 0.0f));
+}
+
+TEST_F(RenderTest, ShaderErrorsNameTheFileAndTheShaderDrawsNothing) {
+    auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "broken.frag") << "#version 300 es\nprecision highp float;\nout vec4 o;\n"
+                                          "void main() { o = vec4(undeclared_thing); }\n";
+    Log::ClearSink();
+    auto s = Shader::Load("broken", AssetPath("shaders/blit.vert"), dir / "broken.frag");
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->isSupported());
+    bool named = false;
+    for (const auto& l : Log::Lines())
+        named |= l.level == LogLevel::Error && l.text.find((dir / "broken.frag").string()) != std::string::npos;
+    EXPECT_TRUE(named);
+    // A renderer with it is skipped, not fatal, and logs nothing more per frame.
+    Box({0, 0, 0}, {1, 1, 1, 1})->material()->set_shader(s);
+    std::size_t lines = Log::Lines().size();
+    Frame(3);
+    EXPECT_EQ(Log::Lines().size(), lines);
+}
+
+TEST_F(RenderTest, FreedTexturesMeshesAndTargetsLeaveNoGpuObjectsBehind) {
+    auto cycle = [&] {
+        std::vector<GameObject*> made;
+        auto rt = std::make_shared<RenderTexture>(32, 32, TextureFormat::RGBA32F, true);
+        for (int i = 0; i < 12; ++i) {
+            auto* r = Box({i * 0.1f, 0, 0}, {1, 1, 1, 1}, 0.2f);
+            auto tex = std::make_shared<Texture>(8, 8);
+            tex->Fill({1, 0, 1, 1});
+            r->material()->set_mainTexture(tex);
+            made.push_back(&r->gameObject());
+        }
+        Graphics::Blit(Texture::White().get(), rt.get());
+        Frame();
+        int during = Graphics::stats().gpuObjects;
+        for (auto* go : made) Destroy(go);
+        Frame();
+        return during;
+    };
+    cycle();  // the first round also makes what stays: shaders, shared textures
+    int before = Graphics::stats().gpuObjects;
+    int during = cycle();
+    EXPECT_GE(during, before + 12 * 4 + 3);  // each box's mesh (3) and texture, and the target (3)
+    EXPECT_EQ(Graphics::stats().gpuObjects, before);
+}
+
+TEST_F(RenderTest, OverlayDrawsInTopLeftPixelsOverTheSceneAndHonoursClipping) {
+    DrawList2D::Overlay().AddRect({0, 0, 10, 6}, {1, 0, 0, 1});
+    Quad2D clipped;
+    DrawList2D tmp;
+    tmp.AddRect({kWidth - 10.0f, 0, 10, 6}, {0, 1, 0, 1});
+    clipped = tmp.quads()[0];
+    clipped.clip = {0, 20, 10, 10};  // elsewhere: nothing of it shows
+    DrawList2D::Overlay().Add(clipped);
+    auto shot = std::filesystem::path(BT_BINARY_DIR) / "render-test-shot.png";
+    std::filesystem::remove(shot);
+    renderer->RequestScreenshot(shot);
+    Frame();
+    EXPECT_TRUE(DrawList2D::Overlay().quads().empty());
+
+    auto bytes = ReadFileBytes(shot);
+    ASSERT_TRUE(bytes) << "no screenshot at " << shot;
+    auto png = Texture::FromImageBytes(*bytes);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width(), kWidth);
+    ASSERT_EQ(png->height(), kHeight);
+    // Textures count rows from the bottom: the top-left corner is (0, height - 1).
+    ExpectColour(png->GetPixel(2, kHeight - 2), {1, 0, 0});
+    ExpectColour(png->GetPixel(2, 2), glm::vec3(kBackground));
+    ExpectColour(png->GetPixel(kWidth - 3, kHeight - 2), glm::vec3(kBackground));
+}
+
+TEST_F(RenderTest, SkyFillsTheBackgroundAndNightIsDarkerThanDay) {
+    camera->clearFlags = CameraClearFlags::Skybox;
+    camera->transform().set_eulerAngles({-60, 0, 0});  // looking up into the sky
+    RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
+    RenderSettings::skybox->SetFloat("_CloudCover", 0.0f);
+    Frame();
+    glm::vec4 day = Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(day.z, day.x);  // blue
+    EXPECT_GT(day.z, 0.5f);
+    RenderSettings::skybox->SetFloat("_Night", 1.0f);
+    Frame();
+    glm::vec4 night = Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2);
+    EXPECT_LT(night.x + night.y + night.z, 0.3f * (day.x + day.y + day.z));
+}
+
+TEST_F(RenderTest, ParticlesAndBlobShadowsDrawOverTheScene) {
+    // Looking straight down at white ground.
+    camera->transform().set_position({0, 10, 0});
+    camera->transform().set_eulerAngles({90, 0, 0});
+    engine::Find("Sun")->transform().set_eulerAngles({90, 0, 0});
+    auto* ground = GameObject::Create("Ground");
+    ground->AddComponent<MeshFilter>(Mesh::Plane({40, 40}));
+    auto g = Material::Create("lit");
+    g->SetFloat("_Glossiness", 0.0f);
+    ground->AddComponent<MeshRenderer>(g);
+    // An invisible box: only its shadow shows.
+    auto* box = Box({0, 1, 0}, {1, 1, 1, 0}, 2.0f);
+    box->material()->blend = BlendMode::AlphaBlend;
+    box->castsBlobShadow = true;
+    Frame(2);
+    auto frame = Screenshot::CaptureFrame();
+    float centre = frame->GetPixel(kWidth / 2, kHeight / 2).x, edge = frame->GetPixel(2, 2).x;
+    EXPECT_GT(edge, 0.9f);
+    EXPECT_LT(centre, edge - 0.3f);
+
+    // Additive sparks over dark ground brighten it where they are.
+    g->set_color({0.1f, 0.1f, 0.1f, 1});
+    box->castsBlobShadow = false;
+    auto* fx = GameObject::Create("fx");
+    fx->transform().set_position({0, 2, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ASSERT_TRUE(ApplyParticlePreset(*ps, "Embers"));
+    ps->renderer.renderMode = ParticleRenderMode::Billboard;
+    ps->main.startSize = 3.0f;
+    ps->main.startSpeed = 0.0f;
+    ps->noise.enabled = false;
+    ps->main.gravityModifier = 0.0f;
+    ps->colorOverLifetime.enabled = false;  // no fade-in: full strength at once
+    ps->Emit(20);
+    Frame();
+    glm::vec4 lit = Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(lit.x, 0.3f);
+}
+
+TEST_F(RenderTest, F1TogglesTheDeveloperOverlayOverTheFrame) {
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.sym = SDLK_F1;
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    EXPECT_FALSE(renderer->HandleEvent(click));  // hidden: everything goes to the game
+    EXPECT_TRUE(renderer->HandleEvent(f1));
+    ASSERT_TRUE(renderer->devOverlay()->visible());
+    Frame(2);
+    glm::vec4 shown = Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(glm::distance(glm::vec3(shown), glm::vec3(kBackground)), 0.05f);
+    EXPECT_TRUE(renderer->HandleEvent(f1));
+    EXPECT_FALSE(renderer->devOverlay()->visible());
+    Frame();
+    ExpectColour(Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2), glm::vec3(kBackground));
+}

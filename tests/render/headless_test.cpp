@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/log.hpp"
+#include "engine/platform/assets.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/draw2d.hpp"
+#include "engine/render/graphics.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/quality_settings.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/render_texture.hpp"
+#include "engine/render/screen.hpp"
+#include "tests/core/fixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+bool LoggedError(const std::string& part) {
+    for (const auto& l : Log::Lines())
+        if (l.level == LogLevel::Error && l.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ textures without a GPU
+
+TEST(RenderTextureHeadless, CopiesWorkOnTheCpuCopiesAcrossFormats) {
+    RenderTexture f(3, 2, TextureFormat::RGBA32F);
+    f.SetPixel(2, 1, {2.5f, -1.0f, 0.5f, 1.0f});
+    RenderTexture same(3, 2, TextureFormat::RGBA32F);
+    Graphics::CopyTexture(f, same);
+    EXPECT_EQ(same.GetPixel(2, 1), glm::vec4(2.5f, -1.0f, 0.5f, 1.0f));
+
+    Texture bytes(3, 2);  // into 8 bits: clamped
+    Graphics::CopyTexture(f, bytes);
+    EXPECT_EQ(bytes.GetPixel(2, 1), glm::vec4(1.0f, 0.0f, 128.0f / 255.0f, 1.0f));
+
+    Log::ClearSink();
+    RenderTexture other(4, 2, TextureFormat::RGBA32F);
+    Graphics::CopyTexture(f, other);
+    EXPECT_TRUE(LoggedError("sizes differ"));
+    EXPECT_EQ(other.GetPixel(2, 1), glm::vec4(0.0f));
+}
+
+TEST(RenderTextureHeadless, PlainBlitsCopyAndPassesThroughAMaterialAreSkipped) {
+    Texture src(2, 2);
+    src.SetPixel(0, 0, {1, 0, 0, 1});
+    src.SetPixel(1, 1, {0, 0, 1, 1});
+    RenderTexture big(4, 4);
+    Graphics::Blit(&src, &big);  // stretched, nearest pixel
+    EXPECT_EQ(big.GetPixel(1, 1), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(big.GetPixel(3, 2), glm::vec4(0, 0, 1, 1));
+
+    RenderTexture dst(2, 2);
+    auto paint = Material::Create("splat_paint");
+    Graphics::Blit(&src, &dst, paint.get());
+    EXPECT_EQ(dst.GetPixel(0, 0), glm::vec4(0.0f));
+
+    auto read = Graphics::ReadPixels(big);
+    EXPECT_EQ(read->format(), TextureFormat::RGBA8);
+    EXPECT_EQ(read->GetPixel(3, 3), glm::vec4(0, 0, 1, 1));
+}
+
+TEST(RenderTextureHeadless, TemporariesAreReusedByKindAndDroppedWhenIdle) {
+    RenderTexture::ClearTemporaryPool();
+    auto a = RenderTexture::GetTemporary(64, 32, TextureFormat::RGBA32F);
+    auto b = RenderTexture::GetTemporary(64, 32, TextureFormat::RGBA32F);
+    EXPECT_NE(a, b);  // both in use
+    RenderTexture::ReleaseTemporary(a);
+    EXPECT_EQ(RenderTexture::GetTemporary(64, 32, TextureFormat::RGBA32F), a);
+    RenderTexture::ReleaseTemporary(b);
+    EXPECT_NE(RenderTexture::GetTemporary(64, 32, TextureFormat::RGBA8), b);  // another format
+    EXPECT_NE(RenderTexture::GetTemporary(64, 32, TextureFormat::RGBA32F, true), b);  // with depth
+    EXPECT_EQ(RenderTexture::temporaryPoolSize(), 4u);
+    for (int i = 0; i < 3; ++i) RenderTexture::TickTemporaryPool(2);
+    EXPECT_EQ(RenderTexture::temporaryPoolSize(), 3u);  // only b was free, and for long enough
+    RenderTexture::ClearTemporaryPool();
+}
+
+// ------------------------------------------------------------ the system without a window
+
+struct HeadlessRender : WorldTest {
+    RenderSystem renderer{nullptr};
+    HeadlessRender() { world.AddSystem(&renderer); }
+};
+
+TEST_F(HeadlessRender, RenderOnlyEmptiesTheOverlayList) {
+    EXPECT_TRUE(renderer.headless());
+    EXPECT_FALSE(Graphics::gpuAvailable());
+    DrawList2D::Overlay().AddRect({0, 0, 10, 10}, {1, 0, 0, 1});
+    Frames(1);
+    EXPECT_TRUE(DrawList2D::Overlay().quads().empty());
+}
+
+// ------------------------------------------------------------ cameras
+
+struct CameraTest : WorldTest {
+    Camera* cam = nullptr;
+    CameraTest() {
+        Screen::SetSize({800, 600});
+        cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+        cam->transform().set_position({1, 2, 3});
+    }
+};
+
+TEST_F(CameraTest, ScreenPointsAreBottomLeftPixelsWithDistanceAsZ) {
+    glm::vec3 c = cam->WorldToScreenPoint({1, 2, 13});
+    EXPECT_NEAR(c.x, 400.0f, 1e-3f);
+    EXPECT_NEAR(c.y, 300.0f, 1e-3f);
+    EXPECT_NEAR(c.z, 10.0f, 1e-4f);
+    // The camera's right and up are the screen's right and up.
+    EXPECT_GT(cam->WorldToScreenPoint(glm::vec3(1, 2, 13) + cam->transform().right()).x, 400.0f);
+    EXPECT_GT(cam->WorldToScreenPoint({1, 3, 13}).y, 300.0f);
+    Ray r = cam->ScreenPointToRay({400, 300});
+    EXPECT_NEAR(glm::dot(r.direction, cam->transform().forward()), 1.0f, 1e-5f);
+}
+
+TEST_F(CameraTest, RaysThroughScreenPointsProjectBackOntoThem) {
+    cam->transform().set_eulerAngles({20, -35, 0});
+    cam->fieldOfView = 50.0f;
+    for (bool ortho : {false, true}) {
+        cam->orthographic = ortho;
+        for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(799, 599), glm::vec2(123, 456), glm::vec2(400, 10)}) {
+            SCOPED_TRACE(testing::Message() << (ortho ? "ortho " : "perspective ") << p.x << "," << p.y);
+            Ray r = cam->ScreenPointToRay(p);
+            glm::vec3 back = cam->WorldToScreenPoint(r.GetPoint(7.0f));
+            EXPECT_NEAR(back.x, p.x, 0.01f);
+            EXPECT_NEAR(back.y, p.y, 0.01f);
+            glm::vec3 w = cam->ScreenToWorldPoint({p.x, p.y, 12.0f});
+            EXPECT_NEAR(cam->WorldToScreenPoint(w).z, 12.0f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(CameraTest, ViewportRectAndTargetTextureDecideThePixels) {
+    cam->rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    EXPECT_NEAR(cam->WorldToScreenPoint({1, 2, 13}).x, 600.0f, 1e-3f);
+    cam->rect = {0, 0, 1, 1};
+    cam->targetTexture = std::make_shared<RenderTexture>(64, 32);
+    EXPECT_EQ(cam->pixelWidth(), 64);
+    EXPECT_NEAR(cam->WorldToScreenPoint({1, 2, 13}).y, 16.0f, 1e-3f);
+}
+
+TEST_F(CameraTest, MainIsTheTaggedCameraAndAllCamerasGoByDepth) {
+    auto* second = GameObject::Create("overlay cam")->AddComponent<Camera>();
+    second->depth = -1.0f;
+    EXPECT_EQ(Camera::allCameras().front(), second);
+    EXPECT_EQ(Camera::main(), second);  // nothing tagged yet: the first by depth
+    cam->gameObject().set_tag("MainCamera");
+    EXPECT_EQ(Camera::main(), cam);
+    cam->gameObject().SetActive(false);
+    EXPECT_EQ(Camera::allCameras().size(), 1u);
+}
+
+// ------------------------------------------------------------ quality levels
+
+TEST(QualitySettings, LevelsClampAndNeverDoMoreAtALowerLevel) {
+    QualitySettings::SetQualityLevel(-3);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    EXPECT_EQ(QualitySettings::shadows(), ShadowQuality::Off);
+    QualitySettings::SetQualityLevel(42);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
+    EXPECT_EQ(QualitySettings::names().size(), 6u);
+    float scale = 0, particles = 0, distance = -1;
+    for (int level = 0; level <= 5; ++level) {
+        QualitySettings::SetQualityLevel(level);
+        EXPECT_GE(QualitySettings::renderScale(), scale);
+        EXPECT_GE(QualitySettings::particleMultiplier(), particles);
+        EXPECT_GE(QualitySettings::shadowDistance(), distance);
+        EXPECT_GE(QualitySettings::pixelLightCount(), 8);
+        scale = QualitySettings::renderScale();
+        particles = QualitySettings::particleMultiplier();
+        distance = QualitySettings::shadowDistance();
+    }
+    EXPECT_FLOAT_EQ(scale, 1.0f);
+    QualitySettings::SetQualityLevel(4);
+}
+
+// ------------------------------------------------------------ assets
+
+struct AssetsTest : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-assets";
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "shaders");
+        std::ofstream(dir / "shaders" / "lit.vert") << "override";
+    }
+    void TearDown() override {
+        unsetenv("BRAMBLETON_ASSETS");
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST_F(AssetsTest, EnvironmentFolderComesFirstAndTheSourceTreeBacksItUp) {
+    auto source = std::filesystem::path(BT_SOURCE_DIR) / "assets";
+    EXPECT_TRUE(std::filesystem::equivalent(AssetPath("shaders/lit.frag"), source / "shaders" / "lit.frag"));
+    setenv("BRAMBLETON_ASSETS", dir.c_str(), 1);
+    EXPECT_EQ(ReadFileText(AssetPath("shaders/lit.vert")), "override");
+    // Missing from the override folder: the next folder that has it.
+    EXPECT_TRUE(std::filesystem::equivalent(AssetPath("shaders/lit.frag"), source / "shaders" / "lit.frag"));
+    // Missing everywhere: named under the first folder, and unreadable.
+    EXPECT_EQ(AssetPath("shaders/nothing.frag"), dir / "shaders" / "nothing.frag");
+    EXPECT_FALSE(ReadFileBytes(AssetPath("shaders/nothing.frag")));
+    EXPECT_FALSE(ReadFileBytes(dir));  // a folder is not a file
+}
+
+TEST_F(AssetsTest, ReadFileBytesReturnsTheExactBytes) {
+    std::string data("a\0b\r\n\xff", 6);
+    std::ofstream(dir / "blob.bin", std::ios::binary) << data;
+    auto bytes = ReadFileBytes(dir / "blob.bin");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), data);
+    std::ofstream(dir / "empty.bin").close();
+    auto empty = ReadFileBytes(dir / "empty.bin");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+}
