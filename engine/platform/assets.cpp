@@ -70,6 +70,13 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& path) {
     return out;
 }
 
+bool FileExists(const fs::path& path) {
+    if (IsDir(path)) return false;
+    SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb");
+    if (rw) SDL_RWclose(rw);
+    return rw != nullptr;
+}
+
 std::optional<std::string> ReadFileText(const fs::path& path) {
     auto bytes = ReadFileBytes(path);
     if (!bytes) return std::nullopt;

@@ -21,5 +21,7 @@ std::vector<std::filesystem::path> AssetRoots();
 // layer, which on Android also reads relative paths from inside the package.
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path);
 std::optional<std::string> ReadFileText(const std::filesystem::path& path);
+// Whether ReadFileBytes would find a file there (inside the package too).
+bool FileExists(const std::filesystem::path& path);
 
 }  // namespace engine

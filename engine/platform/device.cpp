@@ -83,7 +83,7 @@ bool OpenURL(const std::string& url) {
         target = S().storeHost + "/store/apps/details?id=" + url.substr(prefix.size());
     }
 #endif
-    S().opened.push_back(target);
+    S().opened.push_back(url);  // as asked, so tools can compare with what the game meant
     Log::Info("open " + target);
     if (S().recordOnly) return true;
     if (SDL_OpenURL(target.c_str()) != 0) {

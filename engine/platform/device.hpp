@@ -24,6 +24,7 @@ void SetStoreWebHost(std::string host);
 const std::string& StoreWebHost();
 // Headless runs, and the addresses they were asked to open.
 void SetRecordOnly(bool recordOnly);
+// Every address handed to OpenURL and accepted, exactly as the game asked for it.
 const std::vector<std::string>& OpenedURLs();
 void ClearOpenedURLs();
 
