@@ -47,6 +47,7 @@ EngineHost::EngineHost(const Options& options, std::string& error) : options_(op
     if (window_) engine::InputFeed::SetScreenSize(window_->drawableSize());
 
     input_ = std::make_unique<engine::InputSystem>();
+    physics_ = std::make_unique<engine::PhysicsSystem>();
     net_ = std::make_unique<engine::NetSystem>();
     ads_ = std::make_unique<mobile_ads::AdsSystem>();
     engine::AudioSettings as;
@@ -54,10 +55,10 @@ EngineHost::EngineHost(const Options& options, std::string& error) : options_(op
     audio_ = std::make_unique<engine::AudioSystem>(as);
     ui_ = std::make_unique<engine::ui::EventSystem>();
     render_ = std::make_unique<engine::RenderSystem>(window_.get());
-    // Frame order: input first, then what delivers outside events (network,
-    // ads), audio, the UI's pass, and drawing last.
+    // Frame order: input first, physics in the fixed steps, then what delivers
+    // outside events (network, ads), audio, the UI's pass, and drawing last.
     for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{
-             input_.get(), net_.get(), ads_.get(), audio_.get(), ui_.get(), render_.get()})
+             input_.get(), physics_.get(), net_.get(), ads_.get(), audio_.get(), ui_.get(), render_.get()})
         world_->AddSystem(s);
     ok_ = true;
 }
@@ -67,13 +68,14 @@ EngineHost::~EngineHost() {
     // Objects go first, while the systems they talk to on the way out still exist.
     world_->Clear();
     for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{
-             render_.get(), ui_.get(), audio_.get(), ads_.get(), net_.get(), input_.get()})
+             render_.get(), ui_.get(), audio_.get(), ads_.get(), net_.get(), physics_.get(), input_.get()})
         world_->RemoveSystem(s);
     render_.reset();
     ui_.reset();
     audio_.reset();
     ads_.reset();
     net_.reset();
+    physics_.reset();
     input_.reset();
     world_.reset();
     window_.reset();

@@ -7,6 +7,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/net/net_system.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/event_system.hpp"
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<engine::Window> window_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::InputSystem> input_;
+    std::unique_ptr<engine::PhysicsSystem> physics_;
     std::unique_ptr<engine::NetSystem> net_;
     std::unique_ptr<mobile_ads::AdsSystem> ads_;
     std::unique_ptr<engine::AudioSystem> audio_;

@@ -67,8 +67,7 @@ void MeshCollider::FillSurface(RaycastHit& hit, int tri) const {
     float w = (d00 * d21 - d01 * d20) / den;
     hit.triangleIndex = tri;
     hit.barycentricCoordinate = glm::vec3(1.0f - v - w, v, w);
-    if (!d.uvs.empty())
-        hit.textureCoord = d.uvs[i0] * (1.0f - v - w) + d.uvs[i1] * v + d.uvs[i2] * w;
+    if (!d.uvs.empty()) hit.textureCoord = d.uvs[i0] * (1.0f - v - w) + d.uvs[i1] * v + d.uvs[i2] * w;
 }
 
 }  // namespace engine

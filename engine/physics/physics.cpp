@@ -26,7 +26,8 @@ Settings& S() {
 bool ValidLayer(int l) { return l >= 0 && l < LayerMask::kCount; }
 
 bool HitTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && S().hitTriggers);
+    return q == QueryTriggerInteraction::Collide ||
+           (q == QueryTriggerInteraction::UseGlobal && S().hitTriggers);
 }
 
 }  // namespace
@@ -66,25 +67,11 @@ bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDi
     return h.has_value();
 }
 
-std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, int layerMask,
-                                  QueryTriggerInteraction triggers) {
-    return Raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
-}
-
-bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
-}
-
 std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
                                    QueryTriggerInteraction triggers) {
     PhysicsSystem* s = PhysicsSystem::Current();
     if (!s) return {};
     return s->RaycastAll(origin, direction, maxDistance, layerMask, HitTriggers(triggers));
-}
-
-std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask,
-                                   QueryTriggerInteraction triggers) {
-    return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
 }
 
 bool queriesHitTriggers() { return S().hitTriggers; }

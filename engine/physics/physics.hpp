@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <optional>
 #include <vector>
 
@@ -6,12 +7,20 @@
 
 #include "engine/core/mathf.hpp"
 #include "engine/physics/layer_mask.hpp"
-#include "engine/physics/ray.hpp"
 #include "engine/physics/raycast_hit.hpp"
 
 namespace engine {
 
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+// Anything with a world-space origin and direction: the camera's
+// ScreenPointToRay result, say. Physics takes it as it is, without depending
+// on the module that made it.
+template <class R>
+concept RayLike = requires(const R& r) {
+    { r.origin } -> std::convertible_to<glm::vec3>;
+    { r.direction } -> std::convertible_to<glm::vec3>;
+};
 
 // Scene queries and global settings, answered by the current PhysicsSystem.
 // Without one, queries hit nothing.
@@ -28,19 +37,28 @@ std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float m
 bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
              int layerMask = DefaultRaycastLayers,
              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = Mathf::Infinity,
+template <RayLike R>
+std::optional<RaycastHit> Raycast(const R& ray, float maxDistance = Mathf::Infinity,
                                   int layerMask = DefaultRaycastLayers,
-                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+    return Raycast(glm::vec3(ray.origin), glm::vec3(ray.direction), maxDistance, layerMask, triggers);
+}
+template <RayLike R>
+bool Raycast(const R& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
              int layerMask = DefaultRaycastLayers,
-             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+    return Raycast(glm::vec3(ray.origin), glm::vec3(ray.direction), hit, maxDistance, layerMask, triggers);
+}
 // Every collider the ray crosses (its nearest hit on each), nearest first.
 std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = Mathf::Infinity,
                                    int layerMask = DefaultRaycastLayers,
                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity,
+template <RayLike R>
+std::vector<RaycastHit> RaycastAll(const R& ray, float maxDistance = Mathf::Infinity,
                                    int layerMask = DefaultRaycastLayers,
-                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+    return RaycastAll(glm::vec3(ray.origin), glm::vec3(ray.direction), maxDistance, layerMask, triggers);
+}
 
 // Whether queries see trigger colliders when they say UseGlobal. Off by default.
 bool queriesHitTriggers();

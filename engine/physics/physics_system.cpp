@@ -76,7 +76,7 @@ void RelativePose(const Transform& body, const Transform& node, glm::vec3 localP
     rot = q;
 }
 
-// Unity-style drag (v /= 1 + dt * drag each step) as Bullet's damping, which
+// Drag as game code means it (v /= 1 + dt * drag each step) as Bullet's damping, which
 // scales velocity by (1 - d)^dt.
 btScalar BulletDamping(float drag, float dt) {
     if (drag <= 0.0f) return 0;
@@ -411,7 +411,8 @@ void PhysicsSystem::ConfigureObject(ColliderState& c) {
     btCollisionObject& o = *c.object;
     o.setCollisionShape(c.shape.shape.get());
     o.setUserPointer(&c.owner);
-    int flags = c.objectFollows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    int flags =
+        c.objectFollows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
     // Triggers stay awake so a body that falls asleep inside one stays inside.
@@ -501,7 +502,8 @@ void PhysicsSystem::SyncCollider(ColliderState& c) {
     } else {
         if (c.body) DetachChild(c, true);
         bool follows = rb != nullptr;
-        if (!c.objectInWorld || layerChanged || c.settingsDirty || follows != c.objectFollows || modeChanged) {
+        if (!c.objectInWorld || layerChanged || c.settingsDirty || follows != c.objectFollows ||
+            modeChanged) {
             c.objectFollows = follows;
             ConfigureObject(c);
         }
@@ -541,19 +543,22 @@ void PhysicsSystem::RebuildBody(BodyState& b) {
         btVector3 local;
         c->shape.shape->calculateLocalInertia(masses[i], local);
         glm::mat3 r = glm::mat3_cast(c->childRot);
-        glm::mat3 own = r * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0),
-                                      glm::vec3(0, 0, local.z())) * glm::transpose(r);
+        glm::mat3 own =
+            r *
+            glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0), glm::vec3(0, 0, local.z())) *
+            glm::transpose(r);
         glm::vec3 d = c->childPos - com;
         glm::mat3 shift = masses[i] * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
         tensor += own + shift;
     }
-    glm::vec3 inertia = b.children.empty() ? glm::vec3(rb.mass_ * 0.1f)
-                                           : glm::vec3(tensor[0][0], tensor[1][1], tensor[2][2]);
+    glm::vec3 inertia =
+        b.children.empty() ? glm::vec3(rb.mass_ * 0.1f) : glm::vec3(tensor[0][0], tensor[1][1], tensor[2][2]);
     inertia = glm::max(inertia, glm::vec3(1e-4f * rb.mass_));
 
     // The compound from scratch: a new revision makes Bullet drop stale child pairs.
     btCompoundShape& compound = *b.compound;
-    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    while (compound.getNumChildShapes() > 0)
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     std::uint32_t layers = 0;
     for (std::size_t i = 0; i < b.children.size(); ++i) {
         ColliderState* c = b.children[i];
@@ -725,8 +730,8 @@ void PhysicsSystem::FixedStep(float dt) {
 void PhysicsSystem::ApplyPendingForces() {
     for (auto& b : bodies_) {
         Rigidbody& rb = *b->rb;
-        if (b->inWorld && !b->kinematic && (rb.pending_force_ != glm::vec3(0.0f) ||
-                                            rb.pending_torque_ != glm::vec3(0.0f))) {
+        if (b->inWorld && !b->kinematic &&
+            (rb.pending_force_ != glm::vec3(0.0f) || rb.pending_torque_ != glm::vec3(0.0f))) {
             b->body->applyCentralForce(ToBt(rb.pending_force_));
             b->body->applyTorque(ToBt(rb.pending_torque_));
             b->body->activate(true);
@@ -857,7 +862,8 @@ void PhysicsSystem::Deliver(const std::vector<Event>& events) {
             collision.collider = &other;
             collision.gameObject = &other.gameObject();
             collision.rigidbody = AttachedBody(other);
-            collision.transform = collision.rigidbody ? &collision.rigidbody->transform() : &other.transform();
+            collision.transform =
+                collision.rigidbody ? &collision.rigidbody->transform() : &other.transform();
             float s = flip ? -1.0f : 1.0f;
             collision.relativeVelocity = e.relativeVelocityOnA * s;
             collision.impulse = e.impulseOnA * s;
@@ -903,8 +909,8 @@ namespace {
 // Bullet casts rays at convex shapes iteratively, which on a box the size of a
 // floor is a millimetre out: enough to make a wheel's spring buzz. Boxes and
 // spheres get the exact answer instead. Fraction runs 0..1 from `from` to `to`.
-bool ExactRay(const btCollisionShape* shape, const btTransform& xf, const btVector3& from, const btVector3& to,
-              btScalar& fraction, btVector3& normal) {
+bool ExactRay(const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
+              const btVector3& to, btScalar& fraction, btVector3& normal) {
     btTransform inv = xf.inverse();
     btVector3 o = inv * from;
     btVector3 d = inv * to - o;
@@ -980,20 +986,21 @@ public:
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
             c = Resolve(*o, child);
             // Inside a body the mask still applies collider by collider.
-            if (!c || !((1u << c->layer) & mask_) || !c->collider->isActiveAndEnabled()) return m_closestHitFraction;
+            if (!c || !((1u << c->layer) & mask_) || !c->collider->isActiveAndEnabled())
+                return m_closestHitFraction;
         } else {
             c = o->collider;
             tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         }
-        btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                              : r.m_collisionObject->getWorldTransform().getBasis() *
-                                                    r.m_hitNormalLocal;
+        btVector3 normal = normalInWorldSpace
+                               ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         btScalar fraction = r.m_hitFraction;
         const btTransform& xf = r.m_collisionObject->getWorldTransform();
         if (o->body && c->childIndex >= 0) {
             const btCompoundShape& compound = *o->body->compound;
-            ExactRay(compound.getChildShape(c->childIndex), xf * compound.getChildTransform(c->childIndex), from_,
-                     to_, fraction, normal);
+            ExactRay(compound.getChildShape(c->childIndex), xf * compound.getChildTransform(c->childIndex),
+                     from_, to_, fraction, normal);
         } else if (!o->body) {
             ExactRay(r.m_collisionObject->getCollisionShape(), xf, from_, to_, fraction, normal);
         }

@@ -50,8 +50,8 @@ public:
     // Queries; Physics:: forwards here.
     std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
                                       bool hitTriggers);
-    std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
-                                       bool hitTriggers);
+    std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                       int layerMask, bool hitTriggers);
     // Pushes added, removed and moved colliders and bodies into Bullet now.
     void SyncTransforms();
 

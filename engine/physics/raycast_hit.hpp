@@ -13,8 +13,8 @@ struct RaycastHit {
     glm::vec3 normal{0.0f, 1.0f, 0.0f};  // faces back along the ray
     float distance = 0.0f;               // from the ray's origin
     Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;      // the collider's body, if it has one
-    Transform* transform = nullptr;      // the body's transform, else the collider's
+    Rigidbody* rigidbody = nullptr;  // the collider's body, if it has one
+    Transform* transform = nullptr;  // the body's transform, else the collider's
     // Texture coordinate at the hit, interpolated from the triangle's corners on
     // meshes and terrain; (0, 0) on colliders without one.
     glm::vec2 textureCoord{0.0f};

@@ -163,9 +163,7 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
                 state_->body->activate(true);
             }
             return;
-        case ForceMode::VelocityChange:
-            set_angularVelocity(angularVelocity() + torque);
-            return;
+        case ForceMode::VelocityChange: set_angularVelocity(angularVelocity() + torque); return;
     }
 }
 

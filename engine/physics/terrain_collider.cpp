@@ -48,8 +48,8 @@ glm::vec3 TerrainCollider::ShapeOrigin() const {
 bool TerrainCollider::BuildShape(detail::ShapeBuild& out, glm::vec3 scale) const {
     if (!data_) return false;
     const Data& d = *data_;
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(d.countX, d.countZ, d.heights.data(), d.minHeight,
-                                                             d.maxHeight, 1, false);
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(d.countX, d.countZ, d.heights.data(),
+                                                             d.minHeight, d.maxHeight, 1, false);
     glm::vec3 s = glm::abs(scale);
     shape->setLocalScaling(btVector3(d.size.x * s.x / (d.countX - 1), s.y, d.size.y * s.z / (d.countZ - 1)));
     out.shape = std::move(shape);

@@ -46,7 +46,8 @@ float WheelFrictionCurve::Evaluate(float slip) const {
     if (s <= extremumSlip)
         v = extremumSlip > 0.0f ? extremumValue * s / extremumSlip : extremumValue;
     else if (s < asymptoteSlip)
-        v = extremumValue + (asymptoteValue - extremumValue) * (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+        v = extremumValue +
+            (asymptoteValue - extremumValue) * (s - extremumSlip) / (asymptoteSlip - extremumSlip);
     else
         v = asymptoteValue;
     return v * stiffness;
@@ -210,8 +211,8 @@ struct VehicleSolver {
             // From the top of the wheel at full compression down to its bottom at full extension.
             glm::vec3 from = mount + k.up * k.R;
             float length = travelMax + 2.0f * k.R;
-            sys.CastRay(from, from - k.up * length, detail::LayerCollisionMask(w->gameObject().layer()), false,
-                        false, &b, hits);
+            sys.CastRay(from, from - k.up * length, detail::LayerCollisionMask(w->gameObject().layer()),
+                        false, false, &b, hits);
             if (hits.empty()) {
                 w->grounded_ = false;
                 w->travel_ = travelMax;
@@ -255,7 +256,8 @@ struct VehicleSolver {
             push(k.up * (k.suspension * dt), k.r);
 
             // Tyre directions in the ground plane.
-            glm::vec3 heading = t.rotation() * glm::angleAxis(w->steer_angle_ * Mathf::Deg2Rad, glm::vec3(0, 1, 0)) *
+            glm::vec3 heading = t.rotation() *
+                                glm::angleAxis(w->steer_angle_ * Mathf::Deg2Rad, glm::vec3(0, 1, 0)) *
                                 glm::vec3(0, 0, 1);
             glm::vec3 fwd = heading - k.n * glm::dot(heading, k.n);
             float fl = glm::length(fwd);

@@ -34,7 +34,7 @@ struct JointSpring {
 struct WheelHit {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
-    glm::vec3 forwardDir{0.0f, 0.0f, 1.0f};  // rolling direction on the ground
+    glm::vec3 forwardDir{0.0f, 0.0f, 1.0f};   // rolling direction on the ground
     glm::vec3 sidewaysDir{1.0f, 0.0f, 0.0f};  // the wheel's right on the ground
     float force = 0.0f;                       // suspension force, N
     // (tread speed - ground speed) / speed: positive while driving the car on,
@@ -117,8 +117,8 @@ private:
     float steer_angle_ = 0.0f;
 
     // Simulation state.
-    float omega_ = 0.0f;  // rad/s
-    float spin_ = 0.0f;   // radians, for drawing
+    float omega_ = 0.0f;   // rad/s
+    float spin_ = 0.0f;    // radians, for drawing
     float travel_ = 0.0f;  // wheel centre below the mount point, metres
     bool grounded_ = false;
     WheelHit hit_;

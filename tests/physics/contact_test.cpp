@@ -46,9 +46,15 @@ TEST_F(ContactTest, DrivingThroughATriggerEntersOnceOnBothSides) {
         std::function<void(ContactTest&)> eachFrame;
     };
     const Case cases[] = {
-        {"dynamic car", [](ContactTest& t) { t.Car()->set_velocity({5, 0, 0}); }, nullptr},
+        {"dynamic car",
+         [](ContactTest& t) {
+             t.Car()->set_velocity({5, 0, 0});
+         },
+         nullptr},
         {"kinematic car", [](ContactTest& t) { t.Car()->set_isKinematic(true); },
-         [](ContactTest& t) { t.world.Find("Car")->transform().Translate({0.1f, 0, 0}, Space::World); }},
+         [](ContactTest& t) {
+             t.world.Find("Car")->transform().Translate({0.1f, 0, 0}, Space::World);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +134,8 @@ TEST_F(ContactTest, CollisionEnterReportsTheOtherSideAndTheImpactOnce) {
     auto* exits = box->gameObject().AddComponent<ExitLog>();
     Seconds(4.0);
     std::sort(journal.begin(), journal.end());
-    EXPECT_EQ(journal, (std::vector<std::string>{"Crate:CollisionEnter:Floor", "Floor:CollisionEnter:Crate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Crate:CollisionEnter:Floor", "Floor:CollisionEnter:Crate"}));
     EXPECT_EQ(exits->collisionExits, 0);
     ASSERT_EQ(log->collisions.size(), 1u);
     const Collision& c = log->collisions.front();
@@ -206,7 +213,8 @@ TEST_F(ContactTest, IgnoredLayersPassThroughEachOther) {
     };
     for (Case c : {Case{false, false}, Case{true, true}}) {
         SCOPED_TRACE(c.ignore);
-        Physics::IgnoreLayerCollision(LayerMask::NameToLayer("Vehicle"), LayerMask::NameToLayer("Ground"), c.ignore);
+        Physics::IgnoreLayerCollision(LayerMask::NameToLayer("Vehicle"), LayerMask::NameToLayer("Ground"),
+                                      c.ignore);
         GameObject* floor = Floor();
         floor->set_layer(LayerMask::NameToLayer("Ground"));
         Rigidbody* car = DynamicBox("Car", {0, 2, 0}, {1, 1, 1});

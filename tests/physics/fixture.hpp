@@ -22,6 +22,7 @@ struct PhysicsTest : ::testing::Test {
     ~PhysicsTest() override {
         engine::Physics::ResetLayerCollisions();
         engine::Physics::set_queriesHitTriggers(false);
+        engine::Physics::set_autoSyncTransforms(true);
     }
 
     void Frames(int n) {

@@ -12,6 +12,12 @@ namespace {
 
 const glm::vec3 kDown{0, -1, 0};
 
+// Queries take any ray with an origin and a direction, such as a camera's.
+struct PickRay {
+    glm::vec3 origin;
+    glm::vec3 direction;
+};
+
 struct RaycastTest : PhysicsTest {
     // 5 x 5 heights over 40 x 40 m: 10 m cells, uneven so the diagonal matters.
     TerrainCollider* Terrain(glm::vec3 origin = {0, 0, 0}) {
@@ -130,7 +136,7 @@ TEST_F(RaycastTest, RaycastAllListsEachColliderOnceNearestFirst) {
     Box("Low", {0, 2, 0}, {1, 1, 1});
     Box("High", {0, 5, 0}, {1, 1, 1});
     // Straight down the quad's shared diagonal: two triangles, one collider.
-    auto hits = Physics::RaycastAll(Ray({0, 10, 0}, kDown));
+    auto hits = Physics::RaycastAll(PickRay{{0, 10, 0}, kDown});
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].collider->gameObject().name(), "High");
     EXPECT_EQ(hits[1].collider->gameObject().name(), "Low");
@@ -148,16 +154,30 @@ TEST_F(RaycastTest, CompoundBodyIsMaskedColliderByCollider) {
     floater->AddComponent<SphereCollider>();
     Frames(1);
 
-    auto water = Physics::Raycast(glm::vec3(-10, 1, 0), glm::vec3(1, 0, 0), 100.0f, LayerMask::GetMask("Water"));
+    auto water =
+        Physics::Raycast(glm::vec3(-10, 1, 0), glm::vec3(1, 0, 0), 100.0f, LayerMask::GetMask("Water"));
     ASSERT_TRUE(water);
     EXPECT_EQ(water->collider->gameObject().name(), "Float");
     EXPECT_EQ(water->rigidbody, car->GetComponent<Rigidbody>());
     EXPECT_EQ(water->transform, &car->transform());
     EXPECT_NEAR(water->point.x, 4.5f, 1e-3f);
-    auto any = Physics::Raycast(glm::vec3(-10, 1, 0), glm::vec3(1, 0, 0));
+    auto any = Physics::Raycast(PickRay{{-10, 1, 0}, {2, 0, 0}});  // any length of direction
     ASSERT_TRUE(any);
     EXPECT_EQ(any->collider->gameObject().name(), "Car");
     EXPECT_NEAR(any->point.x, -1.0f, 1e-3f);
+}
+
+TEST_F(RaycastTest, WithoutAutoSyncQueriesSeeMovesAfterSyncTransforms) {
+    GameObject* crate = Box("Crate", {0, 0, 0}, {1, 1, 1});
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 10, 0), kDown));
+    Physics::set_autoSyncTransforms(false);
+    crate->transform().set_position({5, 0, 0});
+    EXPECT_TRUE(Physics::Raycast(glm::vec3(0, 10, 0), kDown));  // still where physics last saw it
+    Physics::SyncTransforms();
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0, 10, 0), kDown));
+    // New colliders are seen either way.
+    Box("Fresh", {0, 0, 0}, {1, 1, 1});
+    EXPECT_TRUE(Physics::Raycast(glm::vec3(0, 10, 0), kDown));
 }
 
 TEST(LayerMaskTest, NamesAndMasks) {

@@ -174,19 +174,22 @@ TEST_F(PhysicsTest, DestroyedOrDeactivatedObjectsLeaveTheWorld) {
     ASSERT_EQ(physics.rigidBodyCount(), 1u);
     std::size_t objects = physics.collisionObjectCount();
     ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0)));
-    EXPECT_EQ(Physics::Raycast(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0))->collider->gameObject().name(), "Crate");
+    EXPECT_EQ(Physics::Raycast(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0))->collider->gameObject().name(),
+              "Crate");
 
     rb->gameObject().SetActive(false);
     Frames(1);
     EXPECT_EQ(physics.rigidBodyCount(), 0u);
-    EXPECT_EQ(Physics::Raycast(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0))->collider->gameObject().name(), "Floor");
+    EXPECT_EQ(Physics::Raycast(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0))->collider->gameObject().name(),
+              "Floor");
     rb->gameObject().SetActive(true);
     Frames(1);
     EXPECT_EQ(physics.rigidBodyCount(), 1u);
 
     Destroy(&rb->gameObject());
     // Gone from queries at once, from Bullet by the next step, freed at the frame's end.
-    EXPECT_EQ(Physics::Raycast(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0))->collider->gameObject().name(), "Floor");
+    EXPECT_EQ(Physics::Raycast(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0))->collider->gameObject().name(),
+              "Floor");
     Frames(1);
     EXPECT_EQ(physics.rigidBodyCount(), 0u);
     EXPECT_EQ(physics.collisionObjectCount(), objects - 1);

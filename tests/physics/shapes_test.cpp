@@ -20,25 +20,37 @@ TEST_F(PhysicsTest, PrimitiveShapesHonourCentreScaleAndAxis) {
         float top;  // world height of the first hit, object at y = 10
     };
     const Case cases[] = {
-        {"box", [](GameObject* g) { g->AddComponent<BoxCollider>()->set_size({1, 2, 1}); }, {1, 1, 1}, 11.0f},
+        {"box",
+         [](GameObject* g) {
+             g->AddComponent<BoxCollider>()->set_size({1, 2, 1});
+         },
+         {1, 1, 1},
+         11.0f},
         {"box off centre",
          [](GameObject* g) {
              auto* b = g->AddComponent<BoxCollider>();
              b->set_size({1, 2, 1});
              b->set_center({0, 0.5f, 0});
          },
-         {1, 1, 1}, 11.5f},
+         {1, 1, 1},
+         11.5f},
         {"scaled box", [](GameObject* g) { g->AddComponent<BoxCollider>(); }, {1, 3, 1}, 11.5f},
-        {"sphere", [](GameObject* g) { g->AddComponent<SphereCollider>()->set_radius(0.75f); }, {1, 1, 1}, 10.75f},
-        {"scaled sphere uses its largest axis", [](GameObject* g) { g->AddComponent<SphereCollider>(); },
-         {1, 1, 4}, 12.0f},
+        {"sphere",
+         [](GameObject* g) { g->AddComponent<SphereCollider>()->set_radius(0.75f); },
+         {1, 1, 1},
+         10.75f},
+        {"scaled sphere uses its largest axis",
+         [](GameObject* g) { g->AddComponent<SphereCollider>(); },
+         {1, 1, 4},
+         12.0f},
         {"upright capsule",
          [](GameObject* g) {
              auto* c = g->AddComponent<CapsuleCollider>();
              c->set_radius(0.3f);
              c->set_height(2.0f);
          },
-         {1, 1, 1}, 11.0f},
+         {1, 1, 1},
+         11.0f},
         {"capsule along x",
          [](GameObject* g) {
              auto* c = g->AddComponent<CapsuleCollider>();
@@ -46,7 +58,8 @@ TEST_F(PhysicsTest, PrimitiveShapesHonourCentreScaleAndAxis) {
              c->set_height(2.0f);
              c->set_direction(0);
          },
-         {1, 1, 1}, 10.3f},
+         {1, 1, 1},
+         10.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,7 +32,8 @@ struct TestCar {
     }
 };
 
-constexpr float kRestHeight = 0.2f + 0.4f + 0.3f - (0.15f + 0.0736f);  // mount drop + radius + travel - compression
+constexpr float kRestHeight =
+    0.2f + 0.4f + 0.3f - (0.15f + 0.0736f);  // mount drop + radius + travel - compression
 
 TestCar MakeCar(glm::vec3 pos, glm::quat rot = glm::quat(1, 0, 0, 0)) {
     TestCar car;
@@ -46,8 +47,8 @@ TestCar MakeCar(glm::vec3 pos, glm::quat rot = glm::quat(1, 0, 0, 0)) {
     car.body = root->AddComponent<Rigidbody>();
     car.body->set_mass(1500.0f);
     car.body->set_centerOfMass({0, -0.2f, 0});
-    const glm::vec3 mounts[] = {{-0.8f, -0.2f, 1.35f}, {0.8f, -0.2f, 1.35f}, {-0.8f, -0.2f, -1.35f},
-                                {0.8f, -0.2f, -1.35f}};
+    const glm::vec3 mounts[] = {
+        {-0.8f, -0.2f, 1.35f}, {0.8f, -0.2f, 1.35f}, {-0.8f, -0.2f, -1.35f}, {0.8f, -0.2f, -1.35f}};
     for (int i = 0; i < 4; ++i) {
         auto* w = GameObject::Create("Wheel" + std::to_string(i), root);
         w->set_layer(LayerMask::NameToLayer("Vehicle"));
@@ -286,14 +287,13 @@ TEST_F(WheelTest, AlmostZeroTimeScaleLeavesADrivingCarAlmostStill) {
     EXPECT_LT(glm::distance(car.transform().position(), start), 0.01f);
 }
 
-
 TEST(WheelFrictionCurveTest, RisesToTheExtremumThenFallsToTheAsymptote) {
     WheelFrictionCurve c{0.2f, 1.0f, 0.6f, 0.6f, 2.0f};
     struct Case {
         float slip, value, capacity;
     };
-    for (Case k : {Case{0.0f, 0.0f, 2.0f}, Case{0.1f, 1.0f, 2.0f}, Case{-0.2f, 2.0f, 2.0f}, Case{0.4f, 1.6f, 1.6f},
-                   Case{5.0f, 1.2f, 1.2f}}) {
+    for (Case k : {Case{0.0f, 0.0f, 2.0f}, Case{0.1f, 1.0f, 2.0f}, Case{-0.2f, 2.0f, 2.0f},
+                   Case{0.4f, 1.6f, 1.6f}, Case{5.0f, 1.2f, 1.2f}}) {
         SCOPED_TRACE(k.slip);
         EXPECT_NEAR(c.Evaluate(k.slip), k.value, 1e-5f);
         EXPECT_NEAR(c.Capacity(k.slip), k.capacity, 1e-5f);
