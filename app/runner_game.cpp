@@ -7,7 +7,10 @@
 
 #include "app/scenario_runner.hpp"
 #include "game/ads/AdsManager.hpp"
+#include "game/drive/pLAYui.hpp"
 #include "game/menus/SoundManager.hpp"
+#include "game/menus/carSelectionHandler.hpp"
+#include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "game/menus/mainUi.hpp"
 #include "packages/mobile_ads/test_network.hpp"
 
@@ -37,6 +40,7 @@ std::string Words(const std::vector<Token>& a) {
 const std::map<std::string, bool*>& Flags() {
     static const std::map<std::string, bool*> flags = {
         {"IsHome", &game::SoundManager::IsHome},
+        {"IsClick", &game::carSelectionHandler::IsClick},
         {"IsGraphicOptimize", &game::mainUi::IsGraphicOptimize},
         {"IsWatchAd1", &game::mainUi::IsWatchAd1},
         {"IsWatchAd2", &game::mainUi::IsWatchAd2},
@@ -44,6 +48,9 @@ const std::map<std::string, bool*>& Flags() {
         {"IsWatchAd4", &game::mainUi::IsWatchAd4},
         {"IsAdWtched", &game::AdsManager::IsAdWtched},
         {"IsAdNotAvailable", &game::AdsManager::IsAdNotAvailable},
+        {"ISWheelWidth", &game::SuspensionOffroadCar::ISWheelWidth},
+        {"ISWheelRadius", &game::SuspensionOffroadCar::ISWheelRadius},
+        {"IsSuspensionWidth", &game::SuspensionOffroadCar::IsSuspensionWidth},
     };
     return flags;
 }
@@ -70,6 +77,7 @@ std::optional<mobile_ads::BannerState> SlotState(int slot) {
 
 void ResetSharedFlags() {
     for (auto& [name, flag] : Flags()) *flag = false;
+    game::pLAYui::WhichWeather = 0;
 }
 
 void AddGameCommands(ScenarioRunner& runner) {

@@ -1,1 +1,1 @@
-set(TEST_DEPS brambleton_game)
+set(TEST_DEPS brambleton_scenes)
