@@ -27,7 +27,7 @@ void BuildAdsManager() {
     // The notice that an advertisement may appear, on its own canvas so it
     // travels with the manager across scenes.
     GameObject* canvas = kit::Canvas("AdsCanvas", 20000, go);
-    GameObject* notice = kit::Rect(canvas, "AdMayAppearPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 90});
+    GameObject* notice = kit::Rect(canvas, "AdMayAppearPanel", {0.5f, 0.25f}, {0.5f, 0.25f}, {520, 90});
     kit::Image(notice, kit::colors::Dim);
     kit::Label(notice, "Text", "An advertisement may appear", 30, {0.5f, 0.5f}, {500, 80});
     notice->SetActive(false);

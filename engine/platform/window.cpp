@@ -81,8 +81,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     w->fullscreen_ = options.fullscreen;
     w->RefreshSizes();
-    Log::Info("window: " + std::to_string(w->drawable_.x) + "x" + std::to_string(w->drawable_.y) + " pixels, " +
-              SDL_GetCurrentVideoDriver() + (w->vsync_ ? ", vsync" : ", no vsync"));
+    Log::Info("window: " + std::to_string(w->drawable_.x) + "x" + std::to_string(w->drawable_.y) +
+              " pixels, " + SDL_GetCurrentVideoDriver() + (w->vsync_ ? ", vsync" : ", no vsync"));
     return w;
 }
 

@@ -26,8 +26,8 @@ Bounds Bounds::Transformed(const glm::mat4& m) const {
     out.center = glm::vec3(m * glm::vec4(center, 1.0f));
     glm::mat3 a(m);
     for (int i = 0; i < 3; ++i)
-        out.extents[i] = std::abs(a[0][i]) * extents.x + std::abs(a[1][i]) * extents.y +
-                         std::abs(a[2][i]) * extents.z;
+        out.extents[i] =
+            std::abs(a[0][i]) * extents.x + std::abs(a[1][i]) * extents.y + std::abs(a[2][i]) * extents.z;
     return out;
 }
 

@@ -36,7 +36,8 @@ glm::mat4 Camera::projectionMatrix() const {
 glm::mat4 Camera::worldToCameraMatrix() const {
     // GL eye space looks down -z; ours looks down +z with +x on the right, so
     // the view flips z (a mirror, which is why front faces reach the screen clockwise).
-    glm::mat4 pose = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+    glm::mat4 pose =
+        glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
     return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(pose);
 }
 

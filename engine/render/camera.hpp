@@ -29,9 +29,9 @@ public:
     float orthographicSize = 5.0f;  // half the view's height in world units
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-    float depth = 0.0f;                  // lower draws first
-    glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // viewport, fractions of the target
-    unsigned cullingMask = ~0u;          // bit per object layer
+    float depth = 0.0f;                            // lower draws first
+    glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};        // viewport, fractions of the target
+    unsigned cullingMask = ~0u;                    // bit per object layer
     std::shared_ptr<RenderTexture> targetTexture;  // nullptr: the screen
 
     int pixelWidth() const;
@@ -42,7 +42,7 @@ public:
 
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
     glm::vec3 WorldToViewportPoint(glm::vec3 world) const;  // x, y in 0..1 over the viewport
-    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;  // z: distance in front
+    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;   // z: distance in front
     Ray ScreenPointToRay(glm::vec2 screen) const;
 
     // The enabled camera tagged "MainCamera", else the first enabled one.

@@ -21,7 +21,8 @@ ImGuiContext* Ctx(void* p) { return static_cast<ImGuiContext*>(p); }
 
 bool IsPointerEvent(Uint32 type) {
     return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
-           type == SDL_MOUSEWHEEL || type == SDL_FINGERDOWN || type == SDL_FINGERUP || type == SDL_FINGERMOTION;
+           type == SDL_MOUSEWHEEL || type == SDL_FINGERDOWN || type == SDL_FINGERUP ||
+           type == SDL_FINGERMOTION;
 }
 
 bool IsKeyEvent(Uint32 type) { return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT; }
@@ -80,7 +81,8 @@ void DevOverlay::Draw(World* world, double frameSeconds, double renderSeconds) {
     float worst = *std::max_element(frameMs_.begin(), frameMs_.end());
     float avg = sum / static_cast<float>(frameMs_.size());
     ImGui::Text("frame %.2f ms (%.0f fps), worst %.2f ms", avg, avg > 0 ? 1000.0f / avg : 0.0f, worst);
-    ImGui::Text("render %.2f ms, %d draw calls, %d GPU objects", renderMs_, gpu::drawCalls(), gpu::Live().total());
+    ImGui::Text("render %.2f ms, %d draw calls, %d GPU objects", renderMs_, gpu::drawCalls(),
+                gpu::Live().total());
     ImGui::PlotLines("##frames", frameMs_.data(), static_cast<int>(frameMs_.size()), static_cast<int>(next_),
                      nullptr, 0.0f, std::max(33.0f, worst), ImVec2(-1, 40));
     int quality = QualitySettings::GetQualityLevel();
@@ -89,8 +91,8 @@ void DevOverlay::Draw(World* world, double frameSeconds, double renderSeconds) {
     if (world) {
         int particles = 0;
         for (ParticleSystem* ps : ParticleSystem::allSystems()) particles += ps->particleCount();
-        ImGui::Text("scene '%s', %zu objects, %d particles", world->activeSceneName().c_str(), world->objectCount(),
-                    particles);
+        ImGui::Text("scene '%s', %zu objects, %d particles", world->activeSceneName().c_str(),
+                    world->objectCount(), particles);
         ImGui::Separator();
         DrawTree(*world);
     }

@@ -188,13 +188,15 @@ GLuint TextureName(const Texture& t) {
         d.textures.insert(&t);
     }
     if (fresh || t.glVersion != t.version()) {
-        glActiveTexture(GL_TEXTURE0);
+        // Uploads through the active unit: BindTexture has chosen it, so no
+        // other unit's binding is disturbed mid-material.
         glBindTexture(GL_TEXTURE_2D, t.glName);
         bool f32 = t.format() == TextureFormat::RGBA32F;
         GLenum type = f32 ? GL_FLOAT : GL_UNSIGNED_BYTE;
         const void* data = f32 ? static_cast<const void*>(t.floats().data()) : t.bytes().data();
         if (fresh)
-            glTexImage2D(GL_TEXTURE_2D, 0, f32 ? GL_RGBA32F : GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, type, data);
+            glTexImage2D(GL_TEXTURE_2D, 0, f32 ? GL_RGBA32F : GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
+                         type, data);
         else
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, type, data);
         // Tiled surfaces shimmer without mipmaps; render targets change too often to keep them.
@@ -209,11 +211,10 @@ GLuint TextureName(const Texture& t) {
 
 void BindTexture(int unit, const Texture* t) {
     if (!t) t = Texture::White().get();
-    GLuint name = TextureName(*t);
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glBindTexture(GL_TEXTURE_2D, name);
-    bool linear = t->filter == FilterMode::Bilinear &&
-                  (t->format() == TextureFormat::RGBA8 || Dev().floatLinear);
+    glBindTexture(GL_TEXTURE_2D, TextureName(*t));
+    bool linear =
+        t->filter == FilterMode::Bilinear && (t->format() == TextureFormat::RGBA8 || Dev().floatLinear);
     GLint mag = linear ? GL_LINEAR : GL_NEAREST;
     GLint min = linear ? (t->glMipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
                        : (t->glMipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
@@ -294,7 +295,8 @@ bool UploadMesh(const Mesh& m) {
         GLenum usage = m.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
         glBindVertexArray(m.gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.gpu.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), usage);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     usage);
         if (fresh) {
             auto stride = static_cast<GLsizei>(kFloats * sizeof(float));
             const int sizes[4] = {3, 3, 2, 4};
@@ -307,7 +309,8 @@ bool UploadMesh(const Mesh& m) {
             }
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpu.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.triangles().size() * sizeof(std::uint32_t)),
                      m.triangles().data(), usage);
         glBindVertexArray(0);
         m.gpu.version = m.version();
@@ -362,7 +365,8 @@ GLuint CreateProgram(Shader& owner, const std::string& vs, const std::string& fs
         glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
         std::string log(static_cast<std::size_t>(std::max(len, 1)), '\0');
         glGetProgramInfoLog(p, len, nullptr, log.data());
-        Log::Error("shader '" + owner.name() + "': " + vsLabel + " + " + fsLabel + ": link failed: " + Trimmed(log));
+        Log::Error("shader '" + owner.name() + "': " + vsLabel + " + " + fsLabel +
+                   ": link failed: " + Trimmed(log));
         glDeleteProgram(p);
         return 0;
     }

@@ -33,7 +33,7 @@ void Stop();
 bool floatTexturesFilter();  // RGBA32F can be sampled bilinearly
 
 // --- objects. Each is created on first use and re-uploaded after a change.
-GLuint TextureName(const Texture& t);  // 0 headless
+GLuint TextureName(const Texture& t);          // 0 headless
 void BindTexture(int unit, const Texture* t);  // nullptr: white
 void ForgetTexture(const Texture& t);
 GLuint Framebuffer(const RenderTexture& rt);

@@ -24,8 +24,15 @@ constexpr float kPi = std::numbers::pi_v<float>;
 Mesh::Mesh() : version_(NextVersion()) {}
 
 Mesh::Mesh(const Mesh& o)
-    : name(o.name), vertices_(o.vertices_), normals_(o.normals_), uv_(o.uv_), colors_(o.colors_),
-      triangles_(o.triangles_), bounds_(o.bounds_), dynamic_(o.dynamic_), version_(NextVersion()) {}
+    : name(o.name),
+      vertices_(o.vertices_),
+      normals_(o.normals_),
+      uv_(o.uv_),
+      colors_(o.colors_),
+      triangles_(o.triangles_),
+      bounds_(o.bounds_),
+      dynamic_(o.dynamic_),
+      version_(NextVersion()) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this == &o) return *this;
@@ -321,7 +328,8 @@ bool Mesh::SetTerrainHeights(std::span<const float> heights, int columns, int ro
     return true;
 }
 
-std::shared_ptr<Mesh> Mesh::Ribbon(std::span<const glm::vec3> path, float width, float vPerUnit, glm::vec3 up) {
+std::shared_ptr<Mesh> Mesh::Ribbon(std::span<const glm::vec3> path, float width, float vPerUnit,
+                                   glm::vec3 up) {
     auto m = std::make_shared<Mesh>();
     m->name = "Ribbon";
     if (path.size() < 2) return m;

@@ -59,14 +59,15 @@ public:
     static std::shared_ptr<Mesh> Plane(glm::vec2 size = glm::vec2(10.0f), int subdivisions = 1);
     // A height-field grid: heights[z * columns + x] scaled by size.y, spanning
     // 0..size.x and 0..size.z from the object's origin; uv 0..1 across it.
-    static std::shared_ptr<Mesh> Terrain(std::span<const float> heights, int columns, int rows, glm::vec3 size);
+    static std::shared_ptr<Mesh> Terrain(std::span<const float> heights, int columns, int rows,
+                                         glm::vec3 size);
     // New heights for a grid built by Terrain (same columns and rows): moves
     // the vertices and normals, keeps UVs and triangles.
     bool SetTerrainHeights(std::span<const float> heights, int columns, int rows, glm::vec3 size);
     // A flat strip of `width` along the points, lying in the plane across `up`;
     // u runs across (0..1), v along the path at vPerUnit per world unit.
     static std::shared_ptr<Mesh> Ribbon(std::span<const glm::vec3> path, float width, float vPerUnit = 1.0f,
-                                         glm::vec3 up = {0.0f, 1.0f, 0.0f});
+                                        glm::vec3 up = {0.0f, 1.0f, 0.0f});
 
     // Renderer bookkeeping: the GPU copy and the version it holds.
     struct Gpu {

@@ -13,7 +13,8 @@ using PS = ParticleSystem;
 Gradient Fade(glm::vec4 from, glm::vec4 to) { return Gradient{{{0.0f, from}, {1.0f, to}}}; }
 // Fades in quickly, holds, then out: no popping at either end.
 Gradient SoftLife() {
-    return Gradient{{{0.0f, {1, 1, 1, 0}}, {0.15f, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 0.8f}}, {1.0f, {1, 1, 1, 0}}}};
+    return Gradient{
+        {{0.0f, {1, 1, 1, 0}}, {0.15f, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 0.8f}}, {1.0f, {1, 1, 1, 0}}}};
 }
 Curve Grow(float from, float to) { return Curve{{{0.0f, from}, {1.0f, to}}}; }
 
@@ -233,7 +234,8 @@ void Fireworks(PS& ps) {
     ps.shape.radius = 0.1f;
     ps.shape.emitFromShell = true;
     ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = Gradient{{{0.0f, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 0.9f}}, {1.0f, {1, 1, 1, 0}}}};
+    ps.colorOverLifetime.color =
+        Gradient{{{0.0f, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 0.9f}}, {1.0f, {1, 1, 1, 0}}}};
     ps.renderer.renderMode = ParticleRenderMode::Stretched;
     ps.renderer.velocityScale = 0.02f;
     ps.renderer.material = PS::DefaultMaterial(BlendMode::Additive);
@@ -277,9 +279,10 @@ void Mist(PS& ps) {
 
 const std::vector<ParticlePreset>& ParticlePresets() {
     static const std::vector<ParticlePreset> presets = {
-        {"Rain", Rain},     {"Snow", Snow},       {"Dust", Dust},       {"Mud", Mud},         {"Sparks", Sparks},
-        {"Smoke", Smoke},   {"Exhaust", Exhaust}, {"Fire", Fire},       {"Embers", Embers},   {"Steam", Steam},
-        {"Splash", Splash}, {"Confetti", Confetti}, {"Fireworks", Fireworks}, {"Leaves", Leaves}, {"Mist", Mist},
+        {"Rain", Rain},           {"Snow", Snow},     {"Dust", Dust},       {"Mud", Mud},
+        {"Sparks", Sparks},       {"Smoke", Smoke},   {"Exhaust", Exhaust}, {"Fire", Fire},
+        {"Embers", Embers},       {"Steam", Steam},   {"Splash", Splash},   {"Confetti", Confetti},
+        {"Fireworks", Fireworks}, {"Leaves", Leaves}, {"Mist", Mist},
     };
     return presets;
 }

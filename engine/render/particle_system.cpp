@@ -92,7 +92,8 @@ void ParticleSystem::Stop(ParticleStopBehavior behavior) {
 }
 
 int ParticleSystem::effectiveMaxParticles() const {
-    return std::max(1, static_cast<int>(std::lround(main.maxParticles * QualitySettings::particleMultiplier())));
+    return std::max(1,
+                    static_cast<int>(std::lround(main.maxParticles * QualitySettings::particleMultiplier())));
 }
 
 void ParticleSystem::Emit(int count) {
@@ -149,7 +150,8 @@ void ParticleSystem::EmitOne() {
     float ct = U(rng_);
     p.startColor = glm::mix(main.startColor.min, main.startColor.max, ct);
     p.rotation = glm::radians(pick(main.startRotation));
-    p.angularVelocity = rotationOverLifetime.enabled ? glm::radians(pick(rotationOverLifetime.angularVelocity)) : 0.0f;
+    p.angularVelocity =
+        rotationOverLifetime.enabled ? glm::radians(pick(rotationOverLifetime.angularVelocity)) : 0.0f;
     p.seed = U(rng_);
     glm::vec3 vel = dir * pick(main.startSpeed);
     if (main.simulationSpace == ParticleSpace::World) {
@@ -190,7 +192,8 @@ void ParticleSystem::Simulate(float dt) {
         p.velocity += g * dt;
         if (noise.enabled) {
             // Smooth wandering from each particle's own phase: cheap and never repeats in step.
-            glm::vec3 n(std::sin(p.seed * 53.1f + p.age * freq), std::sin(p.seed * 91.7f + p.age * freq * 1.3f),
+            glm::vec3 n(std::sin(p.seed * 53.1f + p.age * freq),
+                        std::sin(p.seed * 91.7f + p.age * freq * 1.3f),
                         std::sin(p.seed * 27.3f + p.age * freq * 0.7f));
             p.velocity += n * (noise.strength * dt);
         }

@@ -100,7 +100,7 @@ public:
         bool emitFromShell = false;  // sphere: surface only
         glm::vec3 boxSize{1.0f};
         glm::vec3 position{0.0f};
-        glm::vec3 rotation{0.0f};  // degrees
+        glm::vec3 rotation{0.0f};         // degrees
         float randomizeDirection = 0.0f;  // 0..1
     } shape;
     struct ColorOverLifetimeModule {
@@ -122,8 +122,8 @@ public:
     } noise;
     struct RendererModule {
         ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
-        float lengthScale = 1.0f;    // stretched: length over width at rest
-        float velocityScale = 0.0f;  // stretched: extra length per unit of speed
+        float lengthScale = 1.0f;            // stretched: length over width at rest
+        float velocityScale = 0.0f;          // stretched: extra length per unit of speed
         std::shared_ptr<Material> material;  // nullptr: DefaultMaterial(AlphaBlend)
         int sortingOrder = 0;
     } renderer;

@@ -14,9 +14,9 @@ struct Level {
 };
 
 constexpr Level kLevels[6] = {
-    {0.5f, ShadowQuality::Off, 0.25f, 0.0f, 8},     {0.65f, ShadowQuality::Blob, 0.4f, 25.0f, 8},
-    {0.75f, ShadowQuality::Blob, 0.6f, 40.0f, 8},   {0.85f, ShadowQuality::Blob, 0.8f, 60.0f, 12},
-    {1.0f, ShadowQuality::Blob, 1.0f, 90.0f, 16},   {1.0f, ShadowQuality::Blob, 1.0f, 150.0f, 16},
+    {0.5f, ShadowQuality::Off, 0.25f, 0.0f, 8},   {0.65f, ShadowQuality::Blob, 0.4f, 25.0f, 8},
+    {0.75f, ShadowQuality::Blob, 0.6f, 40.0f, 8}, {0.85f, ShadowQuality::Blob, 0.8f, 60.0f, 12},
+    {1.0f, ShadowQuality::Blob, 1.0f, 90.0f, 16}, {1.0f, ShadowQuality::Blob, 1.0f, 150.0f, 16},
 };
 
 int g_level = 4;

@@ -14,7 +14,7 @@ void SetQualityLevel(int level);  // clamped to 0..5
 const std::vector<std::string>& names();
 
 // Of the current level:
-float renderScale();         // 3D drawn at this fraction of the screen's size, then scaled up
+float renderScale();  // 3D drawn at this fraction of the screen's size, then scaled up
 ShadowQuality shadows();
 float particleMultiplier();  // particle counts and emission rates
 float shadowDistance();      // blob shadows beyond this from the camera are skipped

@@ -103,13 +103,16 @@ void SetFrameUniforms(const Shader& s, const FrameData& f) {
     }
     if (int l = s.Location(ShaderBuiltin::CameraPos); l >= 0) glUniform3fv(l, 1, glm::value_ptr(f.cameraPos));
     if (int l = s.Location(ShaderBuiltin::Time); l >= 0) glUniform1f(l, Time::time());
-    if (int l = s.Location(ShaderBuiltin::ScreenSize); l >= 0) glUniform2fv(l, 1, glm::value_ptr(f.targetSize));
+    if (int l = s.Location(ShaderBuiltin::ScreenSize); l >= 0)
+        glUniform2fv(l, 1, glm::value_ptr(f.targetSize));
     if (int l = s.Location(ShaderBuiltin::Ambient); l >= 0)
         glUniform3fv(l, 1, glm::value_ptr(glm::vec3(RenderSettings::ambientLight)));
     if (int l = s.Location(ShaderBuiltin::LightCount); l >= 0) glUniform1i(l, f.lightCount);
     if (f.lightCount > 0) {
-        if (int l = s.Location(ShaderBuiltin::LightPos); l >= 0) glUniform4fv(l, f.lightCount, &f.lightPos[0].x);
-        if (int l = s.Location(ShaderBuiltin::LightDir); l >= 0) glUniform4fv(l, f.lightCount, &f.lightDir[0].x);
+        if (int l = s.Location(ShaderBuiltin::LightPos); l >= 0)
+            glUniform4fv(l, f.lightCount, &f.lightPos[0].x);
+        if (int l = s.Location(ShaderBuiltin::LightDir); l >= 0)
+            glUniform4fv(l, f.lightCount, &f.lightDir[0].x);
         if (int l = s.Location(ShaderBuiltin::LightColor); l >= 0)
             glUniform4fv(l, f.lightCount, &f.lightColor[0].x);
         if (int l = s.Location(ShaderBuiltin::LightParams); l >= 0)
@@ -134,7 +137,8 @@ void SetModel(const Shader& s, const glm::mat4& model) {
 void GatherLights(FrameData& f) {
     std::vector<Light*> dirs, locals;
     for (Light* l : Light::allLights()) (l->type == LightType::Directional ? dirs : locals).push_back(l);
-    std::stable_sort(dirs.begin(), dirs.end(), [](Light* a, Light* b) { return a->intensity > b->intensity; });
+    std::stable_sort(dirs.begin(), dirs.end(),
+                     [](Light* a, Light* b) { return a->intensity > b->intensity; });
     // Local lights whose reach comes nearest the camera matter most.
     auto reach = [&](Light* l) { return glm::distance(l->transform().position(), f.cameraPos) - l->range; };
     std::stable_sort(locals.begin(), locals.end(), [&](Light* a, Light* b) { return reach(a) < reach(b); });
@@ -148,7 +152,8 @@ void GatherLights(FrameData& f) {
         float type = l.type == LightType::Directional ? 0.0f : l.type == LightType::Point ? 1.0f : 2.0f;
         float range = std::max(1e-3f, l.range);
         float outer = std::cos(glm::radians(std::clamp(l.spotAngle, 0.1f, 179.0f) * 0.5f));
-        float inner = std::cos(glm::radians(std::clamp(std::min(l.innerSpotAngle, l.spotAngle), 0.0f, 179.0f) * 0.5f));
+        float inner =
+            std::cos(glm::radians(std::clamp(std::min(l.innerSpotAngle, l.spotAngle), 0.0f, 179.0f) * 0.5f));
         f.lightPos[i] = glm::vec4(l.transform().position(), type);
         f.lightDir[i] = glm::vec4(l.transform().forward(), 0.0f);
         f.lightColor[i] = glm::vec4(glm::vec3(l.color) * l.intensity, 1.0f);
@@ -190,12 +195,15 @@ void BuildParticleQuads(const ParticleSystem& ps, const FrameData& f, std::vecto
     const auto& all = ps.particles();
     std::vector<std::size_t> order(all.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto worldPos = [&](const Particle& p) { return local ? glm::vec3(m * glm::vec4(p.position, 1.0f)) : p.position; };
+    auto worldPos = [&](const Particle& p) {
+        return local ? glm::vec3(m * glm::vec4(p.position, 1.0f)) : p.position;
+    };
     const Material* mat = ps.renderer.material.get();
     bool sorted = !mat || mat->blend == BlendMode::AlphaBlend || mat->blend == BlendMode::Premultiplied;
     if (sorted) {
         std::vector<float> d(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i) d[i] = glm::dot(worldPos(all[i]) - f.cameraPos, f.cameraForward);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            d[i] = glm::dot(worldPos(all[i]) - f.cameraPos, f.cameraForward);
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return d[a] > d[b]; });
     }
     out.reserve(out.size() + all.size() * 4);
@@ -212,7 +220,8 @@ void BuildParticleQuads(const ParticleSystem& ps, const FrameData& f, std::vecto
                 if (glm::length(along) > 1e-4f) {
                     glm::vec3 axis = glm::normalize(along);
                     glm::vec3 side = glm::normalize(glm::cross(axis, toCam));
-                    float length = 2.0f * half * ps.renderer.lengthScale + glm::length(v) * ps.renderer.velocityScale;
+                    float length =
+                        2.0f * half * ps.renderer.lengthScale + glm::length(v) * ps.renderer.velocityScale;
                     Quad(out, pos, side * half, axis * (length * 0.5f), color);
                     break;
                 }
@@ -246,7 +255,8 @@ void BuildSpriteQuad(const SpriteRenderer& sr, const FrameData& f, std::vector<g
     glm::vec2 local[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     if (sr.faceCamera) {
         glm::vec3 s = sr.transform().lossyScale(), o = sr.transform().position();
-        for (int i = 0; i < 4; ++i) corner[i] = o + f.cameraRight * (local[i].x * s.x) + f.cameraUp * (local[i].y * s.y);
+        for (int i = 0; i < 4; ++i)
+            corner[i] = o + f.cameraRight * (local[i].x * s.x) + f.cameraUp * (local[i].y * s.y);
     } else {
         const glm::mat4& m = sr.transform().localToWorldMatrix();
         for (int i = 0; i < 4; ++i) corner[i] = glm::vec3(m * glm::vec4(local[i], 0.0f, 1.0f));
@@ -276,7 +286,8 @@ void BuildBlobShadows(const std::vector<MeshRenderer*>& renderers, const FrameDa
         glm::vec3 n = glm::length(ground.normal) > 1e-4f ? glm::normalize(ground.normal) : glm::vec3(0, 1, 0);
         glm::vec3 fwd = r->transform().forward();
         fwd -= glm::dot(fwd, n) * n;
-        fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : glm::normalize(glm::cross(glm::vec3(1, 0, 0), n));
+        fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd)
+                                       : glm::normalize(glm::cross(glm::vec3(1, 0, 0), n));
         glm::vec3 right = glm::normalize(glm::cross(n, fwd));
         // The object's own footprint, a little larger: shadows are soft at the rim.
         glm::vec3 e = mesh->bounds().extents * glm::abs(r->transform().lossyScale()) * 1.25f;
@@ -333,7 +344,9 @@ void RenderSystem::Render() {
         return;
     }
     auto start = SteadyClock::now();
-    double sinceLast = lastFrame_ == SteadyClock::time_point{} ? 0.0 : std::chrono::duration<double>(start - lastFrame_).count();
+    double sinceLast = lastFrame_ == SteadyClock::time_point{}
+                           ? 0.0
+                           : std::chrono::duration<double>(start - lastFrame_).count();
     lastFrame_ = start;
     gpu::ResetDrawCalls();
     gpu::ForgetState();
@@ -438,7 +451,8 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 siz
         if (!mesh || mesh->triangles().empty() || !frustum.Visible(r->bounds())) continue;
         const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultLit();
         if (m->transparent())
-            transparent.push_back({m->effectiveRenderQueue(), 0, glm::distance(r->bounds().center, f.cameraPos), r});
+            transparent.push_back(
+                {m->effectiveRenderQueue(), 0, glm::distance(r->bounds().center, f.cameraPos), r});
         else
             opaque.push_back({r, m, mesh});
     }
@@ -477,9 +491,11 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 siz
     for (ParticleSystem* p : ParticleSystem::allSystems()) {
         if (p->particleCount() == 0 || !(cam.cullingMask & (1u << (p->gameObject().layer() & 31)))) continue;
         if (!frustum.Visible(p->bounds())) continue;
-        const Material* m = p->renderer.material ? p->renderer.material.get()
-                                                 : ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend).get();
-        Transparent t{m->effectiveRenderQueue(), p->renderer.sortingOrder, glm::distance(p->bounds().center, f.cameraPos)};
+        const Material* m = p->renderer.material
+                                ? p->renderer.material.get()
+                                : ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend).get();
+        Transparent t{m->effectiveRenderQueue(), p->renderer.sortingOrder,
+                      glm::distance(p->bounds().center, f.cameraPos)};
         t.particles = p;
         transparent.push_back(t);
     }
@@ -503,8 +519,9 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 siz
             BuildSpriteQuad(*t.sprite, f, quads);
             gpu::DrawQuads(quads);
         } else if (t.particles) {
-            const Material& m = t.particles->renderer.material ? *t.particles->renderer.material
-                                                               : *ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend);
+            const Material& m = t.particles->renderer.material
+                                    ? *t.particles->renderer.material
+                                    : *ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend);
             if (!Use(m, f)) continue;
             SetModel(*m.shader(), glm::mat4(1.0f));
             BuildParticleQuads(*t.particles, f, quads);
@@ -538,8 +555,9 @@ void RenderSystem::DrawOverlayList(glm::ivec2 screen) {
             if (clip) {
                 // Clip rectangles come top-left based; GL counts rows from the bottom.
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<int>(first.clip.x), static_cast<int>(screen.y - first.clip.y - first.clip.w),
-                          std::max(0, static_cast<int>(first.clip.z)), std::max(0, static_cast<int>(first.clip.w)));
+                glScissor(
+                    static_cast<int>(first.clip.x), static_cast<int>(screen.y - first.clip.y - first.clip.w),
+                    std::max(0, static_cast<int>(first.clip.z)), std::max(0, static_cast<int>(first.clip.w)));
             }
             gpu::DrawQuads(batch);
             if (clip) glDisable(GL_SCISSOR_TEST);

@@ -34,12 +34,14 @@ RenderTexture::RenderTexture(int width, int height, TextureFormat format, bool d
 
 RenderTexture::~RenderTexture() { gpu::ForgetRenderTarget(*this); }
 
-std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, TextureFormat format, bool depth) {
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, TextureFormat format,
+                                                           bool depth) {
     width = std::max(1, width);
     height = std::max(1, height);
     for (auto& e : ThePool().entries) {
         const RenderTexture& r = *e.rt;
-        if (!e.inUse && r.width() == width && r.height() == height && r.format() == format && r.hasDepth() == depth) {
+        if (!e.inUse && r.width() == width && r.height() == height && r.format() == format &&
+            r.hasDepth() == depth) {
             e.inUse = true;
             return e.rt;
         }
@@ -73,4 +75,3 @@ std::size_t RenderTexture::temporaryPoolSize() { return ThePool().entries.size()
 void RenderTexture::ClearTemporaryPool() { ThePool().entries.clear(); }
 
 }  // namespace engine
-

@@ -18,9 +18,9 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Cache() {
 }
 
 constexpr const char* kBuiltinNames[] = {
-    "u_Model", "u_ViewProjection", "u_NormalMatrix", "u_CameraPos", "u_Time", "u_Ambient", "u_LightCount",
-    "u_LightPos", "u_LightDir", "u_LightColor", "u_LightParams", "u_FogColor", "u_FogDensity", "u_SunDir",
-    "u_SunColor", "u_InvViewProj", "u_ScreenSize",
+    "u_Model",      "u_ViewProjection", "u_NormalMatrix", "u_CameraPos",   "u_Time",        "u_Ambient",
+    "u_LightCount", "u_LightPos",       "u_LightDir",     "u_LightColor",  "u_LightParams", "u_FogColor",
+    "u_FogDensity", "u_SunDir",         "u_SunColor",     "u_InvViewProj", "u_ScreenSize",
 };
 static_assert(std::size(kBuiltinNames) == static_cast<std::size_t>(ShaderBuiltin::Count));
 
@@ -72,7 +72,8 @@ bool ExpandIncludes(std::string& source, const fs::path& folder, const std::stri
 ShaderProperty::Type TypeOf(const std::string& glsl, bool& known) {
     known = true;
     if (glsl == "float" || glsl == "int" || glsl == "bool") return ShaderProperty::Type::Float;
-    if (glsl == "vec2" || glsl == "vec3" || glsl == "vec4" || glsl == "ivec2" || glsl == "ivec3" || glsl == "ivec4")
+    if (glsl == "vec2" || glsl == "vec3" || glsl == "vec4" || glsl == "ivec2" || glsl == "ivec3" ||
+        glsl == "ivec4")
         return ShaderProperty::Type::Vector;
     if (glsl == "sampler2D") return ShaderProperty::Type::Texture;
     known = false;
@@ -88,8 +89,7 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     fs::path frag = AssetPath("shaders/" + name + ".frag");
     fs::path vert = AssetPath("shaders/" + name + ".vert");
-    std::error_code ec;
-    if (!fs::exists(vert, ec) && fs::exists(frag, ec)) vert = AssetPath("shaders/blit.vert");
+    if (!FileExists(vert) && FileExists(frag)) vert = AssetPath("shaders/blit.vert");
     auto s = Load(name, vert, frag);
     if (s) cache[name] = s;
     return s;
@@ -104,7 +104,8 @@ std::shared_ptr<Shader> Shader::Load(const std::string& name, const fs::path& ve
         return nullptr;
     }
     std::string vl = vertexFile.string(), fl = fragmentFile.string();
-    if (!ExpandIncludes(*vs, vertexFile.parent_path(), vl) || !ExpandIncludes(*fs_, fragmentFile.parent_path(), fl))
+    if (!ExpandIncludes(*vs, vertexFile.parent_path(), vl) ||
+        !ExpandIncludes(*fs_, fragmentFile.parent_path(), fl))
         return nullptr;
     std::shared_ptr<Shader> s(new Shader());
     s->name_ = name;
@@ -121,7 +122,8 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, std::string 
                                            std::string fragmentSource) {
     fs::path folder = AssetPath("shaders/blit.vert").parent_path();
     std::string vl = name + ".vert", fl = name + ".frag";
-    if (!ExpandIncludes(vertexSource, folder, vl) || !ExpandIncludes(fragmentSource, folder, fl)) return nullptr;
+    if (!ExpandIncludes(vertexSource, folder, vl) || !ExpandIncludes(fragmentSource, folder, fl))
+        return nullptr;
     std::shared_ptr<Shader> s(new Shader());
     s->name_ = name;
     s->vertexSource_ = std::move(vertexSource);
@@ -163,7 +165,8 @@ void Shader::ParseProperties() {
             std::string_view rest = TrimLeft(std::string_view(line).substr(c + 2));
             if (rest.starts_with("default")) {
                 rest.remove_prefix(7);
-                while (!rest.empty() && (rest.front() == ':' || rest.front() == '=' || rest.front() == ' ')) rest.remove_prefix(1);
+                while (!rest.empty() && (rest.front() == ':' || rest.front() == '=' || rest.front() == ' '))
+                    rest.remove_prefix(1);
                 def = std::string(rest);
             }
         }

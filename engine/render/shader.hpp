@@ -24,8 +24,24 @@ struct ShaderProperty {
 
 // Uniforms the renderer fills itself, by these names (see assets/shaders).
 enum class ShaderBuiltin {
-    Model, ViewProjection, NormalMatrix, CameraPos, Time, Ambient, LightCount, LightPos, LightDir,
-    LightColor, LightParams, FogColor, FogDensity, SunDir, SunColor, InvViewProj, ScreenSize, Count
+    Model,
+    ViewProjection,
+    NormalMatrix,
+    CameraPos,
+    Time,
+    Ambient,
+    LightCount,
+    LightPos,
+    LightDir,
+    LightColor,
+    LightParams,
+    FogColor,
+    FogDensity,
+    SunDir,
+    SunColor,
+    InvViewProj,
+    ScreenSize,
+    Count
 };
 
 // A GLSL ES 3.00 program from assets/shaders/NAME.vert + NAME.frag. The
@@ -57,7 +73,7 @@ public:
 
     // --- renderer use.
     struct Uniform {
-        std::string name;     // without "[0]"
+        std::string name;  // without "[0]"
         int location = -1;
         unsigned glType = 0;
         int arraySize = 1;

@@ -26,7 +26,7 @@ public:
     bool flipY = false;
     bool faceCamera = false;
     float pixelsPerUnit = 100.0f;
-    int sortingOrder = 0;               // higher draws later among equals
+    int sortingOrder = 0;                // higher draws later among equals
     std::shared_ptr<Material> material;  // nullptr: the default sprite material
 
     glm::vec2 size() const;  // in world units, before the object's scale

@@ -19,6 +19,7 @@ struct GpuTest : ::testing::Test {
     static inline std::unique_ptr<engine::Window> window;
     static inline std::unique_ptr<engine::RenderSystem> renderer;
     static inline std::string why;
+    static inline bool openedWindow = false;  // read at exit, see gpu_test.cpp
     static constexpr int kWidth = 96, kHeight = 64;
 
     static bool HaveDisplay() {
@@ -36,6 +37,7 @@ struct GpuTest : ::testing::Test {
         opt.vsync = false;
         opt.resizable = false;
         window = engine::Window::Create(opt, &why);
+        openedWindow = openedWindow || window != nullptr;
         if (window) renderer = std::make_unique<engine::RenderSystem>(window.get());
     }
     static void TearDownTestSuite() {

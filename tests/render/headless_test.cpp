@@ -74,7 +74,7 @@ TEST(RenderTextureHeadless, TemporariesAreReusedByKindAndDroppedWhenIdle) {
     RenderTexture::ReleaseTemporary(a);
     EXPECT_EQ(RenderTexture::GetTemporary(64, 32, TextureFormat::RGBA32F), a);
     RenderTexture::ReleaseTemporary(b);
-    EXPECT_NE(RenderTexture::GetTemporary(64, 32, TextureFormat::RGBA8), b);  // another format
+    EXPECT_NE(RenderTexture::GetTemporary(64, 32, TextureFormat::RGBA8), b);          // another format
     EXPECT_NE(RenderTexture::GetTemporary(64, 32, TextureFormat::RGBA32F, true), b);  // with depth
     EXPECT_EQ(RenderTexture::temporaryPoolSize(), 4u);
     for (int i = 0; i < 3; ++i) RenderTexture::TickTemporaryPool(2);

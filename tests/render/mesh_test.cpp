@@ -46,7 +46,8 @@ TEST(MeshBuilders, AreWellFormedAndWoundOutwards) {
         for (auto n : m.normals()) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
         for (std::size_t t = 0; t < m.triangles().size(); t += 3) {
             auto a = m.triangles()[t], b = m.triangles()[t + 1], cc = m.triangles()[t + 2];
-            glm::vec3 face = glm::cross(m.vertices()[b] - m.vertices()[a], m.vertices()[cc] - m.vertices()[a]);
+            glm::vec3 face =
+                glm::cross(m.vertices()[b] - m.vertices()[a], m.vertices()[cc] - m.vertices()[a]);
             ASSERT_GT(glm::length(face), 0.0f) << "degenerate triangle " << t / 3;
             glm::vec3 n = m.normals()[a] + m.normals()[b] + m.normals()[cc];
             ASSERT_GT(glm::dot(face, n), 0.0f) << "triangle " << t / 3 << " faces inwards";
@@ -97,7 +98,7 @@ TEST(MeshBuilders, RibbonIsWidthAcrossAndMeasuresVAlongItsLength) {
         EXPECT_EQ(m->uv()[2 * i].x, 0.0f);
         EXPECT_EQ(m->uv()[2 * i + 1].x, 1.0f);
     }
-    EXPECT_FLOAT_EQ(m->uv()[2].y, 1.5f);          // 3 units at 0.5 per unit
+    EXPECT_FLOAT_EQ(m->uv()[2].y, 1.5f);            // 3 units at 0.5 per unit
     EXPECT_FLOAT_EQ(m->uv()[4].y, (3 + 5) * 0.5f);  // then 5 more
     EXPECT_EQ(Mesh::Ribbon(std::vector<glm::vec3>{{1, 2, 3}}, 1.0f)->vertexCount(), 0);
 }

@@ -185,7 +185,8 @@ TEST_F(ParticleTest, EveryPresetHasANameOfItsOwnAndMakesParticles) {
     std::set<std::string> names;
     for (const auto& preset : ParticlePresets()) names.insert(preset.name);
     EXPECT_EQ(names.size(), ParticlePresets().size());
-    for (const char* needed : {"Rain", "Dust", "Sparks", "Smoke", "Fire", "Snow"}) EXPECT_TRUE(names.count(needed));
+    for (const char* needed : {"Rain", "Dust", "Sparks", "Smoke", "Fire", "Snow"})
+        EXPECT_TRUE(names.count(needed));
     EXPECT_GE(names.size(), 12u);
 
     for (const auto& preset : ParticlePresets()) {
