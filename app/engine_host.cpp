@@ -1,5 +1,7 @@
 #include "app/engine_host.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -43,6 +45,7 @@ EngineHost::EngineHost(const Options& options, std::string& error) : options_(op
         clock = std::move(p);
     }
     world_ = std::make_unique<engine::World>(std::move(clock));
+    lastInput_ = engine::RealClock().Now();
     engine::InputFeed::Reset();
     if (window_) engine::InputFeed::SetScreenSize(window_->drawableSize());
 
@@ -95,6 +98,11 @@ void EngineHost::SetBackground(bool background) {
 }
 
 void EngineHost::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN ||
+        e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION ||
+        e.type == SDL_FINGERUP || e.type == SDL_CONTROLLERAXISMOTION || e.type == SDL_CONTROLLERBUTTONDOWN ||
+        e.type == SDL_WINDOWEVENT)
+        lastInput_ = engine::RealClock().Now();
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED: SetBackground(true); return;
@@ -129,6 +137,16 @@ void EngineHost::RunFrame() {
     }
     world_->Frame();
     window_->SwapBuffers();
+    double now = engine::RealClock().Now();
+    // Something held (a key, a finger, the throttle) counts as being played.
+    bool padHeld = false;
+    for (int a = 0; a < static_cast<int>(engine::GamepadAxis::Count); ++a)
+        padHeld = padHeld || std::abs(engine::Input::GetGamepadAxis(static_cast<engine::GamepadAxis>(a))) > 0.1f;
+    if (engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0) || padHeld) lastInput_ = now;
+    constexpr double kIdleAfter = 3.0;
+    bool idle = options_.idleFps > 0 && now - lastInput_ > kIdleAfter;
+    double cap = idle ? (options_.fps > 0 ? std::min(options_.fps, options_.idleFps) : options_.idleFps) : options_.fps;
+    if (cap != limiter_.maxFps()) limiter_.set_maxFps(cap);
     limiter_.Wait();
 }
 

@@ -72,6 +72,9 @@ private:
     std::unique_ptr<engine::RenderSystem> render_;
     engine::FrameLimiter limiter_;
     bool background_ = false;
+    // Real time of the last input event or held key/finger: a menu nobody
+    // touches drops to the idle frame rate, so it does not burn a core.
+    double lastInput_ = 0.0;
 };
 
 }  // namespace app

@@ -24,6 +24,7 @@ const char* UsageText() {
            "  --window WxH          window size (default 1280x720)\n"
            "  --fullscreen          fill the screen\n"
            "  --fps N               frame cap of a windowed run (default 60, 0 for none)\n"
+           "  --idle-fps N          frame cap after 3 s without input (default 10, 0 to keep --fps)\n"
            "  --screenshot FILE     write a PNG of the frame after --frames N (default 120), then exit\n"
            "  --ads fill|nofill|flaky  how the local test ad network answers (default fill)\n"
            "  --ca-file PATH        also trust the certificates in this PEM file for HTTPS\n"
@@ -92,6 +93,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.fps = d;
+        } else if (a == "--idle-fps") {
+            if (!value(v)) return std::nullopt;
+            double d = 0;
+            if (!ParseNumber(v, d) || d < 0 || d > 1000) {
+                error = "--idle-fps takes frames per second from 0 to 1000, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.idleFps = d;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--ads") {

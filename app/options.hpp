@@ -18,6 +18,7 @@ struct Options {
     int windowHeight = 720;
     bool fullscreen = false;
     double fps = 60.0;       // frame cap of windowed runs; 0: none
+    double idleFps = 10.0;   // cap once nobody has touched anything for a while; 0: never drop
     std::string screenshot;  // PNG of the last frame, then exit
     std::string ads = "fill";  // the local test ad network: fill, nofill or flaky
     std::string caFile;      // an extra CA bundle trusted for HTTPS
