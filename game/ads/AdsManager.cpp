@@ -74,75 +74,52 @@ double AdsManager::RetryDelay(int failures) { return std::pow(2.0, std::min(fail
 
 // ---------------------------------------------------------------- loads
 
-void AdsManager::LoadInterstitialAd_Admob() {
-    if (interstitialAd_Admob) {
-        interstitialAd_Admob->Destroy();
-        interstitialAd_Admob.reset();
+// One load of a full-screen format: the old handle goes first; the answer
+// cancels a pending retry, then either keeps the new ad or schedules the next
+// attempt after the growing delay.
+template <class Ad>
+void AdsManager::LoadFormat(std::shared_ptr<Ad> AdsManager::*handle, const std::string& unitId,
+                            int AdsManager::*attempts, const char* retryKey, void (AdsManager::*load)(),
+                            void (AdsManager::*registerHandlers)(const std::shared_ptr<Ad>&)) {
+    if (this->*handle) {
+        (this->*handle)->Destroy();
+        (this->*handle).reset();
     }
     engine::Ref<AdsManager> self = this;
-    ads::InterstitialAd::Load(InterstitialAdId_Admob, CreateAdmobAdRequest(),
-                              [self](std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {
-                                  AdsManager* m = self.get();
-                                  if (!m) return;
-                                  m->CancelInvoke("LoadInterstitialAd_Admob");
-                                  if (!ad || error) {
-                                      ++m->ReloadInterstitialAdAttempts;
-                                      m->Invoke([self] { if (self) self->LoadInterstitialAd_Admob(); },
-                                                RetryDelay(m->ReloadInterstitialAdAttempts),
-                                                "LoadInterstitialAd_Admob");
-                                      return;
-                                  }
-                                  m->ReloadInterstitialAdAttempts = 0;
-                                  m->interstitialAd_Admob = ad;
-                                  m->RegisterInterstitialAdAdmobEventHandlers(ad);
-                              });
+    Ad::Load(unitId, CreateAdmobAdRequest(),
+             [self, handle, attempts, retryKey, load, registerHandlers](std::shared_ptr<Ad> ad,
+                                                                        std::optional<ads::AdError> error) {
+                 AdsManager* m = self.get();
+                 if (!m) return;
+                 m->CancelInvoke(retryKey);
+                 if (!ad || error) {
+                     ++(m->*attempts);
+                     m->Invoke([self, load] { if (self) (self.get()->*load)(); }, RetryDelay(m->*attempts), retryKey);
+                     return;
+                 }
+                 m->*attempts = 0;
+                 m->*handle = ad;
+                 (m->*registerHandlers)(ad);
+             });
+}
+
+void AdsManager::LoadInterstitialAd_Admob() {
+    LoadFormat(&AdsManager::interstitialAd_Admob, InterstitialAdId_Admob, &AdsManager::ReloadInterstitialAdAttempts,
+               "LoadInterstitialAd_Admob", &AdsManager::LoadInterstitialAd_Admob,
+               &AdsManager::RegisterInterstitialAdAdmobEventHandlers);
 }
 
 void AdsManager::LoadRewardedAd_Admob() {
-    if (rewardedAd_Admob) {
-        rewardedAd_Admob->Destroy();
-        rewardedAd_Admob.reset();
-    }
-    engine::Ref<AdsManager> self = this;
-    ads::RewardedAd::Load(RewardedAdId_Admob, CreateAdmobAdRequest(),
-                          [self](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::AdError> error) {
-                              AdsManager* m = self.get();
-                              if (!m) return;
-                              m->CancelInvoke("LoadRewardedAd_Admob");
-                              if (!ad || error) {
-                                  ++m->ReloadRewardedAdAttempts;
-                                  m->Invoke([self] { if (self) self->LoadRewardedAd_Admob(); },
-                                            RetryDelay(m->ReloadRewardedAdAttempts), "LoadRewardedAd_Admob");
-                                  return;
-                              }
-                              m->ReloadRewardedAdAttempts = 0;
-                              m->rewardedAd_Admob = ad;
-                              m->RegisterRewardedAdAdmobEventHandlers(ad);
-                          });
+    LoadFormat(&AdsManager::rewardedAd_Admob, RewardedAdId_Admob, &AdsManager::ReloadRewardedAdAttempts,
+               "LoadRewardedAd_Admob", &AdsManager::LoadRewardedAd_Admob,
+               &AdsManager::RegisterRewardedAdAdmobEventHandlers);
 }
 
 void AdsManager::LoadRewardedInterstitialAd_Admob() {
-    if (rewardedInterstitialAd_Admob) {
-        rewardedInterstitialAd_Admob->Destroy();
-        rewardedInterstitialAd_Admob.reset();
-    }
-    engine::Ref<AdsManager> self = this;
-    ads::RewardedInterstitialAd::Load(
-        RewardedInterstitialAdId_Admob, CreateAdmobAdRequest(),
-        [self](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::AdError> error) {
-            AdsManager* m = self.get();
-            if (!m) return;
-            m->CancelInvoke("LoadRewardedInterstitialAd_Admob");
-            if (!ad || error) {
-                ++m->ReloadRewardedInterstitialAdAttempts;
-                m->Invoke([self] { if (self) self->LoadRewardedInterstitialAd_Admob(); },
-                          RetryDelay(m->ReloadRewardedInterstitialAdAttempts), "LoadRewardedInterstitialAd_Admob");
-                return;
-            }
-            m->ReloadRewardedInterstitialAdAttempts = 0;
-            m->rewardedInterstitialAd_Admob = ad;
-            m->RegisterRewardedInterstititialAdAdmobEventHandlers(ad);
-        });
+    LoadFormat(&AdsManager::rewardedInterstitialAd_Admob, RewardedInterstitialAdId_Admob,
+               &AdsManager::ReloadRewardedInterstitialAdAttempts, "LoadRewardedInterstitialAd_Admob",
+               &AdsManager::LoadRewardedInterstitialAd_Admob,
+               &AdsManager::RegisterRewardedInterstititialAdAdmobEventHandlers);
 }
 
 // ---------------------------------------------------------------- events

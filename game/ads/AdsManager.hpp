@@ -74,6 +74,10 @@ private:
     Banner_Admob* Slot(int index);
     // 2, 4, 8, 16, 32, then 64 s for every later failure in a row.
     static double RetryDelay(int failures);
+    template <class Ad>
+    void LoadFormat(std::shared_ptr<Ad> AdsManager::*handle, const std::string& unitId, int AdsManager::*attempts,
+                    const char* retryKey, void (AdsManager::*load)(),
+                    void (AdsManager::*registerHandlers)(const std::shared_ptr<Ad>&));
     bool live_ = false;
 };
 
