@@ -65,6 +65,14 @@ TEST(App, ScriptErrorsNameTheLineAndWhatWasExpected) {
              {"expect log \"never\" count 1\n", "expected 1 lines \"never\", saw 0"},
              {"expect timescale == 0.3\n", "expected timescale 0.3, saw 1"},
              {"expect text \"unterminated\n", "expected a well-formed line, saw unterminated quote"},
+             // Taps go only where a finger could: not on hidden panels, not on locked buttons.
+             {"until scene MainScene within 2.5\nadvance 2.2\nclick LevelTracksPanel/Level1\n",
+              "FAIL line 3: click LevelTracksPanel/Level1: expected LevelTracksPanel/Level1 to tap, saw it is inactive"},
+             {"until scene MainScene within 2.5\nadvance 2.2\nclick PlayClick\nclick OnModeSelection1\n"
+              "click LevelTracksPanel/Level2\n",
+              "expected LevelTracksPanel/Level2 to tap, saw it is not interactable"},
+             {"until scene MainScene within 2.5\nframes 1\nclick PlayClick\n", "saw it is covered by Canvas/Loading"},
+             {"key tap NoSuchKey\n", "expected a key name"},
          }) {
         Result r = RunScript(c.script);
         EXPECT_EQ(r.status, 1) << c.script;
