@@ -7,6 +7,7 @@
 #include "app/engine_host.hpp"
 #include "app/options.hpp"
 #include "app/runner_commands.hpp"
+#include "app/runner_cp.hpp"
 #include "app/runner_game.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/core/log.hpp"
@@ -15,6 +16,7 @@
 #include "engine/platform/device.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/store/store.hpp"
+#include "game/ads/CPManager.hpp"
 #include "packages/mobile_ads/test_network.hpp"
 #include "scenes/build_list.hpp"
 
@@ -82,6 +84,11 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     engine::platform::SetApplicationIdentifier("com.harrowfield.brambleton");
+    // Every run starts from the publisher's server unless told otherwise.
+    if (!game::CPManager::SetServer(opt.cpServer.empty() ? game::CPManager::kDefaultServer : opt.cpServer)) {
+        err << "brambleton: --cp-server takes https://host[:port], not '" << opt.cpServer << "'\n";
+        return 2;
+    }
     // Headless runs never hand addresses to the desktop; they only record them.
     engine::platform::SetRecordOnly(opt.headless);
     // Tests start the app more than once in a process: each run starts like a fresh launch.
@@ -118,6 +125,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ScenarioRunner runner(world, opt.frameTime, [&] { host.RunFrame(); });
         AddEngineCommands(runner, host);
         AddGameCommands(runner);
+        AddCpCommands(runner);
         return runner.Run(*in, out);
     }
 

@@ -28,6 +28,7 @@ const char* UsageText() {
            "  --screenshot FILE     write a PNG of the frame after --frames N (default 120), then exit\n"
            "  --ads fill|nofill|flaky  how the local test ad network answers (default fill)\n"
            "  --ca-file PATH        also trust the certificates in this PEM file for HTTPS\n"
+           "  --cp-server URL       the cross-promotion server, https://host[:port]\n"
            "  --store PATH          the saved-progress file (default $XDG_DATA_HOME/brambleton/prefs.sqlite)\n"
            "  --log FILE            the log file (default $XDG_STATE_HOME/brambleton/brambleton.log)\n"
            "  --seed N              seed the random generator\n"
@@ -111,6 +112,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--ca-file") {
             if (!value(o.caFile)) return std::nullopt;
+        } else if (a == "--cp-server") {
+            if (!value(o.cpServer)) return std::nullopt;
         } else if (a == "--store") {
             if (!value(o.storePath)) return std::nullopt;
         } else if (a == "--log") {

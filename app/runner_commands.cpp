@@ -21,7 +21,11 @@ bool ParseFloat(const std::string& s, float& out) {
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
-Failure Usage(const std::string& form) { return {form, "other words"}; }
+Failure Usage(const std::string& form, const std::vector<Token>& args) {
+    std::string words;
+    for (const Token& t : args) words += (words.empty() ? "" : " ") + (t.quoted ? "\"" + t.text + "\"" : t.text);
+    return {form, "'" + words + "'"};
+}
 
 // A tap goes where a finger would: it fails when the finger would not reach the object.
 Outcome Reachable(engine::GameObject& go, const std::string& path, glm::vec2& centre) {
@@ -45,7 +49,7 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
 
     auto touch = [r](const std::string& name, bool down, bool up) {
         return [r, name, down, up](const std::vector<Token>& a) -> Outcome {
-            if (a.size() != 1) return Usage(name + " PATH");
+            if (a.size() != 1) return Usage(name + " PATH", a);
             Failure why;
             engine::GameObject* go = r->Resolve(a[0].text, why);
             if (!go) return why;
@@ -66,7 +70,7 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
     runner.AddCommand("click", touch("click", true, true));
     runner.AddCommand("press", touch("press", true, false));
     runner.AddCommand("release", [r](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1) return Usage("release PATH");
+        if (a.size() != 1) return Usage("release PATH", a);
         Failure why;
         engine::GameObject* go = r->Resolve(a[0].text, why);
         if (!go) return why;
@@ -79,7 +83,7 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
     runner.AddCommand("drag", [r](const std::vector<Token>& a) -> Outcome {
         float dx = 0, dy = 0;
         if (a.size() != 3 || !ParseFloat(a[1].text, dx) || !ParseFloat(a[2].text, dy))
-            return Usage("drag PATH DX DY");
+            return Usage("drag PATH DX DY", a);
         Failure why;
         engine::GameObject* go = r->Resolve(a[0].text, why);
         if (!go) return why;
@@ -101,7 +105,7 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
     });
     runner.AddCommand("key", [r](const std::vector<Token>& a) -> Outcome {
         if (a.size() != 2 || (a[0].text != "down" && a[0].text != "up" && a[0].text != "tap"))
-            return Usage("key down|up|tap NAME");
+            return Usage("key down|up|tap NAME", a);
         engine::KeyCode k = engine::KeyFromName(a[1].text);
         if (k == engine::KeyCode::None) return Failure{"a key name (A, UpArrow, KeypadPlus, Escape, ...)", a[1].text};
         if (a[0].text == "down" || a[0].text == "tap") engine::InputFeed::KeyDown(k);
@@ -111,14 +115,14 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
         return std::nullopt;
     });
     runner.AddCommand("screenshot", [r, h](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1) return Usage("screenshot FILE");
+        if (a.size() != 1) return Usage("screenshot FILE", a);
         if (!h->RequestScreenshot(a[0].text)) return Failure{"a window to take a screenshot of", "a headless run"};
         r->RunFrames(1);
         return std::nullopt;
     });
 
     runner.AddCondition("interactable", [r](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1) return Usage("interactable PATH");
+        if (a.size() != 1) return Usage("interactable PATH", a);
         Failure why;
         engine::GameObject* go = r->Resolve(a[0].text, why);
         if (!go) return why;
@@ -126,7 +130,7 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
         return Failure{a[0].text + " interactable", "not interactable"};
     });
     runner.AddCondition("playing", [r](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1) return Usage("playing PATH");
+        if (a.size() != 1) return Usage("playing PATH", a);
         Failure why;
         engine::GameObject* go = r->Resolve(a[0].text, why);
         if (!go) return why;
@@ -136,7 +140,7 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
         return Failure{a[0].text + " playing", "not playing"};
     });
     runner.AddCondition("audio", [](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1 || (a[0].text != "paused" && a[0].text != "playing")) return Usage("audio paused|playing");
+        if (a.size() != 1 || (a[0].text != "paused" && a[0].text != "playing")) return Usage("audio paused|playing", a);
         bool paused = engine::AudioListener::pause();
         if (paused == (a[0].text == "paused")) return std::nullopt;
         return Failure{"audio " + a[0].text, paused ? "paused" : "playing"};

@@ -10,6 +10,7 @@
 #include "game/ads/AdsManager.hpp"
 #include "game/menus/mainUi.hpp"
 #include "scenes/build_list.hpp"
+#include "scenes/cp_views.hpp"
 #include "scenes/ui_kit.hpp"
 
 namespace scenes {
@@ -175,6 +176,8 @@ void BuildMainScene() {
     menu->AdnotAvailablePopUp = notice;
     menu->GraphicOptimizeT = optimize->gameObject().transform().Find("Text")->gameObject().GetComponent<engine::ui::Text>();
     menu->PrivacyPolicyLink = "https://www.harrowfield-games.example/privacy";
+
+    BuildCpViews(main, canvas);
 }
 
 }  // namespace scenes

@@ -1,0 +1,7 @@
+include(${PROJECT_SOURCE_DIR}/tests/net/server/https_test_server.cmake)
+# stb_image_write makes the pictures the feed points at.
+if(NOT TARGET PkgConfig::BT_NET_TEST_STB)
+  pkg_check_modules(BT_NET_TEST_STB REQUIRED IMPORTED_TARGET stb)
+endif()
+# The app library for the scenario conditions; it brings the scenes and the game.
+set(TEST_DEPS brambleton_app bt_https_test_server PkgConfig::BT_NET_TEST_STB)
