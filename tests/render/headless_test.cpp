@@ -183,8 +183,11 @@ TEST(QualitySettings, LevelsClampAndNeverDoMoreAtALowerLevel) {
 
 // ------------------------------------------------------------ assets
 
+// Each test its own folder: ctest runs the cases of this suite in parallel processes.
 struct AssetsTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-assets";
+    std::filesystem::path dir = std::filesystem::path(BT_BINARY_DIR) /
+                                ("render-test-assets-" +
+                                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "shaders");
