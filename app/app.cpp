@@ -9,6 +9,7 @@
 #include "app/runner_commands.hpp"
 #include "app/runner_cp.hpp"
 #include "app/runner_game.hpp"
+#include "app/runner_vehicle.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -19,6 +20,7 @@
 #include "game/ads/CPManager.hpp"
 #include "packages/mobile_ads/test_network.hpp"
 #include "scenes/build_list.hpp"
+#include "scenes/sandbox.hpp"
 
 namespace app {
 namespace {
@@ -104,11 +106,13 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     engine::World& world = host.world();
     scenes::RegisterAll(world);
+    scenes::RegisterTools(world);
     int first = SceneArgument(world, opt.scene);
     if (first < 0) {
         err << "brambleton: no scene '" << opt.scene << "'\n";
         return 2;
     }
+    scenes::SetSandboxVehicle(opt.car);
     world.LoadSceneNow(first);
 
     if (!opt.script.empty()) {
@@ -126,6 +130,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         AddEngineCommands(runner, host);
         AddGameCommands(runner);
         AddCpCommands(runner);
+        AddVehicleCommands(runner);
         return runner.Run(*in, out);
     }
 

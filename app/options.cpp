@@ -28,6 +28,7 @@ const char* UsageText() {
            "  --screenshot FILE     write a PNG of the frame after --frames N (default 120), then exit\n"
            "  --ads fill|nofill|flaky  how the local test ad network answers (default fill)\n"
            "  --ca-file PATH        also trust the certificates in this PEM file for HTTPS\n"
+           "  --car N               the sandbox's vehicle, 1 .. 5 (default 1)\n"
            "  --cp-server URL       the cross-promotion server, https://host[:port]\n"
            "  --store PATH          the saved-progress file (default $XDG_DATA_HOME/brambleton/prefs.sqlite)\n"
            "  --log FILE            the log file (default $XDG_STATE_HOME/brambleton/brambleton.log)\n"
@@ -112,6 +113,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--ca-file") {
             if (!value(o.caFile)) return std::nullopt;
+        } else if (a == "--car") {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 1 || n > 5) {
+                error = "--car takes a vehicle number from 1 to 5, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.car = n;
         } else if (a == "--cp-server") {
             if (!value(o.cpServer)) return std::nullopt;
         } else if (a == "--store") {

@@ -22,6 +22,7 @@ struct Options {
     std::string screenshot;  // PNG of the last frame, then exit
     std::string ads = "fill";  // the local test ad network: fill, nofill or flaky
     std::string caFile;      // an extra CA bundle trusted for HTTPS
+    int car = 1;             // the sandbox's vehicle, 1..5
     std::string cpServer;    // empty: the publisher's cross-promotion server
     bool showHelp = false;
     bool showVersion = false;

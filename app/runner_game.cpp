@@ -13,6 +13,7 @@
 #include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "game/menus/mainUi.hpp"
 #include "packages/mobile_ads/test_network.hpp"
+#include "packages/vehicle_physics/vehicle_settings.hpp"
 
 namespace app {
 namespace {
@@ -78,6 +79,7 @@ std::optional<mobile_ads::BannerState> SlotState(int slot) {
 void ResetSharedFlags() {
     for (auto& [name, flag] : Flags()) *flag = false;
     game::pLAYui::WhichWeather = 0;
+    vehicle_physics::VehicleSettings::Reset();
 }
 
 void AddGameCommands(ScenarioRunner& runner) {

@@ -1,0 +1,335 @@
+#include "packages/vehicle_physics/touch_controls.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/mathf.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/pointer_event_data.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/rect_transform_utility.hpp"
+#include "engine/ui/text.hpp"
+
+namespace vehicle_physics {
+
+using engine::GameObject;
+using engine::ui::Image;
+using engine::ui::PointerEventData;
+using engine::ui::RectTransform;
+
+namespace {
+
+template <class T>
+std::vector<T*>& Shown() {
+    static std::vector<T*> list;
+    return list;
+}
+template <class T>
+void Show(T* c) {
+    auto& l = Shown<T>();
+    if (std::find(l.begin(), l.end(), c) == l.end()) l.push_back(c);
+}
+template <class T>
+void Hide(T* c) {
+    auto& l = Shown<T>();
+    l.erase(std::remove(l.begin(), l.end(), c), l.end());
+}
+
+glm::vec2 ScreenCentre(RectTransform& rt) {
+    auto c = rt.GetWorldCorners();
+    return glm::vec2(c[0] + c[1] + c[2] + c[3]) * 0.25f;
+}
+
+// ---------------------------------------------------------------- looks
+
+// A white disc (or a ring of the given thickness, as a share of the radius)
+// with a soft edge, for round controls.
+std::shared_ptr<engine::Sprite> RoundSprite(float ring) {
+    constexpr int kSize = 128;
+    std::vector<std::uint8_t> px(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float dx = (x + 0.5f) / kSize * 2.0f - 1.0f, dy = (y + 0.5f) / kSize * 2.0f - 1.0f;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float edge = 2.0f / kSize;
+            float a = engine::Mathf::Clamp01((1.0f - r) / edge);
+            if (ring > 0.0f) a *= engine::Mathf::Clamp01((r - (1.0f - ring)) / edge);
+            std::uint8_t* p = &px[static_cast<std::size_t>((y * kSize + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+        }
+    return engine::Sprite::Whole(engine::Texture::FromPixels(kSize, kSize, px));
+}
+const std::shared_ptr<engine::Sprite>& Disc() {
+    static auto s = RoundSprite(0.0f);
+    return s;
+}
+const std::shared_ptr<engine::Sprite>& Ring() {
+    static auto s = RoundSprite(0.22f);
+    return s;
+}
+
+constexpr glm::vec4 kControlColour{0.10f, 0.12f, 0.11f, 0.55f};
+constexpr glm::vec4 kThrottleColour{0.16f, 0.45f, 0.20f, 0.65f};
+constexpr glm::vec4 kBrakeColour{0.55f, 0.16f, 0.12f, 0.65f};
+constexpr glm::vec4 kLabelColour{0.95f, 0.95f, 0.90f, 0.9f};
+
+GameObject* Rect(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
+    GameObject* go = GameObject::Create(name, parent);
+    RectTransform& rt = RectTransform::Of(*go);
+    rt.SetAnchors(anchor, anchor);
+    rt.set_sizeDelta(size);
+    rt.set_anchoredPosition(pos);
+    return go;
+}
+
+Image* Picture(GameObject* go, glm::vec4 colour, std::shared_ptr<engine::Sprite> sprite = nullptr,
+               bool catchesTaps = true) {
+    auto* img = go->AddComponent<Image>();
+    img->set_color(colour);
+    img->set_sprite(std::move(sprite));
+    img->raycastTarget = catchesTaps;
+    return img;
+}
+
+void Label(GameObject* parent, const std::string& text, int size) {
+    GameObject* go = GameObject::Create("Text", parent);
+    RectTransform& rt = RectTransform::Of(*go);
+    rt.StretchToParent();
+    auto* t = go->AddComponent<engine::ui::Text>();
+    t->set_text(text);
+    t->fontSize = size;
+    t->alignment = engine::ui::TextAnchor::MiddleCenter;
+    t->set_color(kLabelColour);
+    t->raycastTarget = false;
+}
+
+GameObject* SetRoot(GameObject* parent, const std::string& name) {
+    GameObject* go = GameObject::Create(name, parent);
+    RectTransform::Of(*go).StretchToParent();
+    return go;
+}
+
+TouchControlButton* HoldButton(GameObject* parent, const std::string& name, TouchControl control,
+                               const std::string& text, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
+                               glm::vec4 colour) {
+    GameObject* go = Rect(parent, name, anchor, size, pos);
+    Picture(go, colour);
+    Label(go, text, 30);
+    auto* b = go->AddComponent<TouchControlButton>();
+    b->control = control;
+    return b;
+}
+
+// Throttle, brake and handbrake on the right, where the right thumb rests.
+void Pedals(GameObject* root) {
+    HoldButton(root, "Throttle", TouchControl::Throttle, "GAS", {1, 0}, {160, 200}, {-115, 140}, kThrottleColour);
+    HoldButton(root, "Brake", TouchControl::Brake, "BRAKE", {1, 0}, {160, 150}, {-290, 115}, kBrakeColour);
+    HoldButton(root, "Handbrake", TouchControl::Handbrake, "HAND", {1, 0}, {130, 90}, {-115, 320}, kControlColour);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- hold button
+
+TouchControlButton::~TouchControlButton() { Hide(this); }
+
+void TouchControlButton::OnPointerDown(PointerEventData& e) {
+    fingers_.insert(e.pointerId);
+    Tint();
+}
+
+void TouchControlButton::OnPointerUp(PointerEventData& e) {
+    fingers_.erase(e.pointerId);
+    Tint();
+}
+
+void TouchControlButton::OnEnable() { Show(this); }
+
+void TouchControlButton::OnDisable() {
+    Hide(this);
+    fingers_.clear();
+    Tint();
+}
+
+void TouchControlButton::Tint() {
+    if (auto* img = gameObject().GetComponent<Image>()) img->SetTintColor(pressed() ? pressedTint : glm::vec4(1.0f));
+}
+
+const std::vector<TouchControlButton*>& TouchControlButton::shown() { return Shown<TouchControlButton>(); }
+
+// ---------------------------------------------------------------- steering wheel
+
+SteeringWheelWidget::~SteeringWheelWidget() { Hide(this); }
+
+bool SteeringWheelWidget::Bearing(glm::vec2 screen, float& degrees) const {
+    glm::vec2 d = screen - ScreenCentre(RectTransform::Of(gameObject()));
+    // Right at the hub the direction means nothing.
+    if (glm::length(d) < 4.0f) return false;
+    degrees = std::atan2(d.x, d.y) * engine::Mathf::Rad2Deg;
+    return true;
+}
+
+void SteeringWheelWidget::OnPointerDown(PointerEventData& e) {
+    if (finger_ >= 0) return;  // one hand on the wheel is enough
+    float b = 0.0f;
+    if (!Bearing(e.position, b)) b = 0.0f;
+    finger_ = e.pointerId;
+    lastBearing_ = b;
+}
+
+void SteeringWheelWidget::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+
+void SteeringWheelWidget::OnDrag(PointerEventData& e) {
+    if (e.pointerId != finger_) return;
+    float b = 0.0f;
+    if (!Bearing(e.position, b)) return;
+    angle_ = engine::Mathf::Clamp(angle_ + engine::Mathf::DeltaAngle(lastBearing_, b), -maximumAngle, maximumAngle);
+    lastBearing_ = b;
+    Turn();
+}
+
+void SteeringWheelWidget::OnPointerUp(PointerEventData& e) {
+    if (e.pointerId == finger_) finger_ = -1;
+}
+
+void SteeringWheelWidget::Update() {
+    if (finger_ >= 0 || angle_ == 0.0f) return;
+    // Real time: the wheel springs back at the same pace in slow motion.
+    angle_ = engine::Mathf::MoveTowards(angle_, 0.0f, returnSpeed * engine::Time::unscaledDeltaTime());
+    Turn();
+}
+
+void SteeringWheelWidget::Turn() { transform().set_localEulerAngles({0.0f, 0.0f, -angle_}); }
+
+void SteeringWheelWidget::OnEnable() { Show(this); }
+
+void SteeringWheelWidget::OnDisable() {
+    Hide(this);
+    finger_ = -1;
+    angle_ = 0.0f;
+    Turn();
+}
+
+const std::vector<SteeringWheelWidget*>& SteeringWheelWidget::shown() { return Shown<SteeringWheelWidget>(); }
+
+// ---------------------------------------------------------------- joystick
+
+JoystickWidget::~JoystickWidget() { Hide(this); }
+
+glm::vec2 JoystickWidget::value() const {
+    float m = glm::length(offset_);
+    if (m <= deadZone || m <= 0.0f) return glm::vec2(0.0f);
+    return offset_ / m * ((std::min(m, 1.0f) - deadZone) / (1.0f - deadZone));
+}
+
+void JoystickWidget::OnPointerDown(PointerEventData& e) {
+    if (finger_ >= 0) return;
+    finger_ = e.pointerId;
+    Follow(e.position);
+}
+
+void JoystickWidget::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+
+void JoystickWidget::OnDrag(PointerEventData& e) {
+    if (e.pointerId == finger_) Follow(e.position);
+}
+
+void JoystickWidget::OnPointerUp(PointerEventData& e) {
+    if (e.pointerId == finger_) Release();
+}
+
+void JoystickWidget::Follow(glm::vec2 screen) {
+    RectTransform& rt = RectTransform::Of(gameObject());
+    glm::vec2 local;
+    if (!engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, screen, local)) return;
+    engine::ui::Rect r = rt.rect();
+    float radius = 0.5f * std::min(r.width, r.height);
+    if (radius <= 0.0f) return;
+    // Local units have their origin at the pivot: measure from the middle of the box.
+    glm::vec2 centre{r.x + 0.5f * r.width, r.y + 0.5f * r.height};
+    glm::vec2 o = (local - centre) / radius;
+    if (glm::length(o) > 1.0f) o = glm::normalize(o);
+    offset_ = o;
+    if (GameObject* k = knob.get()) RectTransform::Of(*k).set_anchoredPosition(o * radius);
+}
+
+void JoystickWidget::Release() {
+    finger_ = -1;
+    offset_ = glm::vec2(0.0f);
+    if (GameObject* k = knob.get()) RectTransform::Of(*k).set_anchoredPosition({0, 0});
+}
+
+void JoystickWidget::OnEnable() { Show(this); }
+
+void JoystickWidget::OnDisable() {
+    Hide(this);
+    Release();
+}
+
+const std::vector<JoystickWidget*>& JoystickWidget::shown() { return Shown<JoystickWidget>(); }
+
+// ---------------------------------------------------------------- control sets
+
+GameObject* BuildTouchButtonControls(GameObject* parent) {
+    GameObject* root = SetRoot(parent, "TouchButtonControls");
+    HoldButton(root, "SteerLeft", TouchControl::SteerLeft, "<", {0, 0}, {160, 160}, {115, 115}, kControlColour);
+    HoldButton(root, "SteerRight", TouchControl::SteerRight, ">", {0, 0}, {160, 160}, {295, 115}, kControlColour);
+    Pedals(root);
+    return root;
+}
+
+GameObject* BuildTiltControls(GameObject* parent) {
+    GameObject* root = SetRoot(parent, "TiltControls");
+    // Steering is the device itself: the left thumb brakes, the right one drives.
+    HoldButton(root, "Brake", TouchControl::Brake, "BRAKE", {0, 0}, {170, 170}, {125, 125}, kBrakeColour);
+    HoldButton(root, "Throttle", TouchControl::Throttle, "GAS", {1, 0}, {170, 200}, {-125, 140}, kThrottleColour);
+    HoldButton(root, "Handbrake", TouchControl::Handbrake, "HAND", {1, 0}, {130, 90}, {-125, 320}, kControlColour);
+    return root;
+}
+
+GameObject* BuildSteeringWheelControls(GameObject* parent) {
+    GameObject* root = SetRoot(parent, "SteeringWheelControls");
+    GameObject* wheel = Rect(root, "SteeringWheel", {0, 0}, {300, 300}, {200, 200});
+    Picture(wheel, {0.12f, 0.12f, 0.12f, 0.75f}, Ring());
+    GameObject* spoke = Rect(wheel, "Spoke", {0.5f, 0.5f}, {230, 26}, {0, 0});
+    Picture(spoke, {0.12f, 0.12f, 0.12f, 0.75f}, nullptr, false);
+    GameObject* column = Rect(wheel, "Column", {0.5f, 0.5f}, {26, 120}, {0, -60});
+    Picture(column, {0.12f, 0.12f, 0.12f, 0.75f}, nullptr, false);
+    // A mark at the top shows how far the wheel is turned.
+    GameObject* mark = Rect(wheel, "Mark", {0.5f, 1.0f}, {26, 34}, {0, -17});
+    Picture(mark, {0.86f, 0.55f, 0.14f, 0.9f}, nullptr, false);
+    wheel->AddComponent<SteeringWheelWidget>();
+    Pedals(root);
+    return root;
+}
+
+GameObject* BuildJoystickControls(GameObject* parent) {
+    GameObject* root = SetRoot(parent, "JoystickControls");
+    GameObject* base = Rect(root, "Joystick", {0, 0}, {260, 260}, {190, 190});
+    Picture(base, kControlColour, Disc());
+    GameObject* knob = Rect(base, "Knob", {0.5f, 0.5f}, {110, 110}, {0, 0});
+    Picture(knob, {0.85f, 0.85f, 0.80f, 0.8f}, Disc(), false);
+    auto* stick = base->AddComponent<JoystickWidget>();
+    stick->knob = knob;
+    HoldButton(root, "Handbrake", TouchControl::Handbrake, "HAND", {1, 0}, {150, 120}, {-125, 130}, kControlColour);
+    return root;
+}
+
+GameObject* BuildControls(MobileInputType type, GameObject* parent) {
+    switch (type) {
+        case MobileInputType::TouchButtons: return BuildTouchButtonControls(parent);
+        case MobileInputType::Tilt: return BuildTiltControls(parent);
+        case MobileInputType::SteeringWheel: return BuildSteeringWheelControls(parent);
+        case MobileInputType::Joystick: return BuildJoystickControls(parent);
+    }
+    return nullptr;
+}
+
+}  // namespace vehicle_physics

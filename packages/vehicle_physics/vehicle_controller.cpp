@@ -1,0 +1,336 @@
+#include "packages/vehicle_physics/vehicle_controller.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/mathf.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/physics/wheel_collider.hpp"
+
+namespace vehicle_physics {
+
+using engine::Mathf::Clamp;
+using engine::Mathf::Clamp01;
+
+namespace {
+
+constexpr glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
+// Below this speed the brake-and-reverse pedal stops braking and backs up
+// (and the forward pedal ends a reverse), metres per second.
+constexpr float kTurnaroundSpeed = 0.5f;
+constexpr float kReverseTopSpeed = 25.0f / 3.6f;
+// The governor eases the drive off over this share of the top speed.
+constexpr float kGovernorBand = 0.02f;
+constexpr float kAirDensity = 1.225f;
+// In the air the vehicle turns itself level for the landing (per second^2
+// per unit of tilt) and its pitch and roll spin die away (per second).
+constexpr float kAirLevelling = 3.0f;
+constexpr float kAirSpinDamping = 1.5f;
+constexpr float kAirMaxAcceleration = 5.0f;
+// Anti-lock: past this slip the wheel is locking, and its brake lets off to this share.
+constexpr float kLockSlip = 0.2f;
+constexpr float kAntiLockRelease = 0.3f;
+// Traction control: a driven wheel gets no more torque than this share of
+// what its tyre can put down at its present load, so it never spins up; off
+// the ground, as if it bore this share of its static load.
+constexpr float kTractionShare = 0.85f;
+constexpr float kAirborneLoad = 0.3f;
+constexpr float kTwoPi = 6.28318530718f;
+
+std::vector<VehicleController*>& Enabled() {
+    static std::vector<VehicleController*> list;
+    return list;
+}
+
+engine::Ref<VehicleController>& ActiveSlot() {
+    static engine::Ref<VehicleController> slot;
+    return slot;
+}
+
+void Forget(VehicleController* c) {
+    auto& l = Enabled();
+    l.erase(std::remove(l.begin(), l.end(), c), l.end());
+    if (ActiveSlot() == c) {
+        ActiveSlot().reset();
+        // The newest enabled player vehicle takes over.
+        for (auto it = l.rbegin(); it != l.rend(); ++it)
+            if ((*it)->isPlayer) {
+                ActiveSlot() = *it;
+                break;
+            }
+    }
+}
+
+}  // namespace
+
+VehicleController::~VehicleController() { Forget(this); }
+
+VehicleController* VehicleController::ActivePlayer() { return ActiveSlot().get(); }
+
+void VehicleController::Configure(const VehicleConfig& config, std::vector<VehicleWheel> wheels) {
+    config_ = config;
+    wheels_ = std::move(wheels);
+    powertrain_ = Powertrain(config_.engine, config_.gearbox);
+    // Wheelbase from the frontmost steering axle to the mean of the others,
+    // for the inner and outer wheel angles.
+    float front = 0.0f, rear = 0.0f;
+    int fronts = 0, rears = 0;
+    for (const AxleConfig& a : config_.axles) {
+        if (a.steers) {
+            front += a.z;
+            ++fronts;
+        } else {
+            rear += a.z;
+            ++rears;
+        }
+    }
+    if (fronts && rears) wheelbase_ = std::max(front / fronts - rear / rears, 0.5f);
+}
+
+void VehicleController::set_maxEngineTorque(float newtonMetres) {
+    float t = std::isfinite(newtonMetres) ? std::max(newtonMetres, 0.0f) : 0.0f;
+    config_.engine.maxTorque = t;
+    powertrain_.engine().maxTorque = t;
+}
+
+void VehicleController::SetEngineSound(const EngineSoundSettings& sound) {
+    if (auto* a = gameObject().GetComponent<EngineAudio>()) a->settings = sound;
+}
+
+EngineSoundSettings VehicleController::engineSound() const {
+    auto* a = gameObject().GetComponent<EngineAudio>();
+    return a ? a->settings : EngineSoundSettings{};
+}
+
+engine::Rigidbody* VehicleController::body() const { return body_.get(); }
+
+float VehicleController::speed() const {
+    engine::Rigidbody* rb = body_.get();
+    return rb ? glm::dot(rb->velocity(), transform().forward()) : 0.0f;
+}
+
+float VehicleController::speedKmh() const {
+    engine::Rigidbody* rb = body_.get();
+    return rb ? glm::length(rb->velocity()) * 3.6f : 0.0f;
+}
+
+float VehicleController::MaxSteerAngle(float v) const {
+    float fade = Clamp01(std::abs(v) * 3.6f / std::max(config_.steerFadeKmh, 1.0f));
+    return config_.maxSteerAngle * engine::Mathf::Lerp(1.0f, config_.highSpeedSteer, fade);
+}
+
+int VehicleController::groundedWheels() const {
+    int n = 0;
+    for (const VehicleWheel& w : wheels_)
+        if (w.collider && w.collider->isGrounded()) ++n;
+    return n;
+}
+
+bool VehicleController::IsUpright(float degrees) const {
+    return transform().up().y >= std::cos(degrees * engine::Mathf::Deg2Rad);
+}
+
+void VehicleController::ResetPose(glm::vec3 position, glm::quat rotation) {
+    transform().set_position(position);
+    transform().set_rotation(rotation);
+    if (engine::Rigidbody* rb = body_.get()) {
+        rb->set_velocity(glm::vec3(0.0f));
+        rb->set_angularVelocity(glm::vec3(0.0f));
+    }
+    powertrain_.Reset();
+    reversing_ = false;
+    steer_ = 0.0f;
+    flipTimer_ = 0.0f;
+}
+
+void VehicleController::Awake() { body_ = gameObject().GetComponent<engine::Rigidbody>(); }
+
+void VehicleController::OnEnable() {
+    auto& l = Enabled();
+    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
+    if (isPlayer) ActiveSlot() = this;
+}
+
+void VehicleController::OnDisable() {
+    Forget(this);
+    // Nothing keeps pushing a vehicle nobody drives.
+    for (VehicleWheel& w : wheels_)
+        if (w.collider) w.collider->set_motorTorque(0.0f);
+}
+
+void VehicleController::Update() {
+    if (inputSource == InputSource::Player && ActivePlayer() == this) input = ReadPlayerInput();
+}
+
+void VehicleController::FixedUpdate() {
+    engine::Rigidbody* rb = body_.get();
+    if (!rb) return;
+    const float dt = engine::Time::fixedDeltaTime();
+    const DriverInput in = input.Clamped();
+    const float v = speed();
+
+    // The pedals: which way to go, and whether to brake first.
+    float drive = 0.0f;
+    float brake = in.brake;
+    if (in.throttle > 0.0f) {
+        if (reversing_ && v < -kTurnaroundSpeed) {
+            brake = std::max(brake, in.throttle);
+        } else {
+            reversing_ = false;
+            drive = in.throttle;
+        }
+    } else if (in.throttle < 0.0f) {
+        if (!reversing_ && v > kTurnaroundSpeed) {
+            brake = std::max(brake, -in.throttle);
+        } else {
+            reversing_ = true;
+            drive = -in.throttle;
+        }
+    }
+    // The handbrake declutches, so it always stops the car.
+    if (in.handbrake) drive = 0.0f;
+    // The governor holds the top speed.
+    float top = reversing_ ? std::min(kReverseTopSpeed, config_.topSpeedKmh / 3.6f) : config_.topSpeedKmh / 3.6f;
+    drive *= Clamp01((top - std::abs(v)) / std::max(top * kGovernorBand, 0.1f));
+    appliedThrottle_ = drive;
+    appliedBrake_ = brake;
+
+    int driven = 0;
+    float wheelRpm = 0.0f, radius = 0.0f;
+    for (const VehicleWheel& w : wheels_)
+        if (w.drives && w.collider) {
+            wheelRpm += w.collider->rpm();
+            radius += w.collider->radius();
+            ++driven;
+        }
+    if (driven) {
+        wheelRpm /= static_cast<float>(driven);
+        radius /= static_cast<float>(driven);
+    }
+    float roadRpm = radius > 0.0f ? v / (kTwoPi * radius) * 60.0f : 0.0f;
+    Powertrain::Output out = powertrain_.Step(dt, drive, reversing_, wheelRpm, roadRpm);
+
+    for (VehicleWheel& w : wheels_) {
+        engine::WheelCollider* c = w.collider.get();
+        if (!c) continue;
+        float motor = 0.0f, braking = brake * config_.brakeTorque * w.brakeShare;
+        engine::WheelHit hit;
+        if (config_.antiLock && braking > 0.0f && c->GetGroundHit(hit) && hit.forwardSlip < -kLockSlip)
+            braking *= kAntiLockRelease;
+        if (w.drives && driven) {
+            motor = out.driveTorque / static_cast<float>(driven);
+            braking += out.engineBrake / static_cast<float>(driven);
+            if (config_.tractionControl) {
+                float load = c->GetGroundHit(hit)
+                                 ? hit.force * std::max(glm::dot(hit.normal, c->transform().up()), 0.0f)
+                                 : kAirborneLoad * config_.mass * 9.81f / static_cast<float>(wheels_.size());
+                float cap = kTractionShare * load * config_.forwardFriction.extremumValue *
+                            config_.forwardFriction.stiffness * c->radius();
+                motor = Clamp(motor, -cap, cap);
+            }
+        }
+        if (in.handbrake && w.handbrake) braking += config_.handbrakeTorque;
+        c->set_motorTorque(motor);
+        c->set_brakeTorque(braking);
+    }
+    Steer(dt, in.steer * MaxSteerAngle(v));
+
+    AntiRoll();
+    // Air drag, which with the engine's power sets how fast it can go.
+    glm::vec3 vel = rb->velocity();
+    rb->AddForce(-0.5f * kAirDensity * config_.dragArea * glm::length(vel) * vel);
+    int grounded = groundedWheels();
+    AirControl(grounded);
+    AutoFlip(dt);
+}
+
+void VehicleController::Steer(float dt, float target) {
+    steer_ = engine::Mathf::MoveTowards(steer_, target, config_.steerSpeed * dt);
+    // The inner wheel turns tighter than the outer one, so in a tight turn
+    // neither scrubs sideways.
+    float a = std::abs(steer_) * engine::Mathf::Deg2Rad;
+    float inner = steer_, outer = steer_;
+    if (a > 1e-3f) {
+        float radius = wheelbase_ / std::tan(a);
+        float half = 0.5f * config_.track;
+        float sign = steer_ > 0.0f ? 1.0f : -1.0f;
+        inner = sign * std::atan(wheelbase_ / std::max(radius - half, 0.1f)) * engine::Mathf::Rad2Deg;
+        outer = sign * std::atan(wheelbase_ / (radius + half)) * engine::Mathf::Rad2Deg;
+    }
+    for (VehicleWheel& w : wheels_) {
+        if (!w.steers || !w.collider) continue;
+        bool isInner = (steer_ > 0.0f) == (w.side > 0);
+        w.collider->set_steerAngle(isInner ? inner : outer);
+    }
+}
+
+void VehicleController::AntiRoll() {
+    engine::Rigidbody* rb = body_.get();
+    if (config_.antiRoll <= 0.0f) return;
+    for (std::size_t i = 0; i < wheels_.size(); ++i) {
+        const VehicleWheel& l = wheels_[i];
+        if (l.side > 0 || !l.collider) continue;
+        for (std::size_t j = 0; j < wheels_.size(); ++j) {
+            const VehicleWheel& r = wheels_[j];
+            if (r.axle != l.axle || r.side < 0 || !r.collider) continue;
+            // How far each wheel hangs below its mount: the bar pushes the
+            // side standing higher down and the lower side up.
+            auto hang = [](const engine::WheelCollider& w, glm::vec3& mount) {
+                glm::vec3 pos;
+                glm::quat rot;
+                w.GetWorldPose(pos, rot);
+                mount = w.transform().TransformPoint(w.center());
+                return glm::dot(mount - pos, w.transform().up());
+            };
+            glm::vec3 ml, mr;
+            float force = (hang(*l.collider, ml) - hang(*r.collider, mr)) * config_.antiRoll;
+            glm::vec3 up = transform().up();
+            if (l.collider->isGrounded()) rb->AddForceAtPosition(-up * force, ml);
+            if (r.collider->isGrounded()) rb->AddForceAtPosition(up * force, mr);
+        }
+    }
+}
+
+void VehicleController::AirControl(int grounded) {
+    if (grounded > 0) return;
+    engine::Rigidbody* rb = body_.get();
+    glm::vec3 tilt = glm::cross(transform().up(), kWorldUp);
+    glm::vec3 w = rb->angularVelocity();
+    glm::vec3 pitchRoll = w - kWorldUp * glm::dot(w, kWorldUp);
+    glm::vec3 a = tilt * kAirLevelling - pitchRoll * kAirSpinDamping;
+    float m = glm::length(a);
+    if (m > kAirMaxAcceleration) a *= kAirMaxAcceleration / m;
+    rb->AddTorque(a, engine::ForceMode::Acceleration);
+}
+
+void VehicleController::AutoFlip(float dt) {
+    engine::Rigidbody* rb = body_.get();
+    bool stuck = transform().up().y < 0.3f && glm::length(rb->velocity()) < 1.0f &&
+                 glm::length(rb->angularVelocity()) < 1.0f;
+    flipTimer_ = stuck ? flipTimer_ + dt : 0.0f;
+    if (autoFlipDelay <= 0.0f || flipTimer_ < autoFlipDelay) return;
+    glm::vec3 f = transform().forward();
+    f.y = 0.0f;
+    glm::quat heading = glm::length(f) > 1e-3f ? engine::LookRotation(glm::normalize(f)) : glm::quat(1, 0, 0, 0);
+    ResetPose(transform().position() + glm::vec3(0.0f, config_.RestHeight() + 0.5f, 0.0f), heading);
+}
+
+void VehicleController::LateUpdate() {
+    for (const VehicleWheel& w : wheels_) {
+        engine::WheelCollider* c = w.collider.get();
+        engine::GameObject* m = w.model.get();
+        if (!c || !m) continue;
+        glm::vec3 p;
+        glm::quat q;
+        c->GetWorldPose(p, q);
+        // The wheel models are built with their axle along z.
+        static const glm::quat kAxleAlongZ = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0));
+        m->transform().set_position(p);
+        m->transform().set_rotation(q * kAxleAlongZ);
+    }
+}
+
+}  // namespace vehicle_physics

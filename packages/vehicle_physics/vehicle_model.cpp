@@ -1,0 +1,530 @@
+#include "packages/vehicle_physics/vehicle_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/mathf.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/physics/wheel_collider.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
+
+namespace vehicle_physics {
+
+using engine::GameObject;
+using engine::Mesh;
+using MeshPtr = std::shared_ptr<Mesh>;
+using MaterialPtr = std::shared_ptr<engine::Material>;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// Wheel models are made this size and scaled to the wheel: a rig that
+// scales the model by its radius factor sets the collider to this times the factor.
+constexpr float kModelWheelRadius = 0.4f;
+// Length of the coil at scale 1, and the gap it leaves at each absorber end.
+constexpr float kSpringLength = 0.4953054f;
+constexpr float kSpringGap = 0.05f;
+
+// ---------------------------------------------------------------- meshes
+
+MeshPtr Moved(const MeshPtr& m, const glm::mat4& xf) {
+    auto out = std::make_shared<Mesh>(*m);
+    std::vector<glm::vec3> v = m->vertices(), n = m->normals();
+    glm::mat3 nx = glm::transpose(glm::inverse(glm::mat3(xf)));
+    for (auto& p : v) p = glm::vec3(xf * glm::vec4(p, 1.0f));
+    for (auto& d : n) d = glm::normalize(nx * d);
+    out->set_vertices(std::move(v));
+    out->set_normals(std::move(n));
+    return out;
+}
+
+MeshPtr Merge(std::initializer_list<MeshPtr> parts) {
+    std::vector<glm::vec3> v, n;
+    std::vector<glm::vec2> uv;
+    std::vector<std::uint32_t> t;
+    for (const MeshPtr& m : parts) {
+        auto base = static_cast<std::uint32_t>(v.size());
+        v.insert(v.end(), m->vertices().begin(), m->vertices().end());
+        n.insert(n.end(), m->normals().begin(), m->normals().end());
+        uv.insert(uv.end(), m->uv().begin(), m->uv().end());
+        for (std::uint32_t i : m->triangles()) t.push_back(base + i);
+    }
+    auto out = std::make_shared<Mesh>();
+    out->set_vertices(std::move(v));
+    out->set_normals(std::move(n));
+    out->set_uv(std::move(uv));
+    out->set_triangles(std::move(t));
+    return out;
+}
+
+MeshPtr BoxAt(glm::vec3 size, glm::vec3 centre) {
+    return Moved(Mesh::Box(size), glm::translate(glm::mat4(1.0f), centre));
+}
+
+// A round bar along z from z0 to z1.
+MeshPtr BarZ(float radius, float z0, float z1, int segments = 10) {
+    float len = std::max(std::abs(z1 - z0), 1e-3f);
+    glm::mat4 xf = glm::translate(glm::mat4(1.0f), {0, 0, 0.5f * (z0 + z1)}) *
+                   glm::rotate(glm::mat4(1.0f), kPi * 0.5f, glm::vec3(1, 0, 0));
+    return Moved(Mesh::Cylinder(radius, len, segments), xf);
+}
+
+// A round bar along x from x0 to x1.
+MeshPtr BarX(float radius, float x0, float x1, int segments = 10) {
+    float len = std::max(std::abs(x1 - x0), 1e-3f);
+    glm::mat4 xf = glm::translate(glm::mat4(1.0f), {0.5f * (x0 + x1), 0, 0}) *
+                   glm::rotate(glm::mat4(1.0f), -kPi * 0.5f, glm::vec3(0, 0, 1));
+    return Moved(Mesh::Cylinder(radius, len, segments), xf);
+}
+
+// ---------------------------------------------------------------- materials
+
+MaterialPtr Paint(glm::vec4 colour, float gloss = 0.3f, glm::vec3 glow = glm::vec3(0.0f)) {
+    static std::map<std::tuple<float, float, float, float, float, float, float, float>, MaterialPtr> cache;
+    auto key = std::make_tuple(colour.x, colour.y, colour.z, colour.w, gloss, glow.x, glow.y, glow.z);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto m = engine::Material::Create("lit");
+    m->name = "VehiclePaint";
+    m->set_color(colour);
+    m->SetFloat("_Glossiness", gloss);
+    if (glow != glm::vec3(0.0f)) m->SetColor("_EmissionColor", glm::vec4(glow, 0.0f));
+    cache[key] = m;
+    return m;
+}
+
+struct Palette {
+    MaterialPtr paint, trim, glass, rubber, rim, metal, chrome, head, tail;
+};
+
+Palette MakePalette(const VehicleConfig& config) {
+    return {Paint(config.paint, 0.55f),
+            Paint(config.trim, 0.2f),
+            Paint({0.10f, 0.14f, 0.18f, 1.0f}, 0.85f),
+            Paint({0.07f, 0.07f, 0.07f, 1.0f}, 0.05f),
+            Paint({0.72f, 0.72f, 0.70f, 1.0f}, 0.6f),
+            Paint({0.22f, 0.22f, 0.22f, 1.0f}, 0.3f),
+            Paint({0.85f, 0.85f, 0.82f, 1.0f}, 0.9f),
+            Paint({1.0f, 0.97f, 0.85f, 1.0f}, 0.6f, {0.9f, 0.85f, 0.7f}),
+            Paint({0.7f, 0.05f, 0.05f, 1.0f}, 0.6f, {0.5f, 0.02f, 0.02f})};
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Part(GameObject* parent, const std::string& name, glm::vec3 localPos,
+                 glm::quat localRot = glm::quat(1, 0, 0, 0)) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->set_layer(parent->layer());
+    go->transform().set_localPosition(localPos);
+    go->transform().set_localRotation(localRot);
+    return go;
+}
+
+void Solid(GameObject* go, MeshPtr mesh, MaterialPtr material, bool blobShadow = false) {
+    go->AddComponent<engine::MeshFilter>(std::move(mesh));
+    auto* r = go->AddComponent<engine::MeshRenderer>(std::move(material));
+    r->castsBlobShadow = blobShadow;
+}
+
+GameObject* Piece(GameObject* parent, const std::string& name, glm::vec3 pos, MeshPtr mesh, MaterialPtr material) {
+    GameObject* go = Part(parent, name, pos);
+    Solid(go, std::move(mesh), std::move(material));
+    return go;
+}
+
+glm::quat Yaw(float degrees) { return glm::angleAxis(degrees * engine::Mathf::Deg2Rad, glm::vec3(0, 1, 0)); }
+
+// Turns a onto b (its +z towards b) and b onto a, as the ends of a rod.
+void FacePair(GameObject* a, GameObject* b, glm::vec3 up = {0, 1, 0}) {
+    glm::vec3 pa = a->transform().position(), pb = b->transform().position();
+    a->transform().LookAt(pb, up);
+    b->transform().LookAt(pa, up);
+}
+
+// A rod between two ends: each end draws its half.
+void RodHalves(GameObject* a, GameObject* b, float radius, MaterialPtr material) {
+    float half = 0.5f * glm::distance(a->transform().position(), b->transform().position());
+    Solid(a, BarZ(radius, 0.0f, half + 0.01f, 8), material);
+    Solid(b, BarZ(radius, 0.0f, half + 0.01f, 8), std::move(material));
+}
+
+// ---------------------------------------------------------------- wheel
+
+// A wheel of kModelWheelRadius, its axle along z: tyre with tread blocks,
+// rim with spokes on both faces, so it reads the same from either side and
+// its turning shows.
+void WheelModel(GameObject* wheel, float width, const Palette& pal) {
+    const float r = kModelWheelRadius;
+    const float half = 0.5f * width;
+    MeshPtr tyre = BarZ(r * 0.93f, -half, half, 24);
+    std::vector<MeshPtr> tread;
+    constexpr int kBlocks = 14;
+    MeshPtr rubber = tyre;
+    for (int i = 0; i < kBlocks; ++i) {
+        float a = 2.0f * kPi * static_cast<float>(i) / kBlocks;
+        glm::mat4 xf = glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 0, 1)) *
+                       glm::translate(glm::mat4(1.0f), {0.0f, r * 0.955f, 0.0f});
+        rubber = Merge({rubber, Moved(Mesh::Box({0.11f, r * 0.1f, width * 0.96f}), xf)});
+    }
+    Solid(Part(wheel, "Tyre", {0, 0, 0}), rubber, pal.rubber);
+
+    MeshPtr rim = BarZ(r * 0.6f, -half - 0.008f, half + 0.008f, 20);
+    for (float face : {-1.0f, 1.0f}) {
+        rim = Merge({rim, BarZ(r * 0.18f, face * (half + 0.008f), face * (half + 0.03f), 12)});
+        for (int i = 0; i < 5; ++i) {
+            float a = 2.0f * kPi * static_cast<float>(i) / 5.0f;
+            glm::mat4 xf = glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 0, 1)) *
+                           glm::translate(glm::mat4(1.0f), {0.0f, r * 0.32f, face * (half + 0.012f)});
+            rim = Merge({rim, Moved(Mesh::Box({0.05f, r * 0.5f, 0.02f}), xf)});
+        }
+    }
+    Solid(Part(wheel, "Rim", {0, 0, 0}), rim, pal.rim);
+}
+
+// ---------------------------------------------------------------- body
+
+void BodyModel(const VehicleConfig& s, GameObject* body, const Palette& pal) {
+    const glm::vec3 c = s.chassisSize, k = s.cabinSize;
+    const float top = 0.5f * c.y;
+    const float front = 0.5f * c.z, back = -0.5f * c.z;
+    const float cabinY = top + 0.5f * k.y;
+    auto cabinWindows = [&](GameObject* cabin) {
+        // Glass bands a little proud of the cabin on every side.
+        MeshPtr glass = Merge({BoxAt({k.x + 0.02f, k.y * 0.5f, k.z * 0.82f}, {0, k.y * 0.12f, 0}),
+                               BoxAt({k.x * 0.86f, k.y * 0.5f, k.z + 0.02f}, {0, k.y * 0.12f, 0})});
+        Solid(Part(cabin, "Windows", {0, 0, 0}), glass, pal.glass);
+    };
+
+    Solid(Part(body, "Chassis", {0, 0, 0}), Mesh::Box(c), pal.paint, true);
+    // Bumpers, lights, and the arches over the wheels.
+    Piece(body, "FrontBumper", {0, -0.3f * c.y, front + 0.06f}, Mesh::Box({c.x * 1.02f, c.y * 0.3f, 0.14f}),
+          pal.trim);
+    Piece(body, "RearBumper", {0, -0.3f * c.y, back - 0.06f}, Mesh::Box({c.x * 1.02f, c.y * 0.3f, 0.14f}), pal.trim);
+    MeshPtr lamps = Merge({BoxAt({0.26f, 0.12f, 0.04f}, {-0.5f * c.x + 0.22f, 0.15f * c.y, 0}),
+                           BoxAt({0.26f, 0.12f, 0.04f}, {0.5f * c.x - 0.22f, 0.15f * c.y, 0})});
+    Piece(body, "Headlights", {0, 0, front + 0.01f}, lamps, pal.head);
+    Piece(body, "Taillights", {0, 0, back - 0.01f}, lamps, pal.tail);
+    for (std::size_t a = 0; a < s.axles.size(); ++a) {
+        float z = s.axles[a].z;
+        float w = std::max(0.5f * s.track + 0.5f * s.wheelWidth + 0.04f - 0.5f * c.x, 0.06f);
+        MeshPtr arch = Merge({BoxAt({w, 0.06f, s.wheelRadius * 2.3f}, {-0.5f * c.x - 0.5f * w, top - 0.03f, z}),
+                              BoxAt({w, 0.06f, s.wheelRadius * 2.3f}, {0.5f * c.x + 0.5f * w, top - 0.03f, z})});
+        Piece(body, "Fenders" + std::to_string(a), {0, 0, 0}, arch, pal.trim);
+    }
+
+    switch (s.style) {
+        case BodyStyle::Hatchback: {
+            GameObject* cabin = Piece(body, "Cabin", {0, cabinY, s.cabinZ}, Mesh::Box(k), pal.paint);
+            cabinWindows(cabin);
+            Piece(body, "Spoiler", {0, cabinY + 0.5f * k.y + 0.03f, s.cabinZ - 0.5f * k.z + 0.1f},
+                  Mesh::Box({k.x * 0.9f, 0.05f, 0.25f}), pal.trim);
+            break;
+        }
+        case BodyStyle::MonsterTruck: {
+            GameObject* cabin = Piece(body, "Cabin", {0, cabinY, s.cabinZ}, Mesh::Box(k), pal.paint);
+            cabinWindows(cabin);
+            // The bed behind the cabin, open, with a roll bar over it.
+            float bedZ0 = s.cabinZ - 0.5f * k.z, bedZ1 = back;
+            float bedMid = 0.5f * (bedZ0 + bedZ1), bedLen = bedZ0 - bedZ1;
+            MeshPtr bed = Merge({BoxAt({0.06f, 0.35f, bedLen}, {-0.5f * c.x + 0.03f, top + 0.175f, bedMid}),
+                                 BoxAt({0.06f, 0.35f, bedLen}, {0.5f * c.x - 0.03f, top + 0.175f, bedMid}),
+                                 BoxAt({c.x, 0.35f, 0.06f}, {0, top + 0.175f, bedZ1 + 0.03f})});
+            Piece(body, "Bed", {0, 0, 0}, bed, pal.paint);
+            MeshPtr bar = Merge({BoxAt({0.07f, 0.6f, 0.07f}, {-0.5f * c.x + 0.1f, top + 0.3f, bedZ0 - 0.15f}),
+                                 BoxAt({0.07f, 0.6f, 0.07f}, {0.5f * c.x - 0.1f, top + 0.3f, bedZ0 - 0.15f}),
+                                 BoxAt({c.x - 0.13f, 0.07f, 0.07f}, {0, top + 0.6f, bedZ0 - 0.15f})});
+            Piece(body, "RollBar", {0, 0, 0}, bar, pal.chrome);
+            MeshPtr roofLamps = Merge({BoxAt({0.18f, 0.12f, 0.1f}, {-0.45f, 0, 0}), BoxAt({0.18f, 0.12f, 0.1f}, {-0.15f, 0, 0}),
+                                       BoxAt({0.18f, 0.12f, 0.1f}, {0.15f, 0, 0}), BoxAt({0.18f, 0.12f, 0.1f}, {0.45f, 0, 0})});
+            Piece(body, "RoofLights", {0, cabinY + 0.5f * k.y + 0.07f, s.cabinZ + 0.5f * k.z - 0.1f}, roofLamps, pal.head);
+            break;
+        }
+        case BodyStyle::Jeep: {
+            // Open top: a low tub, the windscreen frame and a roll cage.
+            float z0 = s.cabinZ - 0.5f * k.z, z1 = s.cabinZ + 0.5f * k.z;
+            MeshPtr cage;
+            for (float x : {-0.5f * k.x, 0.5f * k.x})
+                for (float z : {z0, z1}) {
+                    MeshPtr post = BoxAt({0.06f, k.y, 0.06f}, {x, top + 0.5f * k.y, z});
+                    cage = cage ? Merge({cage, post}) : post;
+                }
+            cage = Merge({cage, BoxAt({0.06f, 0.06f, k.z}, {-0.5f * k.x, top + k.y, s.cabinZ}),
+                          BoxAt({0.06f, 0.06f, k.z}, {0.5f * k.x, top + k.y, s.cabinZ}),
+                          BoxAt({k.x, 0.06f, 0.06f}, {0, top + k.y, z0}), BoxAt({k.x, 0.06f, 0.06f}, {0, top + k.y, z1})});
+            Piece(body, "RollCage", {0, 0, 0}, cage, pal.trim);
+            Piece(body, "Windscreen", {0, top + 0.3f * k.y, z1}, Mesh::Box({k.x - 0.06f, 0.55f * k.y, 0.03f}), pal.glass);
+            MeshPtr seats = Merge({BoxAt({0.45f, 0.5f, 0.12f}, {-0.35f, top + 0.25f, s.cabinZ - 0.1f}),
+                                   BoxAt({0.45f, 0.5f, 0.12f}, {0.35f, top + 0.25f, s.cabinZ - 0.1f})});
+            Piece(body, "Seats", {0, 0, 0}, seats, pal.trim);
+            GameObject* spare = Part(body, "SpareWheel", {0, top + 0.1f, back - 0.2f});
+            spare->transform().set_localScale(glm::vec3(s.wheelRadius / kModelWheelRadius));
+            WheelModel(spare, s.wheelWidth, pal);
+            break;
+        }
+        case BodyStyle::Pickup: {
+            GameObject* cabin = Piece(body, "Cabin", {0, cabinY, s.cabinZ}, Mesh::Box(k), pal.paint);
+            cabinWindows(cabin);
+            float bedZ0 = s.cabinZ - 0.5f * k.z - 0.05f, bedZ1 = back;
+            float bedMid = 0.5f * (bedZ0 + bedZ1), bedLen = bedZ0 - bedZ1;
+            MeshPtr bed = Merge({BoxAt({0.06f, 0.4f, bedLen}, {-0.5f * c.x + 0.03f, top + 0.2f, bedMid}),
+                                 BoxAt({0.06f, 0.4f, bedLen}, {0.5f * c.x - 0.03f, top + 0.2f, bedMid}),
+                                 BoxAt({c.x, 0.4f, 0.06f}, {0, top + 0.2f, bedZ1 + 0.03f}),
+                                 BoxAt({c.x, 0.4f, 0.06f}, {0, top + 0.2f, bedZ0 - 0.03f})});
+            Piece(body, "Bed", {0, 0, 0}, bed, pal.paint);
+            Piece(body, "Grille", {0, 0.05f, front + 0.02f}, Mesh::Box({c.x * 0.5f, c.y * 0.45f, 0.03f}), pal.chrome);
+            break;
+        }
+        case BodyStyle::LongJeep: {
+            GameObject* cabin = Piece(body, "Cabin", {0, cabinY, s.cabinZ}, Mesh::Box(k), pal.paint);
+            cabinWindows(cabin);
+            MeshPtr rack = Merge({BoxAt({0.05f, 0.05f, k.z * 0.9f}, {-0.5f * k.x + 0.08f, 0, 0}),
+                                  BoxAt({0.05f, 0.05f, k.z * 0.9f}, {0.5f * k.x - 0.08f, 0, 0}),
+                                  BoxAt({k.x - 0.1f, 0.04f, 0.05f}, {0, 0, -0.3f * k.z}),
+                                  BoxAt({k.x - 0.1f, 0.04f, 0.05f}, {0, 0, 0.3f * k.z})});
+            Piece(body, "RoofRack", {0, cabinY + 0.5f * k.y + 0.06f, s.cabinZ}, rack, pal.trim);
+            // The snorkel up the right pillar, for deep water.
+            Piece(body, "Snorkel", {0.5f * c.x + 0.05f, top + 0.45f * k.y, s.cabinZ + 0.5f * k.z + 0.05f},
+                  Mesh::Box({0.08f, k.y * 0.9f, 0.08f}), pal.trim);
+            GameObject* spare = Part(body, "SpareWheel", {0, 0.05f, back - 0.2f});
+            spare->transform().set_localScale(glm::vec3(s.wheelRadius / kModelWheelRadius));
+            WheelModel(spare, s.wheelWidth, pal);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- undercarriage
+
+const char* const kAxleNames[] = {"Front", "Rear", "RearRear"};
+const char* const kWheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight", "RearRearLeft", "RearRearRight"};
+
+}  // namespace
+
+void BuildVehicleModel(const VehicleConfig& s, GameObject* root, const std::vector<engine::WheelCollider*>& colliders,
+                       VehicleParts& parts) {
+    const Palette pal = MakePalette(s);
+    const float hw = 0.5f * s.track;
+    const float corner = s.mass / static_cast<float>(std::max(s.wheelCount(), 1));
+    const float rest = std::max(
+        s.suspensionDistance - (s.suspensionTarget * s.suspensionDistance + corner * 9.81f / s.SpringRate()), 0.0f);
+    const float hubY = s.mountY - rest;  // wheel centres at rest
+    const int axleCount = std::min(static_cast<int>(s.axles.size()), 3);
+
+    GameObject* body = Part(root, "Body", {0, 0, 0});
+    BodyModel(s, body, pal);
+    parts.CarBody = body;
+    GameObject* under = Part(root, "Undercarriage", {0, 0, 0});
+    OtherOffroadParts& o = parts.otherElements;
+    parts.Wheels.assign(static_cast<std::size_t>(axleCount * 2), OffroadWheelParts{});
+
+    // The frame: two rails along the body.
+    float frameLen = s.chassisSize.z * 0.9f;
+    MeshPtr rails = Merge({BoxAt({0.1f, 0.12f, frameLen}, {-hw + 0.42f, 0, 0}), BoxAt({0.1f, 0.12f, frameLen}, {hw - 0.42f, 0, 0})});
+    Piece(under, "Frame", {0, -0.5f * s.chassisSize.y - 0.06f, 0}, rails, pal.metal);
+
+    // The transfer case between the axles, and the cross member it hangs from.
+    float zMid = 0.0f;
+    for (int a = 0; a < axleCount; ++a) zMid += s.axles[static_cast<std::size_t>(a)].z;
+    zMid = axleCount ? zMid / axleCount : 0.0f;
+    float centreY = std::min(hubY + 0.08f, -0.5f * s.chassisSize.y - 0.1f);
+    GameObject* centre = Piece(under, "CenterMiddle", {0, centreY, zMid}, Mesh::Box({0.3f, 0.24f, 0.36f}), pal.metal);
+    o.CenterMiddle = centre;
+    o.CenterDefPos = centre->transform().localPosition();
+    o.CenterLeft = Piece(centre, "CenterLeft", {0, 0, 0}, BoxAt({hw - 0.35f, 0.06f, 0.1f}, {-0.5f * (hw - 0.35f), 0.0f, 0.0f}), pal.metal);
+    o.CenterRight = Piece(centre, "CenterRight", {0, 0, 0}, BoxAt({hw - 0.35f, 0.06f, 0.1f}, {0.5f * (hw - 0.35f), 0.0f, 0.0f}), pal.metal);
+
+    std::vector<GameObject*> middles(static_cast<std::size_t>(axleCount), nullptr);
+    std::vector<GameObject*> knuckles(static_cast<std::size_t>(axleCount * 2), nullptr);
+    for (int a = 0; a < axleCount; ++a) {
+        const AxleConfig& ax = s.axles[static_cast<std::size_t>(a)];
+        const std::string name = kAxleNames[a];
+        // A beam axle in three pieces: the left one from the left hub aimed
+        // at the right wheel, the differential in the middle, the right one
+        // out to the right hub.
+        GameObject* left = Piece(under, name + "LeftAxle", {-hw, hubY, ax.z}, BarZ(0.055f, 0.0f, hw, 10), pal.metal);
+        left->transform().set_localRotation(Yaw(90.0f));
+        GameObject* middle = Part(left, name + "MiddleAxle", {0, 0, hw}, Yaw(-90.0f));
+        Solid(middle, Merge({Mesh::Sphere(0.17f, 14, 10), BoxAt({0.16f, 0.16f, 0.2f}, {0, 0, ax.z > zMid ? -0.12f : 0.12f})}),
+              pal.metal);
+        GameObject* right = Piece(middle, name + "RightAxle", {0, 0, 0}, BarX(0.055f, 0.0f, hw, 10), pal.metal);
+        middles[static_cast<std::size_t>(a)] = middle;
+        if (a == 0) {
+            o.FrontLeftAxle = left, o.FrontMiddleAxle = middle, o.FrontRightAxle = right;
+            o.FrontLeftAxleDefPos = left->transform().localPosition();
+            o.FrontMiddleAxleDefPos = middle->transform().localPosition();
+        } else if (a == 1) {
+            o.RearLeftAxle = left, o.RearMiddleAxle = middle, o.RearRightAxle = right;
+            o.RearLeftAxleDefPos = left->transform().localPosition();
+            o.RearMiddleAxleDefPos = middle->transform().localPosition();
+        } else {
+            o.RearRearLeftAxle = left, o.RearRearMiddleAxle = middle, o.RearRearRightAxle = right;
+            o.RearRearLeftAxleDefPos = left->transform().localPosition();
+            o.RearRearMiddleAxleDefPos = middle->transform().localPosition();
+        }
+
+        for (int side : {-1, 1}) {
+            const int wi = a * 2 + (side > 0 ? 1 : 0);
+            OffroadWheelParts& wp = parts.Wheels[static_cast<std::size_t>(wi)];
+            const std::string wn = kWheelNames[wi];
+            const float inward = -static_cast<float>(side);  // +x on the left, -x on the right
+            // The hub rides on the axle end, square to the body.
+            GameObject* hub = side < 0 ? Part(left, wn + "Hub", {0, 0, 0}, Yaw(-90.0f)) : Part(right, wn + "Hub", {hw, 0, 0});
+            if (wi < static_cast<int>(colliders.size()) && colliders[static_cast<std::size_t>(wi)]) {
+                engine::WheelCollider* wc = colliders[static_cast<std::size_t>(wi)];
+                wp.wheelCollider = wc;
+                wp.WheelColliderDefPos = wc->transform().localPosition();
+            }
+            GameObject* wheel = Part(hub, "Wheel", {0, 0, 0}, Yaw(90.0f));
+            wheel->transform().set_localScale({s.wheelRadius / kModelWheelRadius, s.wheelRadius / kModelWheelRadius, 1.0f});
+            WheelModel(wheel, s.wheelWidth, pal);
+            wp.Wheel = wheel;
+
+            if (ax.steers) {
+                // An upright kingpin with the steering arm reaching back from it.
+                MeshPtr kingpin = Moved(BarZ(0.05f, -0.12f, 0.12f, 8), glm::rotate(glm::mat4(1.0f), kPi * 0.5f, glm::vec3(1, 0, 0)));
+                GameObject* knuckle = Piece(hub, "Knuckle", {inward * (0.5f * s.wheelWidth + 0.06f), 0, 0},
+                                            Merge({kingpin, BoxAt({0.05f, 0.05f, 0.2f}, {0, -0.02f, -0.1f})}), pal.metal);
+                wp.Knuckle = knuckle;
+                knuckles[static_cast<std::size_t>(wi)] = knuckle;
+                // The axle shaft's joints inside the knuckle, turning with the wheel.
+                for (int j = 1; j <= 2; ++j) {
+                    GameObject* joint = Part(hub, "SteeringJoint" + std::to_string(j),
+                                             {inward * (0.5f * s.wheelWidth + 0.02f + 0.07f * j), 0, 0}, Yaw(inward * 90.0f));
+                    Solid(joint, Merge({BarZ(0.035f, -0.03f, 0.03f, 8), BoxAt({0.1f, 0.025f, 0.025f}, {0, 0, 0})}), pal.chrome);
+                    (j == 1 ? wp.SteeringJoint1 : wp.SteeringJoint2) = joint;
+                }
+            }
+
+            // Shock absorber: lower half on the axle, upper half on the body above it.
+            float absX = inward * (0.5f * s.wheelWidth + 0.2f);
+            GameObject* down = Part(hub, "AbsorberDown", {absX, 0.08f, 0.12f});
+            GameObject* mount = Part(under, wn + "Mount", {0, 0, 0});
+            float upY = std::max(hubY + 0.08f + 0.55f, s.mountY + 0.15f);
+            glm::vec3 hubLocal = {side * hw + absX, hubY + 0.08f, ax.z + 0.12f};
+            GameObject* up = Part(mount, "AbsorberUp", {hubLocal.x - inward * 0.06f, upY, hubLocal.z});
+            wp.AbsorberUp = up;
+            wp.AbsorberDown = down;
+            wp.AbsorberUpDefPos = up->transform().localPosition();
+            FacePair(up, down, root->transform().forward());
+            float d = glm::distance(up->transform().position(), down->transform().position());
+            Solid(up, BarZ(0.045f, 0.0f, 0.55f * d, 10), pal.trim);
+            Solid(down, BarZ(0.028f, 0.0f, 0.6f * d, 8), pal.chrome);
+            GameObject* spring = Part(up, "Spring", {0, 0, kSpringGap});
+            MeshPtr coil = BarZ(0.075f, 0.0f, 0.012f, 12);
+            for (int i = 1; i <= 9; ++i)
+                coil = Merge({coil, BarZ(0.075f, kSpringLength * i / 9.0f - 0.012f, kSpringLength * i / 9.0f, 12)});
+            coil = Merge({coil, BarZ(0.012f, 0.0f, kSpringLength, 4)});
+            Solid(spring, coil, Paint({0.85f, 0.65f, 0.1f, 1.0f}, 0.5f));
+            spring->transform().set_localScale({1.0f, 1.0f, std::max(d - 2.0f * kSpringGap, 0.01f) / kSpringLength});
+            wp.Spring = spring;
+
+            // A trailing arm from the frame to the axle.
+            float towardCentre = ax.z > zMid ? -1.0f : 1.0f;
+            GameObject* arm2 = Part(hub, "Arm2", {inward * (0.5f * s.wheelWidth + 0.3f), -0.06f, 0});
+            GameObject* arm1 = Part(mount, "Arm1", {side * (hw - 0.42f), -0.5f * s.chassisSize.y - 0.06f, ax.z + towardCentre * 0.75f});
+            FacePair(arm1, arm2, root->transform().up());
+            RodHalves(arm1, arm2, 0.035f, pal.metal);
+            wp.Arm1 = arm1;
+            wp.Arm2 = arm2;
+        }
+    }
+
+    // Drive shafts from the transfer case to each differential: ends 1 and 4
+    // are the spinning yokes (1 at the axle, 4 at the case), 2 and 3 the halves.
+    auto shaft = [&](GameObject* axleMiddle, GameObject* other, const std::string& prefix, bool atCentre,
+                     engine::Ref<GameObject>* ends) {
+        // Where the shaft leaves the differential, and where it meets the case (or the next axle).
+        glm::vec3 from = axleMiddle->transform().position();
+        glm::vec3 to = other->transform().position();
+        glm::vec3 dir = glm::normalize(to - from);
+        glm::vec3 a = axleMiddle->transform().InverseTransformPoint(from + dir * 0.18f);
+        glm::vec3 b = other->transform().InverseTransformPoint(to - dir * (atCentre ? 0.2f : 0.18f));
+        GameObject* e1 = Part(axleMiddle, prefix + "1", a);
+        GameObject* e2 = Part(axleMiddle, prefix + "2", a);
+        GameObject* e3 = Part(other, prefix + "3", b);
+        GameObject* e4 = Part(other, prefix + "4", b);
+        e1->transform().LookAt(e4->transform().position(), root->transform().up());
+        e4->transform().LookAt(e1->transform().position(), root->transform().up());
+        FacePair(e2, e3, e4->transform().up());
+        MeshPtr yoke = Merge({BarZ(0.045f, 0.0f, 0.05f, 10), BoxAt({0.12f, 0.03f, 0.03f}, {0, 0, 0.05f})});
+        Solid(e1, yoke, pal.chrome);
+        Solid(e4, yoke, pal.chrome);
+        RodHalves(e2, e3, 0.03f, pal.metal);
+        ends[0] = e1, ends[1] = e2, ends[2] = e3, ends[3] = e4;
+    };
+    if (axleCount >= 1) {
+        engine::Ref<GameObject> e[4];
+        shaft(middles[0], centre, "FrontCardan", true, e);
+        o.FrontCardan1 = e[0], o.FrontCardan2 = e[1], o.FrontCardan3 = e[2], o.FrontCardan4 = e[3];
+    }
+    if (axleCount >= 2) {
+        engine::Ref<GameObject> e[4];
+        shaft(middles[1], centre, "RearCardan", true, e);
+        o.RearCardan1 = e[0], o.RearCardan2 = e[1], o.RearCardan3 = e[2], o.RearCardan4 = e[3];
+    }
+    if (axleCount >= 3) {
+        engine::Ref<GameObject> e[4];
+        shaft(middles[2], middles[1], "RearRearCardan", false, e);
+        o.RearRearCardan1 = e[0], o.RearRearCardan2 = e[1], o.RearRearCardan3 = e[2], o.RearRearCardan4 = e[3];
+    }
+
+    // Steering: the box on the frame ahead of the front axle on the driver's
+    // side, its arm, the rods to the knuckles, the column up to the cockpit wheel.
+    const float frontZ = axleCount ? s.axles[0].z : 0.0f;
+    GameObject* box = Piece(under, "Steering", {-hw + 0.45f, hubY + 0.16f, frontZ + 0.22f}, Mesh::Box({0.16f, 0.14f, 0.2f}),
+                            pal.metal);
+    o.Steering = box;
+    o.SteeringDefPos = box->transform().localPosition();
+    GameObject* rod = Piece(box, "SteeringRod", {0, -0.1f, 0}, BoxAt({0.04f, 0.04f, 0.2f}, {0, 0, -0.1f}), pal.metal);
+    o.SteeringRod = rod;
+    GameObject* shaft2 = Part(box, "SteeringShaft2", {0, 0.07f, 0});
+    shaft2->transform().set_localEulerAngles({90.0f, 270.0f, 0.0f});
+    Solid(shaft2, BarZ(0.022f, -0.22f, 0.0f, 8), pal.chrome);
+    o.SteeringShaft2 = shaft2;
+    GameObject* shaft1 = Part(under, "SteeringShaft1", box->transform().localPosition() + glm::vec3(0.05f, 0.3f, -0.15f));
+    o.SteeringShaft1 = shaft1;
+    const glm::vec3 k = s.cabinSize;
+    float dashZ = s.cabinZ + 0.5f * k.z - std::min(0.45f, 0.3f * k.z);
+    GameObject* cockpit = Part(body, "SteeringWheel", {-0.25f * std::max(k.x, 1.2f), 0.5f * s.chassisSize.y + 0.38f, dashZ});
+    o.SteeringWheel = cockpit;
+    o.SteeringWheelDefPos = cockpit->transform().localPosition();
+    glm::vec3 shaftRight = shaft2->transform().right();
+    cockpit->transform().LookAt(shaft1->transform().position(), shaftRight);
+    shaft1->transform().LookAt(cockpit->transform().position(), -shaftRight);
+    MeshPtr ring;
+    for (int i = 0; i < 12; ++i) {
+        float a = 2.0f * kPi * static_cast<float>(i) / 12.0f;
+        glm::mat4 xf = glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 0, 1)) * glm::translate(glm::mat4(1.0f), {0.0f, 0.17f, 0.0f});
+        MeshPtr seg = Moved(Mesh::Box({0.095f, 0.03f, 0.03f}), xf);
+        ring = ring ? Merge({ring, seg}) : seg;
+    }
+    ring = Merge({ring, BoxAt({0.3f, 0.03f, 0.02f}, {0, 0, 0}), BarZ(0.035f, 0.0f, 0.06f, 8)});
+    Solid(cockpit, ring, pal.trim);
+    Solid(shaft1, BarZ(0.02f, 0.0f, glm::distance(shaft1->transform().position(), cockpit->transform().position()), 8),
+          pal.metal);
+
+    if (knuckles.size() >= 2 && knuckles[0] && knuckles[1]) {
+        // The tie rod joins the two knuckle arms; the drag link runs from the
+        // steering arm to the left knuckle.
+        GameObject* t1 = Part(knuckles[0], "TieRod1", {0, -0.02f, -0.19f});
+        GameObject* t2 = Part(knuckles[1], "TieRod2", {0, -0.02f, -0.19f});
+        GameObject* t3 = Part(rod, "TieRod3", {0, 0, -0.2f});
+        GameObject* t4 = Part(knuckles[0], "TieRod4", {0, 0.09f, -0.15f});
+        FacePair(t1, t2);
+        FacePair(t3, t4);
+        RodHalves(t1, t2, 0.022f, pal.chrome);
+        RodHalves(t3, t4, 0.022f, pal.chrome);
+        o.TieRod1 = t1, o.TieRod2 = t2, o.TieRod3 = t3, o.TieRod4 = t4;
+    }
+}
+
+}  // namespace vehicle_physics

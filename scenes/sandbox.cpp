@@ -1,0 +1,153 @@
+#include "scenes/sandbox.hpp"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_listener.hpp"
+#include "engine/core/mathf.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/layer_mask.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/ui/canvas.hpp"
+#include "packages/vehicle_physics/chase_camera.hpp"
+#include "packages/vehicle_physics/touch_controls.hpp"
+#include "packages/vehicle_physics/vehicle_controller.hpp"
+#include "packages/vehicle_physics/vehicle_presets.hpp"
+#include "packages/vehicle_physics/vehicle_settings.hpp"
+
+namespace scenes {
+
+using namespace engine;
+
+namespace {
+
+int g_vehicle = 1;
+
+constexpr int kGrid = 129;        // height samples a side
+constexpr float kSize = 256.0f;   // metres a side, centred on the origin
+constexpr glm::vec3 kPool{35.0f, 0.0f, 45.0f};
+constexpr float kPoolRadius = 9.0f;
+constexpr float kPoolDepth = 1.4f;
+
+float Smooth(float t) {
+    t = Mathf::Clamp01(t);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Rolling ground with bumps of every size, flat where the vehicle starts and
+// round the ramp and slope, dipping into the pool.
+float Height(float x, float z) {
+    float h = 1.6f * std::sin(x * 0.045f) * std::cos(z * 0.038f) + 0.7f * std::sin(x * 0.12f + 1.3f) * std::sin(z * 0.1f) +
+              0.25f * std::sin(x * 0.41f + 0.5f) * std::cos(z * 0.37f) + 0.08f * std::sin(x * 1.3f) * std::sin(z * 1.7f);
+    float start = Smooth((std::sqrt(x * x + (z - 10.0f) * (z - 10.0f)) - 22.0f) / 12.0f);
+    float slope = Smooth((std::max(std::abs(x + 40.0f) - 12.0f, std::abs(z - 20.0f) - 30.0f)) / 10.0f);
+    h *= std::min(start, slope);
+    float pool = 1.0f - Smooth((glm::distance(glm::vec2(x, z), glm::vec2(kPool.x, kPool.z)) - kPoolRadius + 3.0f) / 4.0f);
+    return h - kPoolDepth * pool;
+}
+
+std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss = 0.1f) {
+    auto m = Material::Create("lit");
+    m->set_color(colour);
+    m->SetFloat("_Glossiness", gloss);
+    return m;
+}
+
+void Solid(GameObject* go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    go->AddComponent<MeshFilter>(std::move(mesh));
+    go->AddComponent<MeshRenderer>(std::move(material));
+}
+
+GameObject* Block(const std::string& name, glm::vec3 centre, glm::vec3 size, glm::vec3 euler,
+                  const std::shared_ptr<Material>& material) {
+    GameObject* go = GameObject::Create(name);
+    go->set_layer(LayerMask::NameToLayer("Ground"));
+    go->transform().set_position(centre);
+    go->transform().set_eulerAngles(euler);
+    go->AddComponent<BoxCollider>()->set_size(size);
+    Solid(go, Mesh::Box(size), material);
+    return go;
+}
+
+void BuildTerrain() {
+    std::vector<float> heights(static_cast<std::size_t>(kGrid * kGrid));
+    for (int z = 0; z < kGrid; ++z)
+        for (int x = 0; x < kGrid; ++x) {
+            float wx = -0.5f * kSize + kSize * static_cast<float>(x) / (kGrid - 1);
+            float wz = -0.5f * kSize + kSize * static_cast<float>(z) / (kGrid - 1);
+            heights[static_cast<std::size_t>(z * kGrid + x)] = Height(wx, wz);
+        }
+    GameObject* terrain = GameObject::Create("Terrain");
+    terrain->set_layer(LayerMask::NameToLayer("Ground"));
+    terrain->transform().set_position({-0.5f * kSize, 0.0f, -0.5f * kSize});
+    terrain->AddComponent<TerrainCollider>()->SetHeights(kGrid, kGrid, heights, {kSize, kSize});
+    Solid(terrain, Mesh::Terrain(heights, kGrid, kGrid, {kSize, 1.0f, kSize}), Lit({0.38f, 0.44f, 0.25f, 1.0f}));
+}
+
+void BuildPool() {
+    // The water's surface, and a volume below it that says where the water is.
+    GameObject* pool = GameObject::Create("WaterPool");
+    pool->set_layer(LayerMask::NameToLayer("Water"));
+    pool->transform().set_position(kPool + glm::vec3(0.0f, -0.35f, 0.0f));
+    auto water = Lit({0.15f, 0.35f, 0.55f, 0.7f}, 0.9f);
+    water->blend = BlendMode::AlphaBlend;
+    water->zWrite = false;
+    Solid(pool, Mesh::Plane({2.0f * kPoolRadius, 2.0f * kPoolRadius}, 4), water);
+    auto* volume = pool->AddComponent<BoxCollider>();
+    volume->set_isTrigger(true);
+    volume->set_size({2.0f * kPoolRadius, 2.0f, 2.0f * kPoolRadius});
+    volume->set_center({0.0f, -1.0f, 0.0f});
+}
+
+}  // namespace
+
+void SetSandboxVehicle(int number) { g_vehicle = number; }
+int SandboxVehicle() { return g_vehicle; }
+
+void RegisterTools(World& world) { world.AddScene("sandbox", BuildSandbox); }
+
+void BuildSandbox() {
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().set_eulerAngles({50.0f, -30.0f, 0.0f});
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->intensity = 1.1f;
+
+    BuildTerrain();
+    auto concrete = Lit({0.55f, 0.53f, 0.5f, 1.0f});
+    // A kicker straight ahead of the start, and a 20 degree slope up to a
+    // ledge off to the left.
+    Block("Ramp", {0.0f, 0.6f, 38.0f}, {7.0f, 0.6f, 9.0f}, {-15.0f, 0.0f, 0.0f}, concrete);
+    const float slopeLength = 24.0f, rise = slopeLength * std::sin(20.0f * Mathf::Deg2Rad);
+    const float run = slopeLength * std::cos(20.0f * Mathf::Deg2Rad);
+    Block("Slope", {-40.0f, 0.5f * rise - 0.2f, 5.0f + 0.5f * run}, {10.0f, 0.4f, slopeLength}, {-20.0f, 0.0f, 0.0f},
+          concrete);
+    Block("Ledge", {-40.0f, rise - 0.4f, 5.0f + run + 6.0f}, {10.0f, 0.4f, 12.0f}, {0.0f, 0.0f, 0.0f}, concrete);
+    BuildPool();
+
+    int preset = g_vehicle >= 1 && g_vehicle <= vehicle_physics::kPresetCount ? g_vehicle - 1 : 0;
+    GameObject* car = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car1", {0.0f, 0.0f, 0.0f});
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->set_tag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->farClipPlane = 600.0f;
+    cam->AddComponent<AudioListener>();
+    auto* chase = cam->AddComponent<vehicle_physics::ChaseCamera>();
+    chase->target = &car->transform();
+
+    // The on-screen controls of the chosen scheme, for a touch screen (the mouse is a finger).
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    vehicle_physics::BuildControls(vehicle_physics::VehicleSettings::mobileInputType, canvas);
+}
+
+}  // namespace scenes

@@ -1,0 +1,22 @@
+#pragma once
+namespace engine {
+class World;
+}
+
+namespace scenes {
+
+// Scenes for trying things out, reachable by name (--scene sandbox, or a
+// script's "load sandbox") but not part of the game's build order: call after
+// RegisterAll so the game's scene indices stay as they are.
+void RegisterTools(engine::World& world);
+
+// Rough ground, a ramp, a slope and a pool, with one vehicle (car1) to drive
+// with the keyboard, followed by a chase camera.
+void BuildSandbox();
+
+// Which of the game's vehicles the sandbox builds, numbered 1 .. 5 like car1 ..
+// car5; anything else picks the first.
+void SetSandboxVehicle(int number);
+int SandboxVehicle();
+
+}  // namespace scenes
