@@ -208,6 +208,8 @@ void ParticleSystem::Simulate(float dt) {
         float t = time_, remaining = dt;
         for (int guard = 0; remaining > 0.0f && emitting_ && guard < 1000; ++guard) {
             float end = std::min(t + remaining, duration);
+            // A remainder too small to move t in float would spin here to the guard.
+            if (end <= t && t < duration) break;
             RunCycleSegment(t, end, end - t);
             remaining -= end - t;
             t = end;
