@@ -14,7 +14,7 @@ uniform float u_FogDensity;  // 0: no fog
 vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
     vec3 V = normalize(u_CameraPos - P);
     vec3 diffuse = u_Ambient;
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     float power = exp2(1.0 + gloss * 10.0);
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= u_LightCount) break;
@@ -37,10 +37,10 @@ vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
         diffuse += c * ndl;
         if (gloss > 0.0 && ndl > 0.0) {
             vec3 H = normalize(L + V);
-            spec += c * pow(max(dot(N, H), 0.0), power) * gloss;
+            specular += c * pow(max(dot(N, H), 0.0), power) * gloss;
         }
     }
-    return albedo * diffuse + spec;
+    return albedo * diffuse + specular;
 }
 
 vec3 ApplyFog(vec3 color, vec3 P) {
