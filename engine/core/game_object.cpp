@@ -22,12 +22,6 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     return w->CreateObject(std::move(name), parent);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->transform_->parent_ ? &g->transform_->parent_->gameObject() : nullptr)
-        if (!g->active_self_) return false;
-    return true;
-}
-
 bool GameObject::persistent() const {
     const Transform* t = transform_.get();
     while (t->parent_) t = t->parent_;
@@ -42,7 +36,18 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::PropagateActive(bool was) {
-    bool now = activeInHierarchy();
+    RefreshActive();
+    NotifyActive(was);
+}
+
+void GameObject::RefreshActive() {
+    const Transform* parent = transform_->parent_;
+    active_in_hierarchy_ = active_self_ && (!parent || parent->gameObject().active_in_hierarchy_);
+    for (Transform* child : transform_->children_) child->gameObject().RefreshActive();
+}
+
+void GameObject::NotifyActive(bool was) {
+    bool now = active_in_hierarchy_;
     if (now == was || destroying_) return;
     // Components are told in order; children follow their parent.
     for (std::size_t i = 0; i < components_.size(); ++i) {
@@ -68,7 +73,7 @@ void GameObject::PropagateActive(bool was) {
     std::vector<Transform*> kids = transform_->children_;
     for (Transform* child : kids) {
         GameObject& g = child->gameObject();
-        if (g.active_self_) g.PropagateActive(was);
+        if (g.active_self_) g.NotifyActive(was);
     }
 }
 

@@ -30,7 +30,7 @@ public:
     void set_layer(int l) { layer_ = l; }
 
     bool activeSelf() const { return active_self_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return active_in_hierarchy_; }
     void SetActive(bool value);
 
     Transform& transform() { return *transform_; }
@@ -92,14 +92,18 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
-    // Called when activeInHierarchy may have changed for this subtree.
+    // After activeSelf or the parent changed: recompute the cached state of
+    // this subtree, then run the enable/disable steps where it changed.
     void PropagateActive(bool was_active);
+    void RefreshActive();
+    void NotifyActive(bool was_active);
 
     World* world_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_self_ = true;
+    bool active_in_hierarchy_ = true;  // kept up to date: hooks ask it constantly
     bool destroying_ = false;
     bool persistent_ = false;
     std::unique_ptr<Transform> transform_;

@@ -155,6 +155,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
     if (parent) {
         raw->transform_->parent_ = &parent->transform();
         parent->transform().children_.push_back(raw->transform_.get());
+        raw->active_in_hierarchy_ = parent->active_in_hierarchy_;
         if (parent->destroying_) MarkDestroying(raw);
     }
     return raw;
