@@ -1,10 +1,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/app.hpp"
+#include "app/engine_host.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/text_source.hpp"
@@ -135,6 +137,28 @@ TEST(ScenarioRunner, PathsAreMatchedByTheirEndAndAmbiguityIsReported) {
     auto notText = runner.RunLine("expect text LevelStuntPanel/Level1 == \"GO\"");
     ASSERT_TRUE(notText);
     EXPECT_EQ(notText->saw, "none");
+}
+
+}  // namespace
+
+namespace {
+
+// Time spent in the background does not count as real time for the game.
+TEST(PausableClock, LeavesOutTheTimeSpentPaused) {
+    app::PausableClock clock;
+    engine::RealClock real;
+    clock.Pause();
+    double paused = clock.Now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(clock.Now(), paused) << "stands still while paused";
+    double r0 = real.Now();
+    clock.Resume();
+    clock.Resume();  // a second resume changes nothing
+    double after = clock.Now();
+    double r1 = real.Now();
+    // It picks up where it stopped: no more than the real time since the resume has passed.
+    EXPECT_GE(after, paused);
+    EXPECT_LE(after - paused, r1 - r0 + 1e-9);
 }
 
 }  // namespace
