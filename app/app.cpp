@@ -99,7 +99,11 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     ads.Reset();
     ads.ApplyMode(opt.ads);
 
-    EngineHost host(opt, error);
+    // A script is the player: its taps do not pass through the window, so a
+    // scripted window never counts as idle.
+    Options hostOptions = opt;
+    if (!opt.script.empty()) hostOptions.idleFps = 0;
+    EngineHost host(hostOptions, error);
     if (!host.ok()) {
         err << "brambleton: " << error << "\n";
         return 1;
