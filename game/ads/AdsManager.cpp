@@ -124,12 +124,21 @@ void AdsManager::LoadRewardedInterstitialAd_Admob() {
 
 // ---------------------------------------------------------------- events
 
+namespace {
+
+// Paid, impression, clicked and opened are registered like the others and do nothing.
+void ListenQuietly(ads::FullScreenAd& ad) {
+    ad.OnAdPaid = [](const ads::AdValue&) {};
+    ad.OnAdImpressionRecorded = [] {};
+    ad.OnAdClicked = [] {};
+    ad.OnAdFullScreenContentOpened = [] {};
+}
+
+}  // namespace
+
 void AdsManager::RegisterInterstitialAdAdmobEventHandlers(const std::shared_ptr<ads::InterstitialAd>& ad) {
     engine::Ref<AdsManager> self = this;
-    ad->OnAdPaid = [](const ads::AdValue&) {};
-    ad->OnAdImpressionRecorded = [] {};
-    ad->OnAdClicked = [] {};
-    ad->OnAdFullScreenContentOpened = [] {};
+    ListenQuietly(*ad);
     ad->OnAdFullScreenContentClosed = [self] {
         if (!self) return;
         self->AfterAd();
@@ -144,10 +153,7 @@ void AdsManager::RegisterInterstitialAdAdmobEventHandlers(const std::shared_ptr<
 
 void AdsManager::RegisterRewardedAdAdmobEventHandlers(const std::shared_ptr<ads::RewardedAd>& ad) {
     engine::Ref<AdsManager> self = this;
-    ad->OnAdPaid = [](const ads::AdValue&) {};
-    ad->OnAdImpressionRecorded = [] {};
-    ad->OnAdClicked = [] {};
-    ad->OnAdFullScreenContentOpened = [] {};
+    ListenQuietly(*ad);
     ad->OnAdFullScreenContentClosed = [self] {
         if (self) self->LoadRewardedAd_Admob();
     };
@@ -159,10 +165,7 @@ void AdsManager::RegisterRewardedAdAdmobEventHandlers(const std::shared_ptr<ads:
 void AdsManager::RegisterRewardedInterstititialAdAdmobEventHandlers(
     const std::shared_ptr<ads::RewardedInterstitialAd>& ad) {
     engine::Ref<AdsManager> self = this;
-    ad->OnAdPaid = [](const ads::AdValue&) {};
-    ad->OnAdImpressionRecorded = [] {};
-    ad->OnAdClicked = [] {};
-    ad->OnAdFullScreenContentOpened = [] {};
+    ListenQuietly(*ad);
     ad->OnAdFullScreenContentClosed = [self] {
         if (self) self->LoadRewardedInterstitialAd_Admob();
     };
