@@ -18,7 +18,7 @@
 #include "engine/net/net_system.hpp"
 #include "engine/platform/device.hpp"
 #include "game/ads/CPManager.hpp"
-#include "tests/net/server/https_test_server.hpp"
+#include "tests/net/net_fixture.hpp"
 
 namespace cptest {
 
@@ -33,39 +33,14 @@ inline std::string Ad(const std::string& identifier, const std::string& imagelin
 
 // A w x h PNG of one colour.
 inline std::string Png(int w, int h) {
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(w * h * 4), 200);
-    std::string out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-        },
-        &out, w, h, 4, rgba.data(), w * 4);
-    return out;
+    return EncodeImage(true, w, h, std::vector<unsigned char>(static_cast<std::size_t>(w * h * 4), 200));
 }
 
-// A headless world with a NetSystem and a local HTTPS server that stands in
-// for the cross-promotion server; the game runs as com.harrowfield.brambleton.
-struct CpTest : ::testing::Test {
-    static inline std::unique_ptr<bt_test::TempDir> dir;
-    static inline bt_test::TestCertificate cert;
-
-    static void SetUpTestSuite() {
-        for (const char* v : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
-        dir = std::make_unique<bt_test::TempDir>("bt-cp-test");
-        cert = bt_test::TestCertificate::Generate(dir->path(), "cp");
-    }
-    static void TearDownTestSuite() { dir.reset(); }
-
-    engine::World world;
-    engine::NetSystem net;
-    std::unique_ptr<bt_test::HttpsTestServer> server;
-
+// The net tests' world and local HTTPS server standing in for the
+// cross-promotion server; the game runs as com.harrowfield.brambleton.
+struct CpTest : NetTest {
     void SetUp() override {
-        ASSERT_TRUE(cert.ok()) << cert.error;
-        world.AddSystem(&net);
-        server = std::make_unique<bt_test::HttpsTestServer>(cert);
-        ASSERT_TRUE(server->ok()) << server->error();
-        ASSERT_TRUE(engine::NetSettings::SetExtraCaFile(cert.certFile));
+        NetTest::SetUp();
         ASSERT_TRUE(game::CPManager::SetServer("https://127.0.0.1:" + std::to_string(server->port())));
         engine::platform::SetApplicationIdentifier(kOwnId);
         engine::platform::SetRecordOnly(true);
@@ -77,9 +52,9 @@ struct CpTest : ::testing::Test {
         world.Clear();
         world.RemoveSystem(&net);
         engine::Time::set_timeScale(1.0f);
-        engine::NetSettings::SetExtraCaFile({});
         game::CPManager::SetServer(game::CPManager::kDefaultServer);
         engine::platform::ClearOpenedURLs();
+        NetTest::TearDown();
     }
 
     std::string Url(const std::string& path) const { return server->Url(path); }
@@ -90,22 +65,9 @@ struct CpTest : ::testing::Test {
         server->Serve(path, bt_test::HttpResponse::Bytes(Png(w, h), "image/png"));
     }
 
-    void Frame() {
-        static_cast<engine::ManualClock&>(world.clock()).Advance(1.0 / 60.0);
-        world.Frame();
-    }
     // Frames on the manual clock, as many as that much time holds.
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
-    }
-    // Frames until done() holds; the short sleep lets the server thread answer.
-    // The cap only keeps a broken build from spinning forever.
-    bool FramesUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-        for (int i = 0; i < maxFrames && !done(); ++i) {
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
     }
     // Frames with the server given time to answer whatever was asked.
     void SettleFrames(int n) {
