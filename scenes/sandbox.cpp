@@ -107,6 +107,18 @@ void BuildPool() {
     volume->set_center({0.0f, -1.0f, 0.0f});
 }
 
+// A wall round the edge of the ground, so a vehicle driven straight on stops
+// there instead of falling off the world.
+void BuildBoundary(const std::shared_ptr<Material>& material) {
+    constexpr float kThickness = 2.0f, kHeight = 6.0f, kBase = -2.0f;
+    const float centre = 0.5f * kSize - 0.5f * kThickness;
+    const float y = kBase + 0.5f * kHeight;
+    Block("WallNorth", {0.0f, y, centre}, {kSize, kHeight, kThickness}, {}, material);
+    Block("WallSouth", {0.0f, y, -centre}, {kSize, kHeight, kThickness}, {}, material);
+    Block("WallEast", {centre, y, 0.0f}, {kThickness, kHeight, kSize}, {}, material);
+    Block("WallWest", {-centre, y, 0.0f}, {kThickness, kHeight, kSize}, {}, material);
+}
+
 }  // namespace
 
 void SetSandboxVehicle(int number) { g_vehicle = number; }
@@ -132,6 +144,7 @@ void BuildSandbox() {
           concrete);
     Block("Ledge", {-40.0f, rise - 0.4f, 5.0f + run + 6.0f}, {10.0f, 0.4f, 12.0f}, {0.0f, 0.0f, 0.0f}, concrete);
     BuildPool();
+    BuildBoundary(concrete);
 
     int preset = g_vehicle >= 1 && g_vehicle <= vehicle_physics::kPresetCount ? g_vehicle - 1 : 0;
     GameObject* car = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car1", {0.0f, 0.0f, 0.0f});

@@ -10,7 +10,7 @@ namespace scenes {
 // RegisterAll so the game's scene indices stay as they are.
 void RegisterTools(engine::World& world);
 
-// Rough ground, a ramp, a slope and a pool, with one vehicle (car1) to drive
+// Rough ground walled round, a ramp, a slope and a pool, with one vehicle (car1) to drive
 // with the keyboard, followed by a chase camera.
 void BuildSandbox();
 
