@@ -13,7 +13,11 @@ namespace {
 struct State {
     std::string extraCaFile;
     std::string systemCaDirectory;
+    double requestTimeout = kDefaultRequestTimeout;
+    LowSpeedLimit lowSpeed;
 };
+
+constexpr double kMaxRequestTimeout = 24 * 60 * 60;
 
 State& S() {
     static State s;
@@ -32,6 +36,31 @@ std::string Absolute(const std::filesystem::path& p) {
 }
 
 }  // namespace
+
+bool SetRequestTimeout(double seconds) {
+    // Written so that NaN fails too.
+    if (!(seconds > 0 && seconds <= kMaxRequestTimeout)) {
+        Log::Warning("net: request time limit must be above 0 and at most " + std::to_string(kMaxRequestTimeout) +
+                     " s, not " + std::to_string(seconds) + "; not used");
+        return false;
+    }
+    S().requestTimeout = seconds;
+    return true;
+}
+
+double RequestTimeout() { return S().requestTimeout; }
+
+bool SetLowSpeedLimit(LowSpeedLimit limit) {
+    if (limit.bytesPerSecond < 1 || limit.seconds < 1 || limit.seconds > static_cast<long>(kMaxRequestTimeout)) {
+        Log::Warning("net: low-speed limit needs at least 1 byte/s over 1 to " +
+                     std::to_string(static_cast<long>(kMaxRequestTimeout)) + " s; not used");
+        return false;
+    }
+    S().lowSpeed = limit;
+    return true;
+}
+
+LowSpeedLimit GetLowSpeedLimit() { return S().lowSpeed; }
 
 bool SetExtraCaFile(const std::filesystem::path& path) {
     if (path.empty()) {

@@ -4,10 +4,30 @@
 
 namespace engine {
 
-// Which certificates HTTPS requests trust. Verification of the peer and of the
-// host name is always on; these settings only add trust, never remove it.
-// Read when a request is sent, so changes apply to requests sent afterwards.
+// Which certificates HTTPS requests trust (verification of the peer and of the
+// host name is always on; these settings only add trust, never remove it), and
+// how long a request may take. Read when a request is sent, so changes apply
+// to requests sent afterwards.
 namespace NetSettings {
+
+// How long a request may take in all, connecting included, before it ends as
+// a ConnectionError. Returns false, logs a warning and keeps the previous
+// setting for anything but a number of seconds above 0 and at most one day.
+inline constexpr double kDefaultRequestTimeout = 30.0;
+bool SetRequestTimeout(double seconds);
+double RequestTimeout();
+
+// A transfer that moves fewer than bytesPerSecond on average over `seconds`
+// seconds in a row ends as a ConnectionError: a server that trickles its
+// answer would otherwise hold the request until the time limit. Both at
+// least 1 (whole seconds: libcurl's granularity); otherwise refused like the
+// time limit.
+struct LowSpeedLimit {
+    long bytesPerSecond = 100;
+    long seconds = 10;
+};
+bool SetLowSpeedLimit(LowSpeedLimit limit);
+LowSpeedLimit GetLowSpeedLimit();
 
 // A PEM file of CA certificates trusted in addition to the system store (the
 // app's --ca-file flag). An empty path clears it. Returns false, logs a warning

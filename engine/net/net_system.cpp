@@ -35,11 +35,12 @@ NetSystem::NetSystem() {
 
 NetSystem::~NetSystem() {
     // Quitting must not wait for any server.
-    while (!running_.empty()) {
-        WebRequest* r = running_.back();
-        r->ReleaseTransfer();
-        r->Fail(WebRequestResult::ConnectionError, "aborted: networking shut down");
-    }
+    for (auto* list : {&running_, &completing_})
+        while (!list->empty()) {
+            WebRequest* r = list->back();
+            r->ReleaseTransfer();
+            r->Fail(WebRequestResult::ConnectionError, "aborted: networking shut down");
+        }
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
     std::erase(Alive(), this);
 }
@@ -60,15 +61,25 @@ bool NetSystem::Add(WebRequest& request) {
     return true;
 }
 
+void NetSystem::AwaitBackground(WebRequest& request) {
+    request.system_ = this;
+    completing_.push_back(&request);
+}
+
 void NetSystem::Remove(WebRequest& request) {
     if (request.system_ != this) return;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(request.easy_));
+    if (request.easy_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(request.easy_));
     request.system_ = nullptr;
     std::erase(running_, &request);
+    std::erase(completing_, &request);
 }
 
 void NetSystem::Poll() {
-    if (running_.empty()) return;
+    if (!running_.empty()) StepTransfers();
+    if (!completing_.empty()) CompleteBackgroundWork();
+}
+
+void NetSystem::StepTransfers() {
     auto* multi = static_cast<CURLM*>(multi_);
     int stillRunning = 0;
     // Non-blocking: does what the sockets allow right now and returns.
@@ -85,6 +96,16 @@ void NetSystem::Poll() {
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
         auto* request = reinterpret_cast<WebRequest*>(owner);
         if (request) request->Finish(code);
+    }
+}
+
+void NetSystem::CompleteBackgroundWork() {
+    std::vector<WebRequest*> ready;
+    for (WebRequest* r : completing_)
+        if (r->background_->done()) ready.push_back(r);
+    for (WebRequest* r : ready) {
+        Remove(*r);
+        r->CompleteBody();
     }
 }
 

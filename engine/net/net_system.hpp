@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "engine/net/background_worker.hpp"
 
 namespace engine {
 
@@ -10,7 +11,9 @@ class WebRequest;
 
 // Runs every WebRequest's transfer: one non-blocking libcurl step per frame,
 // at the start of the frame, so requests that finish are done before this
-// frame's updates and routines look at them. Works headless; needs no window.
+// frame's updates and routines look at them. A body whose use takes long
+// (decoding a picture) is used on the system's worker thread; its request is
+// done in the first frame after that ends. Works headless; needs no window.
 //
 // The newest NetSystem alive is the one requests are sent on. Destroying it
 // aborts every transfer still running at once (done, ConnectionError), so a
@@ -29,17 +32,27 @@ public:
     static bool AsyncDnsAvailable();
 
     void BeginFrame() override { Poll(); }
-    // One step of every running transfer, then completion of those that ended.
+    // One step of every running transfer, then completion of those that ended
+    // and of those whose background work ended.
     void Poll();
-    std::size_t runningCount() const { return running_.size(); }
+    // Requests sent and not done yet: transferring, or using their body on the worker.
+    std::size_t runningCount() const { return running_.size() + completing_.size(); }
+    // The thread that decodes what requests received.
+    BackgroundWorker& worker() { return worker_; }
 
 private:
     friend class WebRequest;
     bool Add(WebRequest& request);
+    void AwaitBackground(WebRequest& request);
+    // Takes the request off this system, whatever stage it is in.
     void Remove(WebRequest& request);
+    void StepTransfers();
+    void CompleteBackgroundWork();
 
     void* multi_ = nullptr;
     std::vector<WebRequest*> running_;
+    std::vector<WebRequest*> completing_;  // waiting for their background work
+    BackgroundWorker worker_;
     NetSystem* previous_ = nullptr;
 };
 

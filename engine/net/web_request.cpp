@@ -8,7 +8,6 @@
 #include "engine/core/log.hpp"
 #include "engine/net/net_settings.hpp"
 #include "engine/net/net_system.hpp"
-#include "engine/render/texture.hpp"
 
 namespace engine {
 namespace {
@@ -61,28 +60,10 @@ bool DownloadHandler::Append(const char* bytes, std::size_t count) {
     return true;
 }
 
-DownloadHandlerTexture::DownloadHandlerTexture(std::size_t maxBytes) : DownloadHandler(maxBytes) {}
-DownloadHandlerTexture::~DownloadHandlerTexture() = default;
-
-bool DownloadHandlerTexture::Complete(std::string& error) {
-    // FromImageBytes checks the format and reads the dimensions before decoding anything.
-    texture_ = Texture::FromImageBytes(data());
-    std::string().swap(body());
-    if (!texture_) {
-        error = "the body is not a PNG or JPEG image within the pixel budget";
-        return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------- requests
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::make_shared<WebRequest>(std::move(url), std::make_unique<DownloadHandlerBuffer>());
-}
-
-std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
-    return std::make_shared<WebRequest>(std::move(url), std::make_unique<DownloadHandlerTexture>());
 }
 
 WebRequest::WebRequest(std::string url, std::unique_ptr<DownloadHandler> handler)
@@ -93,12 +74,6 @@ WebRequest::~WebRequest() { ReleaseTransfer(); }
 
 WaitUntil WebRequest::UntilDone() const {
     return WaitUntil{[this] { return isDone(); }};
-}
-
-std::shared_ptr<Texture> WebRequest::texture() const {
-    if (result_ != WebRequestResult::Success) return nullptr;
-    auto* t = dynamic_cast<const DownloadHandlerTexture*>(handler_.get());
-    return t ? t->texture() : nullptr;
 }
 
 void WebRequest::Send() {
@@ -152,9 +127,12 @@ void WebRequest::Send() {
         if (!std::exchange(warned, true))
             Log::Warning("net: no system certificate directory is known; only the extra CA file is trusted");
     }
-    // There is no overall time limit: how long a request may take is the
-    // caller's decision (it can Abort or release it). libcurl's own default
-    // connect timeout still frees the socket of a connect that never completes.
+    // A server that trickles or stalls must not hold a request for ever; both
+    // end it as a ConnectionError, like any failed transfer.
+    const NetSettings::LowSpeedLimit slow = NetSettings::GetLowSpeedLimit();
+    o.Set(CURLOPT_TIMEOUT_MS, static_cast<long>(NetSettings::RequestTimeout() * 1000.0))
+        .Set(CURLOPT_LOW_SPEED_LIMIT, slow.bytesPerSecond)
+        .Set(CURLOPT_LOW_SPEED_TIME, slow.seconds);
 
     if (!o.ok()) {
         ReleaseTransfer();
@@ -168,7 +146,7 @@ void WebRequest::Send() {
 }
 
 void WebRequest::Abort() {
-    if (!easy_) return;
+    if (!easy_ && !background_) return;
     ReleaseTransfer();
     Fail(WebRequestResult::ConnectionError, "aborted");
 }
@@ -182,6 +160,9 @@ void WebRequest::ReleaseTransfer() {
     if (system_) system_->Remove(*this);
     if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
     easy_ = nullptr;
+    // Work not started yet is skipped; work under way ends on its own data.
+    if (background_) background_->Cancel();
+    background_.reset();
 }
 
 void WebRequest::Finish(int curlCode) {
@@ -191,6 +172,7 @@ void WebRequest::Finish(int curlCode) {
         responseCode_ = status;
     std::string curlMessage = curlError_ && curlError_[0] ? std::string(curlError_.get())
                                                           : std::string(curl_easy_strerror(code));
+    NetSystem* system = system_;
     ReleaseTransfer();
 
     const std::string limit = std::to_string(handler_->maxBytes());
@@ -208,18 +190,36 @@ void WebRequest::Finish(int curlCode) {
     } else if (responseCode_ >= 400) {
         Fail(WebRequestResult::ProtocolError, "HTTP status " + std::to_string(responseCode_));
     } else {
-        std::string why;
-        bool ok = false;
+        std::function<void()> work;
         try {
-            ok = handler_->Complete(why);
+            work = handler_->TakeBackgroundWork();
         } catch (const std::exception& e) {
-            why = e.what();
+            Fail(WebRequestResult::DataProcessingError, e.what());
+            return;
         }
-        if (ok)
-            result_ = WebRequestResult::Success;
-        else
-            Fail(WebRequestResult::DataProcessingError, why.empty() ? "the body could not be used" : why);
+        // Finish runs inside a system's Poll, so the system is there to run the work.
+        if (work && system) {
+            background_ = system->worker().Post(std::move(work));
+            system->AwaitBackground(*this);
+            return;
+        }
+        CompleteBody();
     }
+}
+
+void WebRequest::CompleteBody() {
+    background_.reset();
+    std::string why;
+    bool ok = false;
+    try {
+        ok = handler_->Complete(why);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (ok)
+        result_ = WebRequestResult::Success;
+    else
+        Fail(WebRequestResult::DataProcessingError, why.empty() ? "the body could not be used" : why);
 }
 
 // Called by libcurl inside NetSystem::Poll. Returning less than given aborts the transfer.

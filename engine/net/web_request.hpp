@@ -9,24 +9,28 @@
 //
 // Transfers advance only inside NetSystem::BeginFrame, on the main thread, and
 // never block it. Whoever holds the last reference to a request owns it:
-// releasing it mid-transfer aborts the transfer and frees its connection.
+// releasing it mid-transfer aborts the transfer and frees its connection;
+// releasing it while its body is used on the worker thread drops the result.
+// Pictures: see WebRequestTexture (engine/render/texture_download.hpp).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
 #include "engine/core/routine.hpp"
+#include "engine/net/background_worker.hpp"
 
 namespace engine {
 
 class NetSystem;
-class Texture;
 
 enum class WebRequestResult {
     InProgress,           // not sent yet, or still running
     Success,
-    ConnectionError,      // no connection, TLS or certificate failure, refused protocol or redirect, aborted
+    ConnectionError,      // no connection, TLS or certificate failure, refused protocol or redirect,
+                          // over the time or low-speed limit (NetSettings), aborted
     ProtocolError,        // the server answered with an HTTP status of 400 or more
     DataProcessingError,  // the body broke a size limit or could not be decoded
 };
@@ -51,8 +55,14 @@ public:
     // Engine use, while the transfer runs: false, keeping nothing more, once
     // the body would grow past the limit.
     bool Append(const char* bytes, std::size_t count);
-    // Engine use, once the whole body arrived with a success status: false and
-    // a reason when the body is unusable.
+    // Engine use, once the whole body arrived with a success status: work that
+    // must not hold up a frame (decoding a picture), taken before Complete and
+    // run on the NetSystem's worker thread. It must own what it uses (move the
+    // body into it): the handler may be gone by the time it runs. Empty: none.
+    virtual std::function<void()> TakeBackgroundWork() { return {}; }
+    // Engine use, on the main thread, once the whole body arrived with a
+    // success status and any background work ended: false and a reason when
+    // the body is unusable.
     virtual bool Complete(std::string& /*error*/) { return true; }
     // Engine use: a refused body is of no use to anyone; frees it.
     void Discard() { std::string().swap(body_); }
@@ -72,29 +82,12 @@ public:
     explicit DownloadHandlerBuffer(std::size_t maxBytes = kDefaultMaxBytes) : DownloadHandler(maxBytes) {}
 };
 
-// Decodes a PNG or JPEG body into a texture (refusing images over the pixel
-// budget of Texture::FromImageBytes) and then drops the encoded bytes.
-class DownloadHandlerTexture final : public DownloadHandler {
-public:
-    static constexpr std::size_t kDefaultMaxBytes = std::size_t{8} << 20;
-    explicit DownloadHandlerTexture(std::size_t maxBytes = kDefaultMaxBytes);
-    ~DownloadHandlerTexture() override;
-
-    const std::shared_ptr<Texture>& texture() const { return texture_; }
-    bool Complete(std::string& error) override;
-
-private:
-    std::shared_ptr<Texture> texture_;
-};
-
 class WebRequest {
 public:
     // A GET whose body is kept as text (at most 1 MiB).
     static std::shared_ptr<WebRequest> Get(std::string url);
-    // A GET whose body is decoded into a texture (at most 8 MiB, PNG or JPEG).
-    static std::shared_ptr<WebRequest> GetTexture(std::string url);
 
-    // For other limits or handlers; Get and GetTexture cover the usual cases.
+    // For other limits or handlers; Get covers the usual case.
     WebRequest(std::string url, std::unique_ptr<DownloadHandler> handler);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
@@ -109,8 +102,9 @@ public:
 
     const std::string& url() const { return url_; }
     bool sent() const { return sent_; }
-    // There is no time limit of our own: a server that never finishes leaves
-    // this false until the request is aborted or released.
+    // A server that never finishes leaves this false until the time limit or
+    // the low-speed limit of NetSettings ends the request, or it is aborted or
+    // released. A body used on the worker thread is done once that ends.
     bool isDone() const { return result_ != WebRequestResult::InProgress; }
     WebRequestResult result() const { return result_; }
     // The HTTP status of the last response (after redirects); known as soon as
@@ -127,13 +121,13 @@ public:
 
     DownloadHandler& downloadHandler() const { return *handler_; }
     const std::string& text() const { return handler_->text(); }
-    // The decoded image of a successful texture request; null otherwise.
-    std::shared_ptr<Texture> texture() const;
 
 private:
     friend class NetSystem;
 
     void Finish(int curlCode);
+    // The main-thread end of a successful transfer: the handler's Complete.
+    void CompleteBody();
     void Fail(WebRequestResult result, std::string error);
     void ReleaseTransfer();
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
@@ -153,6 +147,8 @@ private:
     std::size_t headerBytes_ = 0;
     bool bodyTooLarge_ = false;
     bool headersTooLarge_ = false;
+    // The body's background work, while it runs.
+    std::shared_ptr<BackgroundWorker::Ticket> background_;
 };
 
 }  // namespace engine

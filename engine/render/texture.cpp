@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include <stb/stb_image.h>
-
 #include "engine/core/log.hpp"
 #include "engine/render/gpu.hpp"
+#include "engine/render/texture_decode.hpp"
 
 namespace engine {
 namespace {
-
-// Decoding an image a server sent must not be able to allocate without bound.
-constexpr long long kMaxDecodePixels = 4096LL * 4096LL;
-
-bool IsPng(std::span<const std::uint8_t> b) {
-    static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
-}
-bool IsJpeg(std::span<const std::uint8_t> b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -33,6 +23,11 @@ Texture::Texture(int width, int height, TextureFormat format)
         floats_.assign(n, 0.0f);
 }
 
+Texture::Texture(int width, int height, std::vector<std::uint8_t>&& rgba)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(TextureFormat::RGBA8), bytes_(std::move(rgba)) {
+    bytes_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+}
+
 Texture::~Texture() { gpu::ForgetTexture(*this); }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const std::uint8_t> rgba) {
@@ -43,31 +38,17 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<co
 }
 
 std::shared_ptr<Texture> Texture::FromImageBytes(std::span<const std::uint8_t> bytes) {
-    if (!IsPng(bytes) && !IsJpeg(bytes)) {
-        Log::Warning("image is neither PNG nor JPEG");
+    DecodedImage image = DecodeImage(bytes);
+    if (!image.ok()) {
+        Log::Warning("image refused: " + image.error);
         return nullptr;
     }
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
-    int w = 0, h = 0, comp = 0;
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    int len = static_cast<int>(bytes.size());
-    if (!stbi_info_from_memory(data, len, &w, &h, &comp) || w <= 0 || h <= 0 ||
-        static_cast<long long>(w) * h > kMaxDecodePixels) {
-        Log::Warning("image refused: unreadable header or too many pixels");
-        return nullptr;
-    }
-    stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
-    if (!pixels) {
-        Log::Warning(std::string("image could not be decoded: ") + stbi_failure_reason());
-        return nullptr;
-    }
-    auto t = std::make_shared<Texture>(w, h);
-    // Images arrive top row first; textures keep the bottom row first.
-    std::size_t row = static_cast<std::size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(t->bytes_.data() + static_cast<std::size_t>(h - 1 - y) * row, pixels + y * row, row);
-    stbi_image_free(pixels);
-    return t;
+    return FromDecoded(std::move(image));
+}
+
+std::shared_ptr<Texture> Texture::FromDecoded(DecodedImage&& image) {
+    if (!image.ok() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return nullptr;
+    return std::make_shared<Texture>(image.width, image.height, std::move(image.rgba));
 }
 
 std::shared_ptr<Texture> Texture::White() {

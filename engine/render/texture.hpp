@@ -19,17 +19,25 @@ enum class WrapMode { Clamp, Repeat };
 // runs and tests can read them); the renderer uploads them when a GPU exists,
 // after Apply(). Render textures are drawn into on the GPU and read back on
 // request (see render_texture.hpp).
+struct DecodedImage;
+
 class Texture : public Object {
 public:
     Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+    // Takes over RGBA8 pixels laid out as bytes() (width*height*4 bytes, rows
+    // from the bottom), without copying them.
+    Texture(int width, int height, std::vector<std::uint8_t>&& rgba);
     ~Texture() override;  // frees the GPU copy too
 
     // RGBA8 pixels, width*height*4 bytes, rows from the bottom: pixel (0, 0)
     // is the bottom-left corner and uv (0, 0) samples it.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const std::uint8_t> rgba);
     // PNG or JPEG bytes (stored bottom row first, like every texture); nullptr
-    // with a logged warning for anything else or for an image over the pixel budget.
+    // with a logged warning for anything else or for an image over the default
+    // ImageLimits (texture_decode.hpp). Decodes on the calling thread.
     static std::shared_ptr<Texture> FromImageBytes(std::span<const std::uint8_t> bytes);
+    // The pixels of a successful decode, taken over without a copy; nullptr when it failed.
+    static std::shared_ptr<Texture> FromDecoded(DecodedImage&& image);
     static std::shared_ptr<Texture> White();
 
     int width() const { return width_; }

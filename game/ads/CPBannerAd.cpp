@@ -4,6 +4,7 @@
 #include "engine/net/web_request.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/render/texture_download.hpp"
 #include "game/ads/CPManager.hpp"
 
 namespace game {
@@ -54,11 +55,11 @@ void CPBannerAd::SetupAd(pugi::xml_node entry) {
 }
 
 engine::Routine CPBannerAd::DownloadBannerAdImageCo(std::string adimagelink) {
-    auto request = engine::WebRequest::GetTexture(std::move(adimagelink));
+    auto request = engine::WebRequestTexture::Get(std::move(adimagelink));
     request->Send();
     co_await request->UntilDone();
     if (request->result() != engine::WebRequestResult::Success) co_return;
-    std::shared_ptr<engine::Texture> picture = request->texture();
+    std::shared_ptr<engine::Texture> picture = engine::WebRequestTexture::GetContent(*request);
     if (!picture || !AdImage || !MyAdBtn || !AdBtnObj) co_return;
     AdImage->set_sprite(engine::Sprite::Whole(std::move(picture)));
     engine::Ref<CPBannerAd> self = this;

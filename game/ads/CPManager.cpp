@@ -6,6 +6,7 @@
 #include "engine/core/random.hpp"
 #include "engine/net/web_request.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/render/texture_download.hpp"
 
 namespace game {
 
@@ -131,11 +132,11 @@ void CPManager::LoadInterstitialAd() {
 }
 
 engine::Routine CPManager::DownloadInterstitialAdImageCo(std::string imagelink) {
-    auto request = engine::WebRequest::GetTexture(std::move(imagelink));
+    auto request = engine::WebRequestTexture::Get(std::move(imagelink));
     request->Send();
     co_await request->UntilDone();
     if (request->result() == engine::WebRequestResult::Success) {
-        InterstitialAdTexture = request->texture();
+        InterstitialAdTexture = engine::WebRequestTexture::GetContent(*request);
         if (InterstitialAdTexture) IsInterstitialAdReadyToDisplay = true;
     }
 }

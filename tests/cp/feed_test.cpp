@@ -158,6 +158,7 @@ TEST_F(InterstitialTest, APictureThatFailsLeavesItUnreadyUntilTheNextPick) {
     } cases[] = {
         {"missing", HttpResponse::Status(404)},
         {"not an image", HttpResponse::Text("<html>nope</html>", "image/png")},
+        {"a header claiming 20000 x 20000", HttpResponse::Bytes(PngClaiming(Png(4, 4), 20000, 20000), "image/png")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +175,16 @@ TEST_F(InterstitialTest, APictureThatFailsLeavesItUnreadyUntilTheNextPick) {
         ASSERT_TRUE(FramesUntil([&] { return m->IsInterstitialAdReady(); }));
         EXPECT_NE(m->GetInterstitialAdImage(), nullptr);
     }
+}
+
+TEST_F(InterstitialTest, APictureOverTheBudgetIsReducedNotRefused) {
+    ServePng("/img/big.png", 4096, 4096);
+    WithInterstitials(Ad("com.x.a", Url("/img/big.png"), "https://s.example/a"));
+    m->LoadInterstitialAd();
+    ASSERT_TRUE(FramesUntil([&] { return m->IsInterstitialAdReady(); }));
+    ASSERT_NE(m->GetInterstitialAdImage(), nullptr);
+    EXPECT_EQ(m->GetInterstitialAdImage()->width(), 1366);
+    EXPECT_EQ(m->GetInterstitialAdImage()->height(), 1366);
 }
 
 TEST_F(InterstitialTest, PicksAreUniformAndIndependent) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "engine/net/net_settings.hpp"
 #include "engine/net/net_system.hpp"
 #include "engine/net/web_request.hpp"
+#include "engine/render/texture_download.hpp"
 #include "tests/net/server/https_test_server.hpp"
 
 namespace engine {
@@ -48,6 +50,8 @@ struct NetTest : ::testing::Test {
         ASSERT_TRUE(engine::NetSettings::SetExtraCaFile(cert.certFile));
     }
     void TearDown() override {
+        engine::NetSettings::SetRequestTimeout(engine::NetSettings::kDefaultRequestTimeout);
+        engine::NetSettings::SetLowSpeedLimit({});
         engine::NetSettings::SetExtraCaFile({});
         engine::NetSettings::SetSystemCaDirectory({});
     }
@@ -74,7 +78,7 @@ struct NetTest : ::testing::Test {
         return Finished(engine::WebRequest::Get(server->Url(path)));
     }
     std::shared_ptr<engine::WebRequest> FetchTexture(const std::string& path) {
-        return Finished(engine::WebRequest::GetTexture(server->Url(path)));
+        return Finished(engine::WebRequestTexture::Get(server->Url(path)));
     }
 };
 
@@ -90,4 +94,35 @@ inline std::string EncodeImage(bool png, int w, int h, const std::vector<unsigne
     else
         stbi_write_jpg_to_func(sink, &out, w, h, 4, rgba.data(), 95);
     return out;
+}
+
+// The same PNG with a header that claims w x h pixels (its checksum made
+// right, so only the size can be objected to): a small body claiming a huge picture.
+inline std::string PngClaiming(std::string png, std::uint32_t w, std::uint32_t h) {
+    // Signature (8), IHDR length (4), "IHDR" (4), width, height, 5 more bytes, CRC.
+    for (int i = 0; i < 4; ++i) {
+        png[16 + static_cast<std::size_t>(i)] = static_cast<char>(w >> (24 - 8 * i));
+        png[20 + static_cast<std::size_t>(i)] = static_cast<char>(h >> (24 - 8 * i));
+    }
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 12 + 4 + 13; ++i) {
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int b = 0; b < 8; ++b) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) png[29 + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// The same JPEG with a frame header that claims w x h pixels.
+inline std::string JpegClaiming(std::string jpeg, std::uint16_t w, std::uint16_t h) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF && (static_cast<unsigned char>(jpeg[i + 1]) & 0xFE) == 0xC0) {
+            jpeg[i + 5] = static_cast<char>(h >> 8);
+            jpeg[i + 6] = static_cast<char>(h & 0xFF);
+            jpeg[i + 7] = static_cast<char>(w >> 8);
+            jpeg[i + 8] = static_cast<char>(w & 0xFF);
+            break;
+        }
+    return jpeg;
 }

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cmath>
 #include <string>
 
 #include "engine/core/routine.hpp"
@@ -11,6 +13,8 @@ using engine::WebRequestResult;
 using bt_test::HttpResponse;
 
 namespace {
+
+std::shared_ptr<engine::Texture> Picture(const WebRequest& r) { return engine::WebRequestTexture::GetContent(r); }
 
 const char* kFeed = "<?xml version=\"1.0\"?>\n<feed><promo id=\"1\" image=\"a.png\"/></feed>\n";
 
@@ -26,7 +30,7 @@ TEST_F(NetTest, TextGetSucceedsOverVerifiedHttpsByAddressAndByName) {
         EXPECT_EQ(r->responseCode(), 200);
         EXPECT_EQ(r->text(), kFeed);
         EXPECT_TRUE(r->error().empty());
-        EXPECT_EQ(r->texture(), nullptr);
+        EXPECT_EQ(Picture(*r), nullptr);
     }
     EXPECT_EQ(server->RequestCount("/feed.xml"), 2);
 }
@@ -101,7 +105,7 @@ TEST_F(NetTest, BodiesAndHeadersOverTheirLimitsAreRefused) {
         SCOPED_TRACE(c.name);
         std::string path = "/limit/" + std::to_string(n++);
         server->Serve(path, c.response);
-        auto r = c.texture ? Finished(WebRequest::GetTexture(server->Url(path))) : FetchText(path);
+        auto r = c.texture ? Finished(engine::WebRequestTexture::Get(server->Url(path))) : FetchText(path);
         EXPECT_EQ(r->result(), c.result) << r->error();
         // A refused body is not kept, even in part.
         EXPECT_EQ(r->text().size(), c.result == WebRequestResult::Success ? textMax : 0u);
@@ -221,6 +225,47 @@ TEST_F(NetTest, ShuttingNetworkingDownAbortsRunningRequestsAtOnce) {
     EXPECT_EQ(FetchText("/feed.xml")->result(), WebRequestResult::Success);
 }
 
+TEST_F(NetTest, ATricklingServerEndsAsAConnectionErrorAtTheTimeOrSpeedLimit) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        HttpResponse response;
+        double timeout;
+        engine::NetSettings::LowSpeedLimit slow;
+        const char* says;  // in libcurl's message
+    } cases[] = {
+        {"slower than the low-speed limit", HttpResponse::Trickle(1, 100ms), 30.0, {1000, 1}, "too slow"},
+        {"fast enough, but never ending", HttpResponse::Trickle(100, 20ms), 1.0, {10, 10}, "timed out"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(engine::NetSettings::SetRequestTimeout(c.timeout));
+        ASSERT_TRUE(engine::NetSettings::SetLowSpeedLimit(c.slow));
+        std::string path = "/trickle/" + std::to_string(n++);
+        server->Serve(path, c.response);
+        auto r = WebRequest::Get(server->Url(path));
+        r->Send();
+        ASSERT_TRUE(FramesUntil([&] { return r->responseCode() == 200; }));
+        ASSERT_TRUE(FramesUntil([&] { return r->isDone(); }));
+        EXPECT_EQ(r->result(), WebRequestResult::ConnectionError);
+        EXPECT_NE(r->error().find(c.says), std::string::npos) << r->error();
+        EXPECT_TRUE(FramesUntil([&] { return server->OpenConnections() == 0; }));
+    }
+}
+
+TEST(NetSettingsLimits, RefuseWhatIsNoTimeOrSpeed) {
+    for (double s : {0.0, -1.0, std::nan(""), 1e9}) {
+        EXPECT_FALSE(engine::NetSettings::SetRequestTimeout(s)) << s;
+        EXPECT_EQ(engine::NetSettings::RequestTimeout(), engine::NetSettings::kDefaultRequestTimeout);
+    }
+    for (engine::NetSettings::LowSpeedLimit l : {engine::NetSettings::LowSpeedLimit{0, 10},
+                                                 engine::NetSettings::LowSpeedLimit{100, 0}}) {
+        EXPECT_FALSE(engine::NetSettings::SetLowSpeedLimit(l));
+        EXPECT_EQ(engine::NetSettings::GetLowSpeedLimit().seconds, 10);
+    }
+}
+
 TEST(WebRequestWithoutNetworking, IsDoneAtOnceWithAConnectionError) {
     ASSERT_EQ(engine::NetSystem::Current(), nullptr);
     auto r = WebRequest::Get("https://127.0.0.1:1/");
@@ -246,7 +291,7 @@ TEST_F(NetTest, PngAndJpegDownloadsBecomeTexturesOfTheRightSizeAndColour) {
     server->Serve("/promo.png", HttpResponse::Bytes(png, "image/png"));
     auto r = FetchTexture("/promo.png");
     ASSERT_EQ(r->result(), WebRequestResult::Success) << r->error();
-    auto t = r->texture();
+    auto t = Picture(*r);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width(), 3);
     EXPECT_EQ(t->height(), 2);
@@ -264,11 +309,11 @@ TEST_F(NetTest, PngAndJpegDownloadsBecomeTexturesOfTheRightSizeAndColour) {
     server->Serve("/promo.jpg", HttpResponse::Bytes(EncodeImage(false, 16, 8, flat), "image/jpeg"));
     auto j = FetchTexture("/promo.jpg");
     ASSERT_EQ(j->result(), WebRequestResult::Success) << j->error();
-    ASSERT_NE(j->texture(), nullptr);
-    EXPECT_EQ(j->texture()->width(), 16);
-    EXPECT_EQ(j->texture()->height(), 8);
+    ASSERT_NE(Picture(*j), nullptr);
+    EXPECT_EQ(Picture(*j)->width(), 16);
+    EXPECT_EQ(Picture(*j)->height(), 8);
     for (glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(15, 7), glm::ivec2(8, 4)}) {
-        glm::vec4 c = j->texture()->GetPixel(p.x, p.y);
+        glm::vec4 c = Picture(*j)->GetPixel(p.x, p.y);
         EXPECT_NEAR(c.x, 200 / 255.0f, 0.03f);
         EXPECT_NEAR(c.y, 40 / 255.0f, 0.03f);
         EXPECT_NEAR(c.z, 90 / 255.0f, 0.03f);
@@ -278,13 +323,7 @@ TEST_F(NetTest, PngAndJpegDownloadsBecomeTexturesOfTheRightSizeAndColour) {
 
 TEST_F(NetTest, BodiesThatAreNotUsableImagesAreRefused) {
     const auto png = EncodeImage(true, 4, 4, std::vector<unsigned char>(4 * 4 * 4, 200));
-    std::string huge = png;  // the header claims 20000 x 20000, far over the pixel budget
-    for (int i : {16, 20}) {
-        huge[static_cast<std::size_t>(i) + 0] = 0;
-        huge[static_cast<std::size_t>(i) + 1] = 0;
-        huge[static_cast<std::size_t>(i) + 2] = static_cast<char>(20000 >> 8);
-        huge[static_cast<std::size_t>(i) + 3] = static_cast<char>(20000 & 0xFF);
-    }
+    const std::string huge = PngClaiming(png, 20000, 20000);
     const struct {
         const char* name;
         std::string body;
@@ -292,7 +331,7 @@ TEST_F(NetTest, BodiesThatAreNotUsableImagesAreRefused) {
         {"html page", "<html><body>not an image</body></html>"},
         {"empty", ""},
         {"gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;"},
-        {"png over the pixel budget", huge},
+        {"png claiming far more pixels than any picture is allowed", huge},
         {"truncated png", png.substr(0, png.size() / 2)},
         {"jpeg signature and nothing else", "\xFF\xD8\xFF\xE0garbage"},
     };
@@ -304,13 +343,13 @@ TEST_F(NetTest, BodiesThatAreNotUsableImagesAreRefused) {
         auto r = FetchTexture(path);
         EXPECT_EQ(r->result(), WebRequestResult::DataProcessingError) << r->error();
         EXPECT_EQ(r->responseCode(), 200);
-        EXPECT_EQ(r->texture(), nullptr);
+        EXPECT_EQ(Picture(*r), nullptr);
         EXPECT_FALSE(r->error().empty());
     }
     // An image request that gets an error page is a protocol error, not a decoding one.
     auto missing = FetchTexture("/no-such-image.png");
     EXPECT_EQ(missing->result(), WebRequestResult::ProtocolError);
-    EXPECT_EQ(missing->texture(), nullptr);
+    EXPECT_EQ(Picture(*missing), nullptr);
 }
 
 // ---------------------------------------------------------------- routines

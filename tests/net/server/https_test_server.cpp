@@ -137,6 +137,14 @@ HttpResponse HttpResponse::Endless() {
     return r;
 }
 
+HttpResponse HttpResponse::Trickle(std::size_t bytes, std::chrono::milliseconds interval) {
+    HttpResponse r = Endless();
+    r.kind = Kind::Trickle;
+    r.trickleBytes = bytes;
+    r.trickleInterval = interval;
+    return r;
+}
+
 // ---------------------------------------------------------------- server
 
 HttpsTestServer::HttpsTestServer(const TestCertificate& cert) {
@@ -284,6 +292,12 @@ void HttpsTestServer::Handle(int fd) {
                         while (c.Read(buf, sizeof buf) > 0) {
                         }
                     break;
+                case HttpResponse::Kind::Trickle: {
+                    std::string step(r.trickleBytes, 't');
+                    if (c.WriteAll(head))
+                        while (!stopping_ && c.WriteAll(step)) std::this_thread::sleep_for(r.trickleInterval);
+                    break;
+                }
                 case HttpResponse::Kind::EndlessBody: {
                     std::string chunk(16 * 1024, 'x');
                     if (c.WriteAll(head))

@@ -13,6 +13,7 @@
 //
 // Paths not served answer 404. Every connection is answered once and closed.
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -56,12 +57,16 @@ struct HttpResponse {
         Complete,            // status, headers, body, close
         HeadersThenSilence,  // status and headers announcing a body that never comes
         EndlessBody,         // status, headers, then body bytes until the client hangs up
+        Trickle,             // status, headers, then a few body bytes at a time, slowly, until the client hangs up
     };
     Kind kind = Kind::Complete;
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // Content-Type among them
     bool sendContentLength = true;  // false: the body ends when the connection closes
+    // Trickle: this many bytes every interval.
+    std::size_t trickleBytes = 1;
+    std::chrono::milliseconds trickleInterval{100};
 
     static HttpResponse Text(std::string body, std::string contentType = "text/plain");
     static HttpResponse Bytes(std::string body, std::string contentType);
@@ -69,6 +74,7 @@ struct HttpResponse {
     static HttpResponse Redirect(std::string location, int status = 302);
     static HttpResponse Silence();
     static HttpResponse Endless();
+    static HttpResponse Trickle(std::size_t bytes, std::chrono::milliseconds interval);
 };
 
 class HttpsTestServer {
