@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/args.hpp"
 #include "app/engine_host.hpp"
 #include "app/options.hpp"
 #include "app/runner_commands.hpp"
@@ -18,6 +19,7 @@
 #include "engine/platform/paths.hpp"
 #include "engine/store/store.hpp"
 #include "game/ads/CPManager.hpp"
+#include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/test_network.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/sandbox.hpp"
@@ -33,13 +35,7 @@ bool HasDisplay() {
 
 int SceneArgument(engine::World& world, const std::string& scene) {
     if (scene.empty()) return 0;
-    int index = world.SceneIndex(scene);
-    if (index < 0) {
-        char* end = nullptr;
-        long v = std::strtol(scene.c_str(), &end, 10);
-        if (end && *end == '\0') index = static_cast<int>(v);
-    }
-    return index >= 0 && index < world.sceneCount() ? index : -1;
+    return ReadScene(world, scene).value_or(-1);
 }
 
 // Undoes what a run set up in process-wide state, so tests can run the app twice.
@@ -94,7 +90,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // Headless runs never hand addresses to the desktop; they only record them.
     engine::platform::SetRecordOnly(opt.headless);
     // Tests start the app more than once in a process: each run starts like a fresh launch.
-    ResetSharedFlags();
+    game::SharedFlags::Reset();
     auto& ads = mobile_ads::TestNetwork::Get();
     ads.Reset();
     ads.ApplyMode(opt.ads);
@@ -142,6 +138,12 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     for (long long n = 0; (frames < 0 || n < frames) && !host.quitRequested(); ++n) {
         if (!opt.screenshot.empty() && n == frames - 1) host.RequestScreenshot(opt.screenshot);
         host.RunFrame();
+    }
+    // A screenshot asked for and not written is the run's failure, whatever stopped it.
+    if (!opt.screenshot.empty() && host.ScreenshotResult() != true) {
+        err << "brambleton: screenshot '" << opt.screenshot << "' was not written"
+            << (host.ScreenshotResult() ? " (see the log)" : ": no frame was drawn for it") << "\n";
+        return 1;
     }
     return 0;
 }

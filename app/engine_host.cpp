@@ -156,4 +156,9 @@ bool EngineHost::RequestScreenshot(const std::string& file) {
     return true;
 }
 
+std::optional<bool> EngineHost::ScreenshotResult() const {
+    if (!window_) return false;
+    return render_->screenshotSaved();
+}
+
 }  // namespace app

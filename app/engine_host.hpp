@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/options.hpp"
@@ -52,6 +53,8 @@ public:
     void RunFrame();
     // Saved at the end of the next drawn frame; false headless.
     bool RequestScreenshot(const std::string& file);
+    // Since the last request: empty until a frame was drawn, then whether the file was written.
+    std::optional<bool> ScreenshotResult() const;
 
 private:
     void HandleEvent(const union SDL_Event& e);

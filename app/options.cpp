@@ -1,153 +1,210 @@
 #include "app/options.hpp"
 
-#include <charconv>
-#include <cmath>
+#include <functional>
+
+#include "app/args.hpp"
 
 namespace app {
 namespace {
 
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
-    const char* b = s.data();
-    const char* e = s.data() + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e;
+// One flag: how it is written, the help line, what its value must be and
+// where it goes. A flag without a value word is a switch.
+struct Flag {
+    const char* name;
+    const char* value;  // "N", "FILE", ...; nullptr for a switch
+    const char* help;
+    const char* takes;  // what a bad value is told it should be
+    std::function<bool(Options& o, const std::string& v)> apply;  // false: a bad value
+};
+
+// A port after the host of https://host[:port] (IPv6 hosts in brackets).
+bool PortInRange(const std::string& address) {
+    const std::string scheme = "https://";
+    if (address.rfind(scheme, 0) != 0) return true;  // the game refuses the rest itself
+    std::string host = address.substr(scheme.size());
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    std::size_t colon = host.rfind(':');
+    if (colon == std::string::npos || (host.front() == '[' && host.rfind(']') > colon)) return true;
+    return ReadInteger<int>(std::string_view(host).substr(colon + 1), 1, 65535).has_value();
+}
+
+const std::vector<Flag>& Flags() {
+    static const std::vector<Flag> flags = {
+        {"--headless", nullptr, "no window, no audio device, manual clock", nullptr,
+         [](Options& o, const std::string&) { return o.headless = true; }},
+        {"--frame-time", "S", "seconds per frame on the manual clock (default 1/60)", "seconds from 0.0001 to 10",
+         [](Options& o, const std::string& v) {
+             auto d = ReadReal(v, 1e-4, 10);
+             if (d) o.frameTime = *d;
+             return d.has_value();
+         }},
+        {"--frames", "N", "run N frames, then exit", "a whole number from 0 to 10000000",
+         [](Options& o, const std::string& v) {
+             auto n = ReadInteger<long long>(v, 0, kMaxFrames);
+             if (n) o.frames = *n;
+             return n.has_value();
+         }},
+        {"--window", "WxH", "window size (default 1280x720)", "WIDTHxHEIGHT from 64 to 16384, like 1280x720",
+         [](Options& o, const std::string& v) {
+             auto x = v.find('x');
+             if (x == std::string::npos) return false;
+             auto w = ReadInteger<int>(std::string_view(v).substr(0, x), 64, 16384);
+             auto h = ReadInteger<int>(std::string_view(v).substr(x + 1), 64, 16384);
+             if (!w || !h) return false;
+             o.windowWidth = *w;
+             o.windowHeight = *h;
+             return true;
+         }},
+        {"--fullscreen", nullptr, "fill the screen", nullptr,
+         [](Options& o, const std::string&) { return o.fullscreen = true; }},
+        {"--fps", "N", "frame cap of a windowed run (default 60, 0 for none)", "frames per second from 0 to 1000",
+         [](Options& o, const std::string& v) {
+             auto d = ReadReal(v, 0, 1000);
+             if (d) o.fps = *d;
+             return d.has_value();
+         }},
+        {"--idle-fps", "N", "frame cap after 3 s without input (default 10, 0 to keep --fps)",
+         "frames per second from 0 to 1000",
+         [](Options& o, const std::string& v) {
+             auto d = ReadReal(v, 0, 1000);
+             if (d) o.idleFps = *d;
+             return d.has_value();
+         }},
+        {"--screenshot", "FILE", "write a PNG of the frame after --frames N (default 120), then exit", "a file name",
+         [](Options& o, const std::string& v) {
+             o.screenshot = v;
+             return !v.empty();
+         }},
+        {"--ads", "fill|nofill|flaky", "how the local test ad network answers (default fill)",
+         "fill, nofill or flaky",
+         [](Options& o, const std::string& v) {
+             o.ads = v;
+             return v == "fill" || v == "nofill" || v == "flaky";
+         }},
+        {"--ca-file", "PATH", "also trust the certificates in this PEM file for HTTPS", "a readable file",
+         [](Options& o, const std::string& v) {
+             o.caFile = v;
+             return !v.empty();
+         }},
+        {"--cp-server", "URL", "the cross-promotion server, https://host[:port]",
+         "https://host[:port] with a port from 1 to 65535",
+         [](Options& o, const std::string& v) {
+             o.cpServer = v;
+             return PortInRange(v);
+         }},
+        {"--car", "N", "the sandbox's vehicle, 1 .. 5 (default 1)", "a vehicle number from 1 to 5",
+         [](Options& o, const std::string& v) {
+             auto n = ReadInteger<int>(v, 1, 5);
+             if (n) o.car = *n;
+             return n.has_value();
+         }},
+        {"--store", "PATH", "the save file (default $XDG_DATA_HOME/brambleton/prefs.sqlite)", "a file name",
+         [](Options& o, const std::string& v) {
+             o.storePath = v;
+             return true;
+         }},
+        {"--log", "FILE", "the log file (default $XDG_STATE_HOME/brambleton/brambleton.log)", "a file name",
+         [](Options& o, const std::string& v) {
+             o.logPath = v;
+             return true;
+         }},
+        {"--seed", "N", "seed the random generator", "a whole number from 0 to 18446744073709551615",
+         [](Options& o, const std::string& v) {
+             auto n = ReadInteger<unsigned long long>(v);
+             if (n) o.seed = *n;
+             return n.has_value();
+         }},
+        {"--scene", "NAME|INDEX", "start in this scene instead of the boot scene", "a scene name or index",
+         [](Options& o, const std::string& v) {
+             o.scene = v;
+             return !v.empty();
+         }},
+        {"--script", "FILE|-", "run a scenario script (see README), then exit with its result", "a file name or -",
+         [](Options& o, const std::string& v) {
+             o.script = v;
+             return !v.empty();
+         }},
+        {"--version", nullptr, "print the version", nullptr,
+         [](Options& o, const std::string&) { return o.showVersion = true; }},
+        {"--help", nullptr, "print this text", nullptr, [](Options& o, const std::string&) { return o.showHelp = true; }},
+    };
+    return flags;
+}
+
+const Flag* FindFlag(const std::string& name) {
+    for (const Flag& f : Flags())
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+// Each word into the options it sets; false and an error at the first bad one.
+bool ReadFlags(const std::vector<std::string>& args, Options& o, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const Flag* flag = FindFlag(args[i] == "-h" ? "--help" : args[i]);
+        if (!flag) {
+            error = "unknown flag '" + Printable(args[i]) + "'";
+            return false;
+        }
+        std::string value;
+        if (flag->value) {
+            if (i + 1 >= args.size()) {
+                error = std::string(flag->name) + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (!flag->apply(o, value)) {
+            error = std::string(flag->name) + " takes " + flag->takes + ", not '" + Printable(value) + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Flags that cannot go together.
+bool CheckCombinations(const Options& o, std::string& error) {
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs a window; drop --headless (under no display use xvfb-run)";
+        return false;
+    }
+    if (!o.screenshot.empty() && o.frames == 0) {
+        error = "--screenshot needs at least one frame to take; drop --frames 0";
+        return false;
+    }
+    return true;
+}
+
+// Files read at start-up are regular files: a folder or a FIFO would pass for
+// an empty script or hang the start.
+bool CheckInputFiles(const Options& o, std::string& error) {
+    for (auto [flag, path] : {std::pair{"--script", &o.script}, std::pair{"--ca-file", &o.caFile}}) {
+        if (path->empty() || (*path == "-" && std::string_view(flag) == "--script")) continue;
+        std::string why = CheckReadableFile(*path);
+        if (!why.empty()) {
+            error = std::string(flag) + " '" + Printable(*path) + "' " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 const char* UsageText() {
-    return "usage: brambleton [flags]\n"
-           "  --headless            no window, no audio device, manual clock\n"
-           "  --frame-time S        seconds per frame on the manual clock (default 1/60)\n"
-           "  --frames N            run N frames, then exit\n"
-           "  --window WxH          window size (default 1280x720)\n"
-           "  --fullscreen          fill the screen\n"
-           "  --fps N               frame cap of a windowed run (default 60, 0 for none)\n"
-           "  --idle-fps N          frame cap after 3 s without input (default 10, 0 to keep --fps)\n"
-           "  --screenshot FILE     write a PNG of the frame after --frames N (default 120), then exit\n"
-           "  --ads fill|nofill|flaky  how the local test ad network answers (default fill)\n"
-           "  --ca-file PATH        also trust the certificates in this PEM file for HTTPS\n"
-           "  --car N               the sandbox's vehicle, 1 .. 5 (default 1)\n"
-           "  --cp-server URL       the cross-promotion server, https://host[:port]\n"
-           "  --store PATH          the saved-progress file (default $XDG_DATA_HOME/brambleton/prefs.sqlite)\n"
-           "  --log FILE            the log file (default $XDG_STATE_HOME/brambleton/brambleton.log)\n"
-           "  --seed N              seed the random generator\n"
-           "  --scene NAME|INDEX    start in this scene instead of the boot scene\n"
-           "  --script FILE|-       run a scenario script (see README), then exit with its result\n"
-           "  --version             print the version\n"
-           "  --help                print this text\n";
+    static const std::string text = [] {
+        std::string s = "usage: brambleton [flags]\n";
+        for (const Flag& f : Flags()) {
+            std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+            s += left + std::string(left.size() < 24 ? 24 - left.size() : 2, ' ') + f.help + "\n";
+        }
+        return s;
+    }();
+    return text.c_str();
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.showHelp = true;
-        } else if (a == "--version") {
-            o.showVersion = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--frame-time") {
-            if (!value(v)) return std::nullopt;
-            double d = 0;
-            if (!ParseNumber(v, d) || !(d > 0) || !std::isfinite(d) || d > 10) {
-                error = "--frame-time takes seconds between 0 and 10, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.frameTime = d;
-        } else if (a == "--frames") {
-            if (!value(v)) return std::nullopt;
-            long long n = 0;
-            if (!ParseNumber(v, n) || n < 0) {
-                error = "--frames takes a whole number, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.frames = n;
-        } else if (a == "--window") {
-            if (!value(v)) return std::nullopt;
-            auto x = v.find('x');
-            int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-                w < 64 || h < 64 || w > 16384 || h > 16384) {
-                error = "--window takes WIDTHxHEIGHT, like 1280x720, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.windowWidth = w;
-            o.windowHeight = h;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--fps") {
-            if (!value(v)) return std::nullopt;
-            double d = 0;
-            if (!ParseNumber(v, d) || d < 0 || d > 1000) {
-                error = "--fps takes frames per second from 0 to 1000, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.fps = d;
-        } else if (a == "--idle-fps") {
-            if (!value(v)) return std::nullopt;
-            double d = 0;
-            if (!ParseNumber(v, d) || d < 0 || d > 1000) {
-                error = "--idle-fps takes frames per second from 0 to 1000, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.idleFps = d;
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return std::nullopt;
-        } else if (a == "--ads") {
-            if (!value(o.ads)) return std::nullopt;
-            if (o.ads != "fill" && o.ads != "nofill" && o.ads != "flaky") {
-                error = "--ads takes fill, nofill or flaky, not '" + o.ads + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--ca-file") {
-            if (!value(o.caFile)) return std::nullopt;
-        } else if (a == "--car") {
-            if (!value(v)) return std::nullopt;
-            int n = 0;
-            if (!ParseNumber(v, n) || n < 1 || n > 5) {
-                error = "--car takes a vehicle number from 1 to 5, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.car = n;
-        } else if (a == "--cp-server") {
-            if (!value(o.cpServer)) return std::nullopt;
-        } else if (a == "--store") {
-            if (!value(o.storePath)) return std::nullopt;
-        } else if (a == "--log") {
-            if (!value(o.logPath)) return std::nullopt;
-        } else if (a == "--seed") {
-            if (!value(v)) return std::nullopt;
-            unsigned long long n = 0;
-            if (!ParseNumber(v, n)) {
-                error = "--seed takes a whole number, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.seed = n;
-        } else if (a == "--scene") {
-            if (!value(o.scene)) return std::nullopt;
-        } else if (a == "--script") {
-            if (!value(o.script)) return std::nullopt;
-        } else {
-            error = "unknown flag '" + a + "'";
-            return std::nullopt;
-        }
-    }
-    if (!o.screenshot.empty() && o.headless) {
-        error = "--screenshot needs a window; drop --headless (under no display use xvfb-run)";
-        return std::nullopt;
-    }
+    if (!ReadFlags(args, o, error) || !CheckCombinations(o, error) || !CheckInputFiles(o, error)) return std::nullopt;
     return o;
 }
 

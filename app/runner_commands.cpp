@@ -1,8 +1,5 @@
 #include "app/runner_commands.hpp"
 
-#include <charconv>
-#include <cmath>
-
 #include "app/engine_host.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/audio/audio_listener.hpp"
@@ -15,17 +12,6 @@ namespace {
 
 // The finger scripts tap with; real fingers come from SDL with ids from 1 up.
 constexpr int kScriptFinger = 1000;
-
-bool ParseFloat(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-
-Failure Usage(const std::string& form, const std::vector<Token>& args) {
-    std::string words;
-    for (const Token& t : args) words += (words.empty() ? "" : " ") + (t.quoted ? "\"" + t.text + "\"" : t.text);
-    return {form, "'" + words + "'"};
-}
 
 // A tap goes where a finger would: it fails when the finger would not reach the object.
 Outcome Reachable(engine::GameObject& go, const std::string& path, glm::vec2& centre) {
@@ -41,109 +27,121 @@ Outcome Reachable(engine::GameObject& go, const std::string& path, glm::vec2& ce
     return std::nullopt;
 }
 
+// The finger down on an element and, for a tap, up again, a frame each.
+Outcome Touch(ScenarioRunner& r, const std::string& path, bool down, bool up) {
+    Failure why;
+    engine::GameObject* go = r.Resolve(path, why);
+    if (!go) return why;
+    glm::vec2 c{};
+    if (Outcome o = Reachable(*go, path, c)) return o;
+    glm::vec2 p = engine::ui::ToTopLeft(c);
+    if (down) {
+        engine::InputFeed::TouchDown(kScriptFinger, p);
+        r.RunFrames(1);
+    }
+    if (up) {
+        engine::InputFeed::TouchUp(kScriptFinger, p);
+        r.RunFrames(1);
+    }
+    return std::nullopt;
+}
+
+// Drags further than any screen are mistakes in the script.
+constexpr double kMaxDragPixels = 100000.0;
+
 }  // namespace
 
 void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
+    using enum EntryKind;
     ScenarioRunner* r = &runner;
     EngineHost* h = &host;
+    runner.Register({
+        {Command, "click PATH", [r](const Args& a) { return Touch(*r, a.Word("PATH"), true, true); }},
+        {Command, "press PATH", [r](const Args& a) { return Touch(*r, a.Word("PATH"), true, false); }},
+        {Command, "release PATH",
+         [r](const Args& a) -> Outcome {
+             const std::string& path = a.Word("PATH");
+             Failure why;
+             engine::GameObject* go = r->Resolve(path, why);
+             if (!go) return why;
+             auto c = engine::ui::ScreenCenterOf(*go);
+             if (!c) return Failure{path + " on a canvas", "none"};
+             engine::InputFeed::TouchUp(kScriptFinger, engine::ui::ToTopLeft(*c));
+             r->RunFrames(1);
+             return std::nullopt;
+         }},
+        {Command, "drag PATH DX DY",
+         [r](const Args& a) -> Outcome {
+             auto dx = static_cast<float>(a.Real("DX", -kMaxDragPixels, kMaxDragPixels));
+             auto dy = static_cast<float>(a.Real("DY", -kMaxDragPixels, kMaxDragPixels));
+             const std::string& path = a.Word("PATH");
+             Failure why;
+             engine::GameObject* go = r->Resolve(path, why);
+             if (!go) return why;
+             glm::vec2 c{};
+             if (Outcome o = Reachable(*go, path, c)) return o;
+             // DX right, DY up, in screen pixels; the finger moves there over a few frames.
+             glm::vec2 from = engine::ui::ToTopLeft(c);
+             glm::vec2 to = engine::ui::ToTopLeft(c + glm::vec2(dx, dy));
+             engine::InputFeed::TouchDown(kScriptFinger, from);
+             r->RunFrames(1);
+             constexpr int kSteps = 6;
+             for (int i = 1; i <= kSteps; ++i) {
+                 engine::InputFeed::TouchMove(kScriptFinger, from + (to - from) * (float(i) / kSteps));
+                 r->RunFrames(1);
+             }
+             engine::InputFeed::TouchUp(kScriptFinger, to);
+             r->RunFrames(1);
+             return std::nullopt;
+         }},
+        {Command, "key down|up|tap NAME",
+         [r](const Args& a) -> Outcome {
+             const std::string& how = a.Word("down|up|tap");
+             engine::KeyCode k = engine::KeyFromName(a.Word("NAME"));
+             if (k == engine::KeyCode::None)
+                 return Failure{"a key name (A, UpArrow, KeypadPlus, Escape, ...)", a.Word("NAME")};
+             if (how == "down" || how == "tap") engine::InputFeed::KeyDown(k);
+             if (how == "tap") r->RunFrames(1);
+             if (how == "up" || how == "tap") engine::InputFeed::KeyUp(k);
+             if (how == "tap") r->RunFrames(1);
+             return std::nullopt;
+         }},
+        {Command, "screenshot FILE",
+         [r, h](const Args& a) -> Outcome {
+             const std::string& file = a.Word("FILE");
+             if (!h->RequestScreenshot(file)) return Failure{"a window to take a screenshot of", "a headless run"};
+             r->RunFrames(1);
+             auto saved = h->ScreenshotResult();
+             if (!saved) return Failure{"a screenshot written to " + file, "no frame drawn"};
+             if (!*saved) return Failure{"a screenshot written to " + file, "it could not be written (see the log)"};
+             return std::nullopt;
+         }},
 
-    auto touch = [r](const std::string& name, bool down, bool up) {
-        return [r, name, down, up](const std::vector<Token>& a) -> Outcome {
-            if (a.size() != 1) return Usage(name + " PATH", a);
-            Failure why;
-            engine::GameObject* go = r->Resolve(a[0].text, why);
-            if (!go) return why;
-            glm::vec2 c{};
-            if (Outcome o = Reachable(*go, a[0].text, c)) return o;
-            glm::vec2 p = engine::ui::ToTopLeft(c);
-            if (down) {
-                engine::InputFeed::TouchDown(kScriptFinger, p);
-                r->RunFrames(1);
-            }
-            if (up) {
-                engine::InputFeed::TouchUp(kScriptFinger, p);
-                r->RunFrames(1);
-            }
-            return std::nullopt;
-        };
-    };
-    runner.AddCommand("click", touch("click", true, true));
-    runner.AddCommand("press", touch("press", true, false));
-    runner.AddCommand("release", [r](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1) return Usage("release PATH", a);
-        Failure why;
-        engine::GameObject* go = r->Resolve(a[0].text, why);
-        if (!go) return why;
-        auto c = engine::ui::ScreenCenterOf(*go);
-        if (!c) return Failure{a[0].text + " on a canvas", "none"};
-        engine::InputFeed::TouchUp(kScriptFinger, engine::ui::ToTopLeft(*c));
-        r->RunFrames(1);
-        return std::nullopt;
-    });
-    runner.AddCommand("drag", [r](const std::vector<Token>& a) -> Outcome {
-        float dx = 0, dy = 0;
-        if (a.size() != 3 || !ParseFloat(a[1].text, dx) || !ParseFloat(a[2].text, dy))
-            return Usage("drag PATH DX DY", a);
-        Failure why;
-        engine::GameObject* go = r->Resolve(a[0].text, why);
-        if (!go) return why;
-        glm::vec2 c{};
-        if (Outcome o = Reachable(*go, a[0].text, c)) return o;
-        // DX right, DY up, in screen pixels; the finger moves there over a few frames.
-        glm::vec2 from = engine::ui::ToTopLeft(c);
-        glm::vec2 to = engine::ui::ToTopLeft(c + glm::vec2(dx, dy));
-        engine::InputFeed::TouchDown(kScriptFinger, from);
-        r->RunFrames(1);
-        constexpr int kSteps = 6;
-        for (int i = 1; i <= kSteps; ++i) {
-            engine::InputFeed::TouchMove(kScriptFinger, from + (to - from) * (float(i) / kSteps));
-            r->RunFrames(1);
-        }
-        engine::InputFeed::TouchUp(kScriptFinger, to);
-        r->RunFrames(1);
-        return std::nullopt;
-    });
-    runner.AddCommand("key", [r](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 2 || (a[0].text != "down" && a[0].text != "up" && a[0].text != "tap"))
-            return Usage("key down|up|tap NAME", a);
-        engine::KeyCode k = engine::KeyFromName(a[1].text);
-        if (k == engine::KeyCode::None) return Failure{"a key name (A, UpArrow, KeypadPlus, Escape, ...)", a[1].text};
-        if (a[0].text == "down" || a[0].text == "tap") engine::InputFeed::KeyDown(k);
-        if (a[0].text == "tap") r->RunFrames(1);
-        if (a[0].text == "up" || a[0].text == "tap") engine::InputFeed::KeyUp(k);
-        if (a[0].text == "tap") r->RunFrames(1);
-        return std::nullopt;
-    });
-    runner.AddCommand("screenshot", [r, h](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1) return Usage("screenshot FILE", a);
-        if (!h->RequestScreenshot(a[0].text)) return Failure{"a window to take a screenshot of", "a headless run"};
-        r->RunFrames(1);
-        return std::nullopt;
-    });
-
-    runner.AddCondition("interactable", [r](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1) return Usage("interactable PATH", a);
-        Failure why;
-        engine::GameObject* go = r->Resolve(a[0].text, why);
-        if (!go) return why;
-        if (engine::ui::IsClickable(*go)) return std::nullopt;
-        return Failure{a[0].text + " interactable", "not interactable"};
-    });
-    runner.AddCondition("playing", [r](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1) return Usage("playing PATH", a);
-        Failure why;
-        engine::GameObject* go = r->Resolve(a[0].text, why);
-        if (!go) return why;
-        auto* source = go->GetComponent<engine::AudioSource>();
-        if (!source) return Failure{"an audio source on " + a[0].text, "none"};
-        if (source->isPlaying()) return std::nullopt;
-        return Failure{a[0].text + " playing", "not playing"};
-    });
-    runner.AddCondition("audio", [](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1 || (a[0].text != "paused" && a[0].text != "playing")) return Usage("audio paused|playing", a);
-        bool paused = engine::AudioListener::pause();
-        if (paused == (a[0].text == "paused")) return std::nullopt;
-        return Failure{"audio " + a[0].text, paused ? "paused" : "playing"};
+        {Condition, "interactable PATH",
+         [r](const Args& a) -> Outcome {
+             Failure why;
+             engine::GameObject* go = r->Resolve(a.Word("PATH"), why);
+             if (!go) return why;
+             if (engine::ui::IsClickable(*go)) return std::nullopt;
+             return Failure{a.Word("PATH") + " interactable", "not interactable"};
+         }},
+        {Condition, "playing PATH",
+         [r](const Args& a) -> Outcome {
+             Failure why;
+             engine::GameObject* go = r->Resolve(a.Word("PATH"), why);
+             if (!go) return why;
+             auto* source = go->GetComponent<engine::AudioSource>();
+             if (!source) return Failure{"an audio source on " + a.Word("PATH"), "none"};
+             if (source->isPlaying()) return std::nullopt;
+             return Failure{a.Word("PATH") + " playing", "not playing"};
+         }},
+        {Condition, "audio paused|playing",
+         [](const Args& a) -> Outcome {
+             const std::string& want = a.Word("paused|playing");
+             bool paused = engine::AudioListener::pause();
+             if (paused == (want == "paused")) return std::nullopt;
+             return Failure{"audio " + want, paused ? "paused" : "playing"};
+         }},
     });
 }
 

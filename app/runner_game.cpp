@@ -1,19 +1,9 @@
 #include "app/runner_game.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <functional>
-#include <map>
-
 #include "app/scenario_runner.hpp"
 #include "game/ads/AdsManager.hpp"
-#include "game/drive/pLAYui.hpp"
-#include "game/menus/SoundManager.hpp"
-#include "game/menus/carSelectionHandler.hpp"
-#include "game/vehicle/SuspensionOffroadCar.hpp"
-#include "game/menus/mainUi.hpp"
+#include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/test_network.hpp"
-#include "packages/vehicle_physics/vehicle_settings.hpp"
 
 namespace app {
 namespace {
@@ -21,45 +11,17 @@ namespace {
 using mobile_ads::AdFormat;
 using mobile_ads::TestNetwork;
 
-bool ParseInt(const std::string& s, long long& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ParseDouble(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-
-std::string Words(const std::vector<Token>& a) {
-    std::string s;
-    for (auto& t : a) s += (s.empty() ? "" : " ") + (t.quoted ? "\"" + t.text + "\"" : t.text);
-    return "'" + s + "'";
-}
-
-// The shared flags by name: the class-level booleans components signal with.
-const std::map<std::string, bool*>& Flags() {
-    static const std::map<std::string, bool*> flags = {
-        {"IsHome", &game::SoundManager::IsHome},
-        {"IsClick", &game::carSelectionHandler::IsClick},
-        {"IsGraphicOptimize", &game::mainUi::IsGraphicOptimize},
-        {"IsWatchAd1", &game::mainUi::IsWatchAd1},
-        {"IsWatchAd2", &game::mainUi::IsWatchAd2},
-        {"IsWatchAd3", &game::mainUi::IsWatchAd3},
-        {"IsWatchAd4", &game::mainUi::IsWatchAd4},
-        {"IsAdWtched", &game::AdsManager::IsAdWtched},
-        {"IsAdNotAvailable", &game::AdsManager::IsAdNotAvailable},
-        {"ISWheelWidth", &game::SuspensionOffroadCar::ISWheelWidth},
-        {"ISWheelRadius", &game::SuspensionOffroadCar::ISWheelRadius},
-        {"IsSuspensionWidth", &game::SuspensionOffroadCar::IsSuspensionWidth},
-    };
-    return flags;
-}
-
 std::string FlagNames() {
     std::string s;
-    for (auto& [name, _] : Flags()) s += (s.empty() ? "" : ", ") + name;
+    for (auto& [name, _] : game::SharedFlags::Named()) s += (s.empty() ? "" : ", ") + name;
     return s;
+}
+
+// A request's extras as "key=value, ...".
+std::string ExtrasShown(const auto& extras) {
+    std::string s;
+    for (auto& [k, v] : extras) s += (s.empty() ? "" : ", ") + k + "=" + v;
+    return s.empty() ? "no extras" : s;
 }
 
 // The state of banner slot n as the player sees it.
@@ -76,117 +38,105 @@ std::optional<mobile_ads::BannerState> SlotState(int slot) {
 
 }  // namespace
 
-void ResetSharedFlags() {
-    for (auto& [name, flag] : Flags()) *flag = false;
-    game::pLAYui::WhichWeather = 0;
-    vehicle_physics::VehicleSettings::Reset();
-}
-
 void AddGameCommands(ScenarioRunner& runner) {
-    runner.AddCommand("ads", [](const std::vector<Token>& a) -> Outcome {
-        TestNetwork& net = TestNetwork::Get();
-        const std::string form = "ads fill|nofill|close|watch | ads latency SECONDS | ads fail-loads FORMAT N";
-        if (a.empty()) return Failure{form, "nothing"};
-        const std::string& what = a[0].text;
-        if (a.size() == 1 && (what == "fill" || what == "nofill")) {
-            net.SetFill(what == "fill");
-            return std::nullopt;
-        }
-        if (a.size() == 1 && what == "close") {
-            if (net.CloseShownAd()) return std::nullopt;
-            return Failure{"a full-screen ad on screen to close", "none"};
-        }
-        if (a.size() == 1 && what == "watch") {
-            if (net.WatchShownAd()) return std::nullopt;
-            return Failure{"a full-screen ad on screen to watch", "none"};
-        }
-        double s = 0;
-        if (a.size() == 2 && what == "latency" && ParseDouble(a[1].text, s) && s >= 0) {
-            net.SetLatency(s);
-            return std::nullopt;
-        }
-        long long n = 0;
-        if (a.size() == 3 && what == "fail-loads" && ParseInt(a[2].text, n) && n >= 0) {
-            auto f = mobile_ads::ParseFormat(a[1].text);
-            if (!f || *f == AdFormat::Banner)
-                return Failure{"interstitial, rewarded or rewarded-interstitial", a[1].text};
-            net.FailNextLoads(*f, static_cast<int>(n));
-            return std::nullopt;
-        }
-        return Failure{form, Words(a)};
-    });
+    using enum EntryKind;
+    auto format = [](const Args& a) {
+        auto f = mobile_ads::ParseFormat(a.Word("FORMAT"));
+        if (!f) a.Refuse("FORMAT", "interstitial, rewarded, rewarded-interstitial or banner");
+        return *f;
+    };
+    runner.Register({
+        {Command, "ads fill|nofill",
+         [](const Args& a) -> Outcome {
+             TestNetwork::Get().SetFill(a.Word("fill|nofill") == "fill");
+             return std::nullopt;
+         }},
+        {Command, "ads latency SECONDS",
+         [](const Args& a) -> Outcome {
+             TestNetwork::Get().SetLatency(a.Seconds("SECONDS"));
+             return std::nullopt;
+         }},
+        {Command, "ads fail-loads FORMAT N",
+         [format](const Args& a) -> Outcome {
+             AdFormat f = format(a);
+             if (f == AdFormat::Banner) a.Refuse("FORMAT", "interstitial, rewarded or rewarded-interstitial");
+             TestNetwork::Get().FailNextLoads(f, static_cast<int>(a.Count("N")));
+             return std::nullopt;
+         }},
+        {Command, "ads close",
+         [](const Args&) -> Outcome {
+             if (TestNetwork::Get().CloseShownAd()) return std::nullopt;
+             return Failure{"a full-screen ad on screen to close", "none"};
+         }},
+        {Command, "ads watch",
+         [](const Args&) -> Outcome {
+             if (TestNetwork::Get().WatchShownAd()) return std::nullopt;
+             return Failure{"a full-screen ad on screen to watch", "none"};
+         }},
 
-    runner.AddCondition("ad", [](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 2 || a[0].text != "showing") return Failure{"ad showing FORMAT|none", Words(a)};
-        auto showing = TestNetwork::Get().ShowingFormat();
-        std::string saw = showing ? mobile_ads::FormatName(*showing) : "none";
-        if (saw == a[1].text) return std::nullopt;
-        return Failure{"ad showing " + a[1].text, "ad showing " + saw};
-    });
-    runner.AddCondition("banner", [](const std::vector<Token>& a) -> Outcome {
-        long long n = 0;
-        if (a.size() != 2 || !ParseInt(a[0].text, n)) return Failure{"banner N shown|hidden|none", Words(a)};
-        auto state = SlotState(static_cast<int>(n));
-        if (!state) return Failure{"banner slot " + a[0].text, "no such slot"};
-        std::string saw = mobile_ads::BannerStateName(*state);
-        if (saw == a[1].text) return std::nullopt;
-        return Failure{"banner " + a[0].text + " " + a[1].text, saw};
-    });
-    runner.AddCondition("ads", [](const std::vector<Token>& a) -> Outcome {
-        TestNetwork& net = TestNetwork::Get();
-        long long n = 0;
-        if (a.size() == 4 && (a[0].text == "loads" || a[0].text == "shows") && a[2].text == "count" &&
-            ParseInt(a[3].text, n)) {
-            auto f = mobile_ads::ParseFormat(a[1].text);
-            if (!f) return Failure{"an ad format", a[1].text};
-            int seen = a[0].text == "loads" ? net.LoadCount(*f) : net.ShowCount(*f);
-            if (seen == n) return std::nullopt;
-            return Failure{std::to_string(n) + " " + a[0].text + " of " + a[1].text, std::to_string(seen)};
-        }
-        if (a.size() >= 3 && a[0].text == "last-request") {
-            auto f = mobile_ads::ParseFormat(a[1].text);
-            if (!f) return Failure{"an ad format", a[1].text};
-            auto req = net.LastRequest(*f);
-            if (!req) return Failure{"a " + a[1].text + " request", "none"};
-            std::string extras;
-            for (auto& [k, v] : req->extras) extras += (extras.empty() ? "" : ", ") + k + "=" + v;
-            if (extras.empty()) extras = "no extras";
-            if (a.size() == 3 && a[2].text == "no-extras") {
-                if (req->extras.empty()) return std::nullopt;
-                return Failure{"no extras", extras};
-            }
-            if (a.size() == 5 && a[2].text == "has-extra") {
-                auto it = req->extras.find(a[3].text);
-                if (it != req->extras.end() && it->second == a[4].text) return std::nullopt;
-                return Failure{"extra " + a[3].text + "=" + a[4].text, extras};
-            }
-        }
-        if (a.size() == 2 && a[0].text == "same-app-key" && (a[1].text == "enabled" || a[1].text == "disabled")) {
-            bool on = net.SameAppKeyEnabled();
-            if (on == (a[1].text == "enabled")) return std::nullopt;
-            return Failure{"same-app key " + a[1].text, on ? "enabled" : "disabled"};
-        }
-        return Failure{"ads loads|shows FORMAT count N | ads last-request FORMAT has-extra KEY VALUE|no-extras | "
-                       "ads same-app-key enabled|disabled",
-                       Words(a)};
-    });
-    runner.AddCondition("moveon", [](const std::vector<Token>& a) -> Outcome {
-        if (!a.empty() && !(a.size() == 2 && a[0].text == "==" && (a[1].text == "true" || a[1].text == "false")))
-            return Failure{"moveon [== true|false]", Words(a)};
-        bool want = a.empty() || a[1].text == "true";
-        game::AdsManager* m = game::AdsManager::Live();
-        bool saw = m && m->MoveOnAfterAd();
-        if (saw == want) return std::nullopt;
-        return Failure{std::string("moveon ") + (want ? "true" : "false"), saw ? "true" : "false"};
-    });
-    runner.AddCondition("flag", [](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 3 || a[1].text != "==" || (a[2].text != "true" && a[2].text != "false"))
-            return Failure{"flag NAME == true|false", Words(a)};
-        auto it = Flags().find(a[0].text);
-        if (it == Flags().end()) return Failure{"a shared flag (" + FlagNames() + ")", a[0].text};
-        bool want = a[2].text == "true";
-        if (*it->second == want) return std::nullopt;
-        return Failure{a[0].text + " == " + a[2].text, *it->second ? "true" : "false"};
+        {Condition, "ad showing FORMAT",
+         [](const Args& a) -> Outcome {
+             auto showing = TestNetwork::Get().ShowingFormat();
+             std::string saw = showing ? mobile_ads::FormatName(*showing) : "none";
+             if (saw == a.Word("FORMAT")) return std::nullopt;
+             return Failure{"ad showing " + a.Word("FORMAT"), "ad showing " + saw};
+         }},
+        {Condition, "banner N shown|hidden|none",
+         [](const Args& a) -> Outcome {
+             auto state = SlotState(static_cast<int>(a.Count("N")));
+             if (!state) return Failure{"banner slot " + a.Word("N"), "no such slot"};
+             std::string saw = mobile_ads::BannerStateName(*state);
+             if (saw == a.Word("shown|hidden|none")) return std::nullopt;
+             return Failure{"banner " + a.Word("N") + " " + a.Word("shown|hidden|none"), saw};
+         }},
+        {Condition, "ads loads|shows FORMAT count N",
+         [format](const Args& a) -> Outcome {
+             TestNetwork& net = TestNetwork::Get();
+             AdFormat f = format(a);
+             long long n = a.Count("N");
+             const std::string& what = a.Word("loads|shows");
+             int seen = what == "loads" ? net.LoadCount(f) : net.ShowCount(f);
+             if (seen == n) return std::nullopt;
+             return Failure{std::to_string(n) + " " + what + " of " + a.Word("FORMAT"), std::to_string(seen)};
+         }},
+        {Condition, "ads last-request FORMAT has-extra KEY VALUE",
+         [format](const Args& a) -> Outcome {
+             auto req = TestNetwork::Get().LastRequest(format(a));
+             if (!req) return Failure{"a " + a.Word("FORMAT") + " request", "none"};
+             auto it = req->extras.find(a.Word("KEY"));
+             if (it != req->extras.end() && it->second == a.Word("VALUE")) return std::nullopt;
+             return Failure{"extra " + a.Word("KEY") + "=" + a.Word("VALUE"), ExtrasShown(req->extras)};
+         }},
+        {Condition, "ads last-request FORMAT no-extras",
+         [format](const Args& a) -> Outcome {
+             auto req = TestNetwork::Get().LastRequest(format(a));
+             if (!req) return Failure{"a " + a.Word("FORMAT") + " request", "none"};
+             if (req->extras.empty()) return std::nullopt;
+             return Failure{"no extras", ExtrasShown(req->extras)};
+         }},
+        {Condition, "ads same-app-key enabled|disabled",
+         [](const Args& a) -> Outcome {
+             bool on = TestNetwork::Get().SameAppKeyEnabled();
+             if (on == (a.Word("enabled|disabled") == "enabled")) return std::nullopt;
+             return Failure{"same-app key " + a.Word("enabled|disabled"), on ? "enabled" : "disabled"};
+         }},
+        {Condition, "moveon [== true|false]",
+         [](const Args& a) -> Outcome {
+             bool want = a.Truth();
+             game::AdsManager* m = game::AdsManager::Live();
+             bool saw = m && m->MoveOnAfterAd();
+             if (saw == want) return std::nullopt;
+             return Failure{std::string("moveon ") + TruthWord(want), TruthWord(saw)};
+         }},
+        {Condition, "flag NAME == true|false",
+         [](const Args& a) -> Outcome {
+             const auto& flags = game::SharedFlags::Named();
+             auto it = flags.find(a.Word("NAME"));
+             if (it == flags.end()) a.Refuse("NAME", "a shared flag (" + FlagNames() + ")");
+             bool want = a.Truth();
+             if (*it->second == want) return std::nullopt;
+             return Failure{a.Word("NAME") + " == " + TruthWord(want), TruthWord(*it->second)};
+         }},
     });
 }
 

@@ -8,7 +8,4 @@ class ScenarioRunner;
 // the ads manager, its handshake, and the flags components signal with.
 void AddGameCommands(ScenarioRunner& runner);
 
-// Every shared flag back to its value at application start.
-void ResetSharedFlags();
-
 }  // namespace app

@@ -1,6 +1,5 @@
 #include "app/runner_vehicle.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,11 +12,6 @@
 
 namespace app {
 namespace {
-
-bool ParseFloat(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
 
 std::string Kmh(float v) {
     char b[32];
@@ -34,52 +28,54 @@ engine::Rigidbody* BodyOf(engine::GameObject& go) {
 
 // On its wheels: tilted no more than this from level.
 constexpr float kUprightDegrees = 45.0f;
+// Speeds in conditions beyond this are mistakes in the script.
+constexpr double kMaxKmh = 10000.0;
+
+// "speed PATH > X" and "speed PATH < X", in km/h.
+Outcome Speed(ScenarioRunner& r, const Args& a, bool above) {
+    auto limit = static_cast<float>(a.Real("X", 0, kMaxKmh));
+    const std::string& path = a.Word("PATH");
+    Failure why;
+    engine::GameObject* go = r.Resolve(path, why);
+    if (!go) return why;
+    engine::Rigidbody* rb = BodyOf(*go);
+    if (!rb) return Failure{"a rigid body on " + path, "none"};
+    float kmh = glm::length(rb->velocity()) * 3.6f;
+    if (above ? kmh > limit : kmh < limit) return std::nullopt;
+    return Failure{"speed of " + path + (above ? " > " : " < ") + Kmh(limit), Kmh(kmh)};
+}
 
 }  // namespace
 
 void AddVehicleCommands(ScenarioRunner& runner) {
+    using enum EntryKind;
     ScenarioRunner* r = &runner;
-
-    runner.AddCommand("drive", [](const std::vector<Token>& a) -> Outcome {
-        float throttle = 0, steer = 0, brake = 0;
-        if ((a.size() != 2 && a.size() != 3) || !ParseFloat(a[0].text, throttle) || !ParseFloat(a[1].text, steer) ||
-            (a.size() == 3 && !ParseFloat(a[2].text, brake)))
-            return Failure{"drive THROTTLE STEER [BRAKE]", "other words"};
-        if (throttle < -1 || throttle > 1 || steer < -1 || steer > 1 || brake < 0 || brake > 1)
-            return Failure{"throttle and steer in -1..1, brake in 0..1", a[0].text + " " + a[1].text};
-        auto* car = vehicle_physics::VehicleController::ActivePlayer();
-        if (!car) return Failure{"an active player vehicle to drive", "none"};
-        car->inputSource = vehicle_physics::InputSource::External;
-        car->input = vehicle_physics::DriverInput{steer, throttle, brake, false};
-        return std::nullopt;
-    });
-
-    runner.AddCondition("speed", [r](const std::vector<Token>& a) -> Outcome {
-        float limit = 0;
-        if (a.size() != 3 || (a[1].text != ">" && a[1].text != "<") || !ParseFloat(a[2].text, limit))
-            return Failure{"speed PATH > KMH or speed PATH < KMH", "other words"};
-        Failure why;
-        engine::GameObject* go = r->Resolve(a[0].text, why);
-        if (!go) return why;
-        engine::Rigidbody* rb = BodyOf(*go);
-        if (!rb) return Failure{"a rigid body on " + a[0].text, "none"};
-        float kmh = glm::length(rb->velocity()) * 3.6f;
-        bool holds = a[1].text == ">" ? kmh > limit : kmh < limit;
-        if (holds) return std::nullopt;
-        return Failure{"speed of " + a[0].text + " " + a[1].text + " " + Kmh(limit), Kmh(kmh)};
-    });
-
-    runner.AddCondition("upright", [r](const std::vector<Token>& a) -> Outcome {
-        if (a.size() != 1) return Failure{"upright PATH", "other words"};
-        Failure why;
-        engine::GameObject* go = r->Resolve(a[0].text, why);
-        if (!go) return why;
-        glm::vec3 up = go->transform().up();
-        float tilt = std::acos(std::fmax(-1.0f, std::fmin(1.0f, up.y))) * 57.2957795f;
-        if (tilt <= kUprightDegrees) return std::nullopt;
-        char b[48];
-        std::snprintf(b, sizeof b, "tilted %.0f degrees", tilt);
-        return Failure{a[0].text + " upright", b};
+    runner.Register({
+        {Command, "drive THROTTLE STEER [BRAKE]",
+         [](const Args& a) -> Outcome {
+             auto throttle = static_cast<float>(a.Real("THROTTLE", -1, 1));
+             auto steer = static_cast<float>(a.Real("STEER", -1, 1));
+             auto brake = a.Has("BRAKE") ? static_cast<float>(a.Real("BRAKE", 0, 1)) : 0.0f;
+             auto* car = vehicle_physics::VehicleController::ActivePlayer();
+             if (!car) return Failure{"an active player vehicle to drive", "none"};
+             car->inputSource = vehicle_physics::InputSource::External;
+             car->input = vehicle_physics::DriverInput{steer, throttle, brake, false};
+             return std::nullopt;
+         }},
+        {Condition, "speed PATH > X", [r](const Args& a) { return Speed(*r, a, true); }},
+        {Condition, "speed PATH < X", [r](const Args& a) { return Speed(*r, a, false); }},
+        {Condition, "upright PATH",
+         [r](const Args& a) -> Outcome {
+             Failure why;
+             engine::GameObject* go = r->Resolve(a.Word("PATH"), why);
+             if (!go) return why;
+             glm::vec3 up = go->transform().up();
+             float tilt = glm::degrees(std::acos(std::fmax(-1.0f, std::fmin(1.0f, up.y))));
+             if (tilt <= kUprightDegrees) return std::nullopt;
+             char b[48];
+             std::snprintf(b, sizeof b, "tilted %.0f degrees", tilt);
+             return Failure{a.Word("PATH") + " upright", b};
+         }},
     });
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <functional>
 #include <iosfwd>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/args.hpp"
 
 namespace engine {
 class World;
@@ -13,31 +13,27 @@ class GameObject;
 
 namespace app {
 
-// A word of a script line; quoted words keep spaces and remember their quotes.
-struct Token {
-    std::string text;
-    bool quoted = false;
-};
+enum class EntryKind { Command, Condition };
 
-// What a failed command or condition says: "expected X, saw Y".
-struct Failure {
-    std::string expected;
-    std::string saw;
+// One command or condition a script may use. The form is its usage message
+// and its row in the README's tables; the handler gets the words matched to it.
+struct ScriptEntry {
+    EntryKind kind;
+    std::string form;
+    std::function<Outcome(const Args& a)> handler;
 };
-using Outcome = std::optional<Failure>;  // empty: it held
 
 // Drives the real game from a script: frames, expectations, prefs. Other
-// modules add their own commands and conditions with AddCommand/AddCondition.
+// modules register their own entries in the same table.
 class ScenarioRunner {
 public:
     using FrameFn = std::function<void()>;
-    using Command = std::function<Outcome(const std::vector<Token>& args)>;
-    using Condition = std::function<Outcome(const std::vector<Token>& args)>;
 
     ScenarioRunner(engine::World& world, double frameTime, FrameFn runFrame);
 
-    void AddCommand(const std::string& name, Command cmd);
-    void AddCondition(const std::string& name, Condition cond);
+    void Register(std::vector<ScriptEntry> entries);
+    // Every command and condition, in the order registered.
+    std::vector<ScriptEntry> Entries() const;
 
     // Runs the script; prints failures and the result to out. Returns the exit status.
     int Run(std::istream& script, std::ostream& out);
@@ -48,21 +44,29 @@ public:
     // For extensions.
     engine::World& world() { return world_; }
     void RunFrames(long long n);
-    void Advance(double seconds);
+    // Runs frames until that much real time has passed; refuses more than kMaxFrames.
+    Outcome Advance(double seconds);
     Outcome Check(const std::vector<Token>& condition);
     // Exactly one object whose path ends with `path`, active or not.
     engine::GameObject* Resolve(const std::string& path, Failure& why) const;
 
-    static std::vector<Token> Tokenize(const std::string& line, std::string& error);
-
 private:
-    void AddBuiltins();
+    struct Registered {
+        EntryKind kind;
+        Form form;
+        std::function<Outcome(const Args& a)> handler;
+    };
+
+    void RegisterBuiltins();
+    Outcome Dispatch(EntryKind kind, const std::vector<Token>& words);
+    // The frames `seconds` of real time take (a partial frame counts as one).
+    Outcome FramesFor(double seconds, long long& frames) const;
+    Outcome Until(const std::vector<Token>& condition, double seconds);
 
     engine::World& world_;
     double frameTime_;
     FrameFn runFrame_;
-    std::map<std::string, Command> commands_;
-    std::map<std::string, Condition> conditions_;
+    std::vector<Registered> entries_;
     std::ostream* out_ = nullptr;
     bool quit_ = false;
 };

@@ -384,7 +384,7 @@ void RenderSystem::Render() {
     DrawOverlayList(screen);
     list.Clear();
     if (!screenshot_.empty()) {
-        Screenshot::SaveFrame(screenshot_);
+        screenshotSaved_ = Screenshot::SaveFrame(screenshot_);
         screenshot_.clear();
     }
     renderSeconds_ = std::chrono::duration<double>(SteadyClock::now() - start).count();

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/world.hpp"
@@ -40,7 +41,12 @@ public:
 
     bool headless() const { return window_ == nullptr; }
     // Saved as PNG at the end of the next rendered frame (before the developer overlay).
-    void RequestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
+    void RequestScreenshot(std::filesystem::path file) {
+        screenshot_ = std::move(file);
+        screenshotSaved_.reset();
+    }
+    // Since the last request: empty until a frame was drawn to save, then whether the file was written.
+    std::optional<bool> screenshotSaved() const { return screenshotSaved_; }
     DevOverlay* devOverlay() { return overlay_.get(); }
     double lastRenderSeconds() const { return renderSeconds_; }
 
@@ -54,6 +60,7 @@ private:
     std::unique_ptr<DevOverlay> overlay_;
     std::shared_ptr<RenderTexture> sceneBuffer_;
     std::filesystem::path screenshot_;
+    std::optional<bool> screenshotSaved_;
     std::unordered_map<unsigned, unsigned> programPass_;  // program -> pass its frame uniforms are from
     unsigned pass_ = 0;
     const Material* lastMaterial_ = nullptr;

@@ -1,6 +1,10 @@
 #include "engine/render/screenshot.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <stb/stb_image_write.h>
@@ -40,8 +44,21 @@ bool SavePng(const Texture& texture, const std::filesystem::path& file) {
             }
         }
     }
-    if (!stbi_write_png(file.string().c_str(), w, h, 4, rows.data(), w * 4)) {
-        Log::Warning("screenshot: cannot write " + file.string());
+    // Encoded in memory, then written and closed with every step checked: a
+    // full disk shows only when the bytes are flushed.
+    std::string png;
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, rows.data(), w * 4)) {
+        Log::Error("screenshot: cannot encode a " + std::to_string(w) + "x" + std::to_string(h) + " picture");
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    if (out) out.close();
+    if (!out) {
+        Log::Error("screenshot: cannot write " + file.string() + ": " + std::strerror(errno));
         return false;
     }
     return true;
@@ -50,7 +67,7 @@ bool SavePng(const Texture& texture, const std::filesystem::path& file) {
 bool SaveFrame(const std::filesystem::path& file) {
     auto frame = CaptureFrame();
     if (!frame) {
-        Log::Warning("screenshot: no frame to save without a GPU");
+        Log::Error("screenshot: no frame to save without a GPU");
         return false;
     }
     bool ok = SavePng(*frame, file);

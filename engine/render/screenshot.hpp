@@ -12,7 +12,7 @@ namespace Screenshot {
 // is shown), RGBA8 with the bottom row first; nullptr without a GPU.
 std::shared_ptr<Texture> CaptureFrame();
 // PNG of any texture (RGBA32F is clamped to 0..1). False, with a logged
-// warning, when the file cannot be written.
+// error, when the file cannot be written in full.
 bool SavePng(const Texture& texture, const std::filesystem::path& file);
 bool SaveFrame(const std::filesystem::path& file);
 

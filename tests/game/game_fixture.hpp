@@ -8,6 +8,7 @@
 #include "game/ads/AdsManager.hpp"
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/mainUi.hpp"
+#include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/ads_system.hpp"
 #include "packages/mobile_ads/test_network.hpp"
 
@@ -24,10 +25,7 @@ struct GameTest : ::testing::Test {
         net.Reset();
         world.AddSystem(&ads);
         world.AddSystem(&audio);
-        game::AdsManager::IsAdWtched = game::AdsManager::IsAdNotAvailable = false;
-        game::mainUi::IsWatchAd1 = game::mainUi::IsWatchAd2 = game::mainUi::IsWatchAd3 = game::mainUi::IsWatchAd4 =
-            false;
-        game::SoundManager::IsHome = false;
+        game::SharedFlags::Reset();
     }
     ~GameTest() override {
         world.Clear();
@@ -35,6 +33,7 @@ struct GameTest : ::testing::Test {
         world.RemoveSystem(&audio);
         engine::Prefs::Use(nullptr);
         net.Reset();
+        game::SharedFlags::Reset();
     }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) {

@@ -1,0 +1,37 @@
+#include "game/state/SharedFlags.hpp"
+
+#include "game/ads/AdsManager.hpp"
+#include "game/drive/pLAYui.hpp"
+#include "game/menus/SoundManager.hpp"
+#include "game/menus/carSelectionHandler.hpp"
+#include "game/menus/mainUi.hpp"
+#include "game/vehicle/SuspensionOffroadCar.hpp"
+#include "packages/vehicle_physics/vehicle_settings.hpp"
+
+namespace game {
+
+const std::map<std::string, bool*>& SharedFlags::Named() {
+    static const std::map<std::string, bool*> flags = {
+        {"IsHome", &SoundManager::IsHome},
+        {"IsClick", &carSelectionHandler::IsClick},
+        {"IsGraphicOptimize", &mainUi::IsGraphicOptimize},
+        {"IsWatchAd1", &mainUi::IsWatchAd1},
+        {"IsWatchAd2", &mainUi::IsWatchAd2},
+        {"IsWatchAd3", &mainUi::IsWatchAd3},
+        {"IsWatchAd4", &mainUi::IsWatchAd4},
+        {"IsAdWtched", &AdsManager::IsAdWtched},
+        {"IsAdNotAvailable", &AdsManager::IsAdNotAvailable},
+        {"ISWheelWidth", &SuspensionOffroadCar::ISWheelWidth},
+        {"ISWheelRadius", &SuspensionOffroadCar::ISWheelRadius},
+        {"IsSuspensionWidth", &SuspensionOffroadCar::IsSuspensionWidth},
+    };
+    return flags;
+}
+
+void SharedFlags::Reset() {
+    for (auto& [name, flag] : Named()) *flag = false;
+    pLAYui::WhichWeather = 0;
+    vehicle_physics::VehicleSettings::Reset();
+}
+
+}  // namespace game
