@@ -8,9 +8,6 @@
 #include "app/engine_host.hpp"
 #include "app/options.hpp"
 #include "app/runner_commands.hpp"
-#include "app/runner_cp.hpp"
-#include "app/runner_game.hpp"
-#include "app/runner_vehicle.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -127,10 +124,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             in = &file;
         }
         ScenarioRunner runner(world, opt.frameTime, [&] { host.RunFrame(); });
-        AddEngineCommands(runner, host);
-        AddGameCommands(runner);
-        AddCpCommands(runner);
-        AddVehicleCommands(runner);
+        AddAllCommands(runner, host);
         return runner.Run(*in, out);
     }
 

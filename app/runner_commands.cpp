@@ -1,6 +1,9 @@
 #include "app/runner_commands.hpp"
 
 #include "app/engine_host.hpp"
+#include "app/runner_cp.hpp"
+#include "app/runner_game.hpp"
+#include "app/runner_vehicle.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/audio/audio_listener.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -143,6 +146,13 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
              return Failure{"audio " + want, paused ? "paused" : "playing"};
          }},
     });
+}
+
+void AddAllCommands(ScenarioRunner& runner, EngineHost& host) {
+    AddEngineCommands(runner, host);
+    AddGameCommands(runner);
+    AddCpCommands(runner);
+    AddVehicleCommands(runner);
 }
 
 }  // namespace app

@@ -9,4 +9,8 @@ class EngineHost;
 // and renderer: taps, keys, screenshots, what is clickable or playing.
 void AddEngineCommands(ScenarioRunner& runner, EngineHost& host);
 
+// Everything a script of the game may use: the runner's own entries and
+// those of the engine, the game, the cross-promotion and the vehicles.
+void AddAllCommands(ScenarioRunner& runner, EngineHost& host);
+
 }  // namespace app

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -7,11 +11,14 @@
 
 #include "app/app.hpp"
 #include "app/engine_host.hpp"
+#include "app/options.hpp"
+#include "app/runner_commands.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/text_source.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/store.hpp"
+#include "tests/net/server/https_test_server.hpp"
 
 namespace {
 
@@ -22,21 +29,38 @@ struct Result {
     std::string out, err;
 };
 
-// Runs the real program entry with a fresh store and the given script text.
-Result RunScript(const std::string& script, std::vector<std::string> extra = {}) {
-    fs::path dir = fs::temp_directory_path() / ("bt-app-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "s.txt") << script;
-    std::vector<std::string> args = {"--headless", "--store", (dir / "p.sqlite").string(), "--log",
-                                     (dir / "log.txt").string(), "--script", (dir / "s.txt").string()};
-    args.insert(args.end(), extra.begin(), extra.end());
+// A fresh folder for one run's store, log and files, removed at the end.
+struct RunDir {
+    bt_test::TempDir dir{"bt-app"};
+    fs::path operator/(const std::string& name) const { return dir.path() / name; }
+    // The app's own flags for a store and a log in this folder, then `args`.
+    std::vector<std::string> With(std::vector<std::string> args) const {
+        std::vector<std::string> all = {"--store", (*this / "p.sqlite").string(), "--log", (*this / "log.txt").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    }
+};
+
+Result RunArgs(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     engine::Log::SetEchoToStderr(false);
     int status = app::RunApp(args, out, err);
     engine::Log::SetEchoToStderr(true);
     return {status, out.str(), err.str()};
+}
+
+// Runs the real program entry with a fresh store and the given script text.
+Result RunScript(const std::string& script, std::vector<std::string> extra = {}) {
+    RunDir dir;
+    std::ofstream(dir / "s.txt") << script;
+    std::vector<std::string> args = {"--headless", "--script", (dir / "s.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunArgs(dir.With(args));
+}
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
 }
 
 TEST(App, BootScenarioPassesAndAWrongSceneFailsWithItsLine) {
@@ -95,16 +119,217 @@ TEST(App, UntilWaitsForTheBootToFinish) {
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
+// Every refused flag: one line naming the flag, status 2, nothing started.
 TEST(App, BadFlagsExitTwoWithAClearLine) {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--frame-time", "-1"}, {"--seed"}, {"--headless", "--scene", "Nowhere"}}) {
-        std::ostringstream out, err;
-        EXPECT_EQ(app::RunApp(args, out, err), 2) << args[0];
-        EXPECT_NE(err.str().find("brambleton: "), std::string::npos);
+    RunDir dir;
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.dir.path().string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string flag;  // the error line names it
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--bogus"}, "--bogus"},
+             {{"--frame-time", "-1"}, "--frame-time"},
+             {{"--frame-time", "1e-300"}, "--frame-time"},
+             {{"--seed"}, "--seed"},
+             {{"--seed", "-1"}, "--seed"},
+             {{"--headless", "--scene", "Nowhere"}, "Nowhere"},
+             // Scene numbers that wrap to 0 and 1 in 32 bits.
+             {{"--headless", "--scene", "4294967296"}, "4294967296"},
+             {{"--headless", "--scene", "4294967297"}, "4294967297"},
+             {{"--headless", "--scene", "-1"}, "-1"},
+             {{"--fps", "nan"}, "--fps"},
+             {{"--fps", "inf"}, "--fps"},
+             {{"--idle-fps", "nan"}, "--idle-fps"},
+             {{"--idle-fps", "-1"}, "--idle-fps"},
+             {{"--frames", "-1"}, "--frames"},
+             {{"--frames", "10000001"}, "--frames"},
+             {{"--car", "4294967297"}, "--car"},
+             {{"--window", "4294967360x720"}, "--window"},
+             {{"--headless", "--cp-server", "https://127.0.0.1:99999"}, "--cp-server"},
+             {{"--headless", "--cp-server", "https://127.0.0.1:0"}, "--cp-server"},
+             {{"--headless", "--cp-server", "https://127.0.0.1:"}, "--cp-server"},
+             {{"--frames", "0", "--screenshot", (dir / "f.png").string()}, "--screenshot"},
+             // Files read at start-up: a folder reads as an empty script, a FIFO waits for ever.
+             {{"--headless", "--script", folder}, "--script"},
+             {{"--headless", "--script", fifo}, "--script"},
+             {{"--headless", "--script", (dir / "none.txt").string()}, "--script"},
+             {{"--headless", "--ca-file", fifo}, "--ca-file"},
+             {{"--headless", "--ca-file", folder}, "--ca-file"},
+         }) {
+        SCOPED_TRACE(c.args.back());
+        Result r = RunArgs(dir.With(c.args));
+        EXPECT_EQ(r.status, 2) << r.out << r.err;
+        std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_EQ(first.rfind("brambleton: ", 0), 0u) << r.err;
+        EXPECT_NE(first.find(c.flag), std::string::npos) << r.err;
     }
-    std::ostringstream out, err;
-    EXPECT_EQ(app::RunApp({"--version"}, out, err), 0);
-    EXPECT_EQ(out.str().rfind("brambleton ", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir / "f.png"));
+    Result version = RunArgs({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("brambleton ", 0), 0u);
+}
+
+// Numbers in scripts are read once, by range: nothing wraps, nothing runs
+// for days, nothing passes by running no frames at all.
+TEST(App, NumbersOutOfRangeFailTheLineAndSayTheRange) {
+    const std::string day = "seconds from 0 to 86400 (one simulated day), saw ";
+    struct Case {
+        std::string line;
+        std::string fragment;
+        std::vector<std::string> extra = {};
+    };
+    for (const Case& c : std::vector<Case>{
+             {"advance 1.6e17", "expected advance SECONDS with SECONDS " + day + "'1.6e17'"},
+             {"advance 1e9", "expected advance SECONDS with SECONDS " + day + "'1e9'"},
+             {"advance -1", "expected advance SECONDS with SECONDS " + day + "'-1'"},
+             {"advance nan", "with SECONDS " + day + "'nan'"},
+             {"until scene Nowhere within 1e18", "expected until CONDITION within SECONDS with SECONDS " + day},
+             {"advance 1", "expected at most 10000000 frames in one command, saw 1 s at 1e-300 s a frame",
+              {"--frame-time", "1e-300"}},
+             {"advance 1001", "expected at most 10000000 frames in one command, saw 1001 s at 0.0001 s a frame",
+              {"--frame-time", "0.0001"}},
+             {"until scene Nowhere within 1001", "expected at most 10000000 frames", {"--frame-time", "0.0001"}},
+             {"frames 10000001", "expected frames N with N a whole number from 0 to 10000000"},
+             {"frames 1.5", "with N a whole number"},
+             {"load 4294967296", "expected load SCENE with SCENE a scene name or index, saw '4294967296'"},
+             {"load -1", "with SCENE a scene name or index"},
+             {"pref set \"\" int 1", "expected pref set KEY int|text VALUE with KEY not empty"},
+             {"pref set K int 4294967296", "with VALUE a whole number from -2147483648 to 2147483647"},
+             {"expect pref \"\" missing", "with KEY not empty"},
+             {"expect pref K == 4294967296", "with VALUE a whole number or a quoted text"},
+             {"expect timescale == nan", "with X a number from 0 to 100"},
+             {"expect log \"x\" count 99999999999999999999", "with N a whole number from 0"},
+             {"expect banner 4294967296 shown", "with N a whole number from 0 to 2147483647"},
+             {"ads latency inf", "with SECONDS " + day},
+             {"ads fail-loads rewarded 4294967296", "with N a whole number from 0 to 2147483647"},
+             {"drive nan 0", "with THROTTLE a number from -1 to 1"},
+             {"drive 0 0 2", "with BRAKE a number from 0 to 1"},
+             {"expect speed car1 > 1e300", "with X a number from 0 to 10000"},
+         }) {
+        // The --frame-time cases are refused as flags before any script runs.
+        Result r = RunScript(c.line + "\n", c.extra);
+        if (!c.extra.empty() && c.extra[1] == "1e-300") {
+            EXPECT_EQ(r.status, 2) << c.line << ": " << r.out << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << c.line << ": " << r.out;
+        EXPECT_EQ(r.out.rfind("FAIL line 1: " + c.line + ": expected ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(c.fragment), std::string::npos) << c.line << " gave: " << r.out;
+    }
+    // The ceilings themselves are allowed.
+    Result ok = RunScript("advance 0\nframes 0\nuntil scene MainScene within 86400\nads latency 86400\n");
+    EXPECT_EQ(ok.status, 0) << ok.out;
+}
+
+// A failing line is shown short and printable, however long or binary it is.
+TEST(App, AFailingLineIsEchoedShortAndPrintable) {
+    struct Case {
+        std::string line;
+        std::string shown;  // how the report starts showing it
+    };
+    for (const Case& c : std::vector<Case>{
+             {"frobnicate " + std::string(10 << 20, 'x'), "FAIL line 1: frobnicate xxx"},
+             {"advance " + std::string(10 << 20, '7'), "FAIL line 1: advance 777"},
+             {std::string("frobnicate \x01\x1b[2J\xff\tend"), "FAIL line 1: frobnicate \\x01\\x1b[2J\\xff\\tend: "},
+             {std::string("advance \x01\x02"), "FAIL line 1: advance \\x01\\x02: "},
+         }) {
+        Result r = RunScript(c.line + "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out.rfind(c.shown, 0), 0u) << r.out.substr(0, 300);
+        EXPECT_LT(r.out.size(), 2500u);
+        EXPECT_TRUE(std::all_of(r.out.begin(), r.out.end(), [](char ch) { return ch == '\n' || (ch >= 0x20 && ch < 0x7F); }))
+            << r.out.substr(0, 300);
+    }
+    Result cut = RunScript("frobnicate " + std::string(1000, 'x') + "\n");
+    EXPECT_NE(cut.out.find("FAIL line 1: frobnicate " + std::string(189, 'x') + "... (811 more bytes): "),
+              std::string::npos)
+        << cut.out;
+}
+
+// A screenshot that is not written fails the run: a path that cannot be
+// written, a full disk, or a script's screenshot command.
+TEST(App, AScreenshotNotWrittenIsAnError) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    RunDir dir;
+    const std::string good = (dir / "shot.png").string();
+    std::ofstream(dir / "s.txt") << "frames 1\nscreenshot /dev/full\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string where;  // "out" or "err" holds the fragment
+        std::string fragment;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--screenshot", good}, 0, "", ""},
+             {{"--screenshot", (dir / "no-such-folder/shot.png").string()}, 1, "err", "was not written"},
+             {{"--screenshot", "/dev/full"}, 1, "err", "screenshot '/dev/full' was not written"},
+             {{"--script", (dir / "s.txt").string()}, 1, "out",
+              "FAIL line 2: screenshot /dev/full: expected a screenshot written to /dev/full"},
+         }) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = {"--frames", "2", "--fps", "0", "--window", "160x120"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = RunArgs(dir.With(args));
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        if (!c.fragment.empty()) {
+            EXPECT_NE((c.where == "out" ? r.out : r.err).find(c.fragment), std::string::npos) << r.out << r.err;
+        }
+    }
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(good, ec), 100u) << "the good screenshot was written";
+}
+
+// The README's tables are the runner's table: every form registered is
+// documented as it is matched, and nothing else is.
+TEST(App, TheReadmeListsExactlyTheRegisteredCommandsAndConditions) {
+    std::ifstream file(std::string(BT_SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    // The forms in the first column of the table after `heading`, `\|` read as `|`.
+    auto tableAfter = [&](const std::string& heading) {
+        std::vector<std::string> forms;
+        std::istringstream lines(readme.substr(readme.find(heading)));
+        std::string line;
+        std::getline(lines, line);
+        bool inTable = false;
+        while (std::getline(lines, line)) {
+            if (line.rfind("|", 0) != 0) {
+                if (inTable) break;
+                continue;
+            }
+            inTable = true;
+            if (line.rfind("| `", 0) != 0) continue;  // the header and its rule
+            std::string cell = line.substr(3, line.find("` |") - 3);
+            for (std::size_t at; (at = cell.find("\\|")) != std::string::npos;) cell.erase(at, 1);
+            forms.push_back(cell);
+        }
+        std::sort(forms.begin(), forms.end());
+        return forms;
+    };
+
+    app::Options o;
+    o.headless = true;
+    std::string error;
+    app::EngineHost host(o, error);
+    ASSERT_TRUE(host.ok()) << error;
+    app::ScenarioRunner runner(host.world(), o.frameTime, [&] { host.RunFrame(); });
+    app::AddAllCommands(runner, host);
+    std::vector<std::string> commands, conditions;
+    for (const app::ScriptEntry& e : runner.Entries())
+        (e.kind == app::EntryKind::Command ? commands : conditions).push_back(e.form);
+    std::sort(commands.begin(), commands.end());
+    std::sort(conditions.begin(), conditions.end());
+    EXPECT_EQ(tableAfter("\nCommands:\n"), commands);
+    EXPECT_EQ(tableAfter("\nConditions:\n"), conditions);
+
+    // And the command line's block is the --help text.
+    std::string usage = app::UsageText();
+    EXPECT_NE(readme.find("```\n" + usage.substr(usage.find("brambleton [flags]")) + "```\n"), std::string::npos)
+        << "README's command line differs from:\n" << usage;
 }
 
 // Paths in scripts match the end of the object's path; ambiguity lists the candidates.

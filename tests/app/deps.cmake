@@ -1,1 +1,3 @@
-set(TEST_DEPS brambleton_app)
+# The net tests' helpers for the temporary folders every run writes into.
+include(${PROJECT_SOURCE_DIR}/tests/net/server/https_test_server.cmake)
+set(TEST_DEPS brambleton_app bt_https_test_server)

@@ -13,6 +13,8 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/render_texture.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/render/screenshot.hpp"
+#include "engine/render/texture.hpp"
 #include "tests/core/fixture.hpp"
 
 using namespace engine;
@@ -45,6 +47,28 @@ TEST(RenderTextureHeadless, CopiesWorkOnTheCpuCopiesAcrossFormats) {
     Graphics::CopyTexture(f, other);
     EXPECT_TRUE(LoggedError("sizes differ"));
     EXPECT_EQ(other.GetPixel(2, 1), glm::vec4(0.0f));
+}
+
+// A picture only counts as saved when every byte reached the file: a full
+// disk or a missing folder is a failure with an error in the log.
+TEST(ScreenshotHeadless, SavingSucceedsOnlyWhenTheWholeFileIsWritten) {
+    Texture picture(16, 8);
+    auto good = std::filesystem::path(BT_BINARY_DIR) / "render-test-save.png";
+    std::filesystem::remove(good);
+    struct Case {
+        std::filesystem::path file;
+        bool saved;
+    };
+    for (const Case& c : std::vector<Case>{
+             {good, true}, {"/dev/full", false}, {std::filesystem::path(BT_BINARY_DIR) / "no-such-folder/x.png", false}}) {
+        SCOPED_TRACE(c.file.string());
+        Log::ClearSink();
+        EXPECT_EQ(Screenshot::SavePng(picture, c.file), c.saved);
+        EXPECT_EQ(LoggedError("screenshot: cannot write"), !c.saved);
+    }
+    std::error_code ec;
+    EXPECT_GT(std::filesystem::file_size(good, ec), 8u) << "a PNG was written";
+    std::filesystem::remove(good);
 }
 
 TEST(RenderTextureHeadless, PlainBlitsCopyAndPassesThroughAMaterialAreSkipped) {
