@@ -106,7 +106,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     scenes::RegisterTools(world);
     int first = SceneArgument(world, opt.scene);
     if (first < 0) {
-        err << "brambleton: no scene '" << opt.scene << "'\n";
+        err << "brambleton: no scene '" << Printable(opt.scene) << "'\n";
         return 2;
     }
     scenes::SetSandboxVehicle(opt.car);
