@@ -63,6 +63,17 @@ bool HasDisplay() {
     return d && *d;
 }
 
+// As in the render tests: the GL driver and SDL's D-Bus connection keep a few
+// allocations until exit, so the leak checker is off in a process that opened
+// a window (ctest runs each test in a process of its own).
+bool openedWindow = false;
+
+}  // namespace
+
+extern "C" __attribute__((used, visibility("default"))) int __lsan_is_turned_off() { return openedWindow ? 1 : 0; }
+
+namespace {
+
 TEST(App, BootScenarioPassesAndAWrongSceneFailsWithItsLine) {
     const std::string boot = "advance 1.9\nexpect exists Loading\nadvance 0.2\n";
     Result ok = RunScript(boot + "expect scene MainScene\n");
@@ -253,6 +264,7 @@ TEST(App, AFailingLineIsEchoedShortAndPrintable) {
 // written, a full disk, or a script's screenshot command.
 TEST(App, AScreenshotNotWrittenIsAnError) {
     if (!HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    openedWindow = true;
     RunDir dir;
     const std::string good = (dir / "shot.png").string();
     std::ofstream(dir / "s.txt") << "frames 1\nscreenshot /dev/full\n";
