@@ -1,6 +1,7 @@
 #include "engine/core/component.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/guarded.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 
@@ -20,10 +21,10 @@ void Component::set_enabled(bool value) {
     if (!awoken_ || destroying_ || !owner_->activeInHierarchy()) return;
     if (value && !enabled_called_) {
         enabled_called_ = true;
-        OnEnable();
+        Guarded("OnEnable", *this, [this] { OnEnable(); });
     } else if (!value && enabled_called_) {
         enabled_called_ = false;
-        OnDisable();
+        Guarded("OnDisable", *this, [this] { OnDisable(); });
     }
 }
 

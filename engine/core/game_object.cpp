@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/component.hpp"
+#include "engine/core/guarded.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 
@@ -59,12 +60,12 @@ void GameObject::NotifyActive(bool was) {
                 world_->AwakeNow(c);
             } else if (c->enabled_ && !c->enabled_called_) {
                 c->enabled_called_ = true;
-                c->OnEnable();
+                Guarded("OnEnable", *c, [c] { c->OnEnable(); });
             }
         } else {
             if (c->enabled_called_) {
                 c->enabled_called_ = false;
-                c->OnDisable();
+                Guarded("OnDisable", *c, [c] { c->OnDisable(); });
             }
             world_->StopRoutinesOf(c);
         }

@@ -1,9 +1,9 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <unordered_set>
 
+#include "engine/core/guarded.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 
@@ -11,18 +11,6 @@ namespace engine {
 namespace {
 
 World* g_current = nullptr;
-
-// Game code faults are logged and the frame goes on, as a player would expect
-// from a shipped game; the log sink lets tests see them.
-template <class F>
-void Guarded(const char* what, const Component* c, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of " + (c ? c->gameObject().name() : std::string("?")) +
-                   " failed: " + e.what());
-    }
-}
 
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> parts;
@@ -136,11 +124,7 @@ void World::DoLoadScene(int index) {
     FreeDestroyed();
     active_scene_ = index;
     BeginCreation();
-    try {
-        scenes_[index].build();
-    } catch (const std::exception& e) {
-        Log::Error("building scene " + scenes_[index].name + " failed: " + e.what());
-    }
+    Guarded("building scene " + scenes_[index].name, [&] { scenes_[index].build(); });
     EndCreation();
     for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->SceneLoaded();
     g_current = prev ? prev : this;
@@ -180,11 +164,11 @@ void World::Register(Component* c) {
 void World::AwakeNow(Component* c) {
     if (c->awoken_ || c->destroying_) return;
     c->awoken_ = true;
-    Guarded("Awake", c, [&] { c->Awake(); });
+    Guarded("Awake", *c, [&] { c->Awake(); });
     // Awake may have deactivated or destroyed its own object.
     if (c->enabled_ && !c->enabled_called_ && c->isActiveAndEnabled()) {
         c->enabled_called_ = true;
-        Guarded("OnEnable", c, [&] { c->OnEnable(); });
+        Guarded("OnEnable", *c, [&] { c->OnEnable(); });
     }
 }
 
@@ -242,9 +226,9 @@ void World::FreeDestroyed() {
                 dead_components.insert(c.get());
                 if (c->enabled_called_) {
                     c->enabled_called_ = false;
-                    Guarded("OnDisable", c.get(), [&] { c->OnDisable(); });
+                    Guarded("OnDisable", *c, [&] { c->OnDisable(); });
                 }
-                if (c->awoken_) Guarded("OnDestroy", c.get(), [&] { c->OnDestroy(); });
+                if (c->awoken_) Guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
             }
             if (go->destroying_) dead_objects.insert(go);
         }
@@ -344,14 +328,7 @@ void World::ResumeRoutine(const std::shared_ptr<RoutineState>& s) {
     s->running = false;
     auto& p = s->handle.promise();
     if (p.error) {
-        try {
-            std::rethrow_exception(p.error);
-        } catch (const std::exception& e) {
-            Log::Error("routine of " + (s->owner ? s->owner->gameObject().name() : std::string("?")) +
-                       " failed: " + e.what());
-        } catch (...) {
-            Log::Error("routine failed");
-        }
+        LogFault("routine", s->owner, p.error);
         p.error = nullptr;
         s->finished = true;
     }
@@ -393,10 +370,7 @@ void World::StepRoutines() {
         Component* c = s->owner;
         if (!c || c->destroying_ || !c->gameObject().activeInHierarchy()) continue;
         bool ready = false;
-        try {
-            ready = WaitDone(*s);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("routine wait failed: ") + e.what());
+        if (!Guarded("routine wait", *c, [&] { ready = WaitDone(*s); })) {
             s->stopped = true;
             continue;
         }
@@ -428,7 +402,7 @@ void World::StepInvokes() {
         Component* c = invokes_[i].owner;
         if (!c || c->destroying_) continue;
         auto fn = std::move(invokes_[i].fn);  // the call may add invocations
-        Guarded("delayed call", c, fn);
+        Guarded("delayed call", *c, fn);
     }
     std::erase_if(invokes_, [](const Invocation& iv) { return iv.cancelled; });
 }
@@ -446,7 +420,7 @@ void World::RunStarts() {
             continue;
         }
         c->started_ = true;
-        Guarded("Start", c, [&] { c->Start(); });
+        Guarded("Start", *c, [&] { c->Start(); });
     }
     // Components added by the starts above wait for the next frame.
     keep.insert(keep.end(), pending_start_.begin(), pending_start_.end());
@@ -481,7 +455,7 @@ void World::Frame() {
         std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Guarded("FixedUpdate", c, [&] { c->FixedUpdate(); });
+            if (c && c->started_ && c->isActiveAndEnabled()) Guarded("FixedUpdate", *c, [&] { c->FixedUpdate(); });
         }
         for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->FixedStep(Time::kFixedDeltaTime);
         time_.inFixedStep = false;
@@ -491,7 +465,7 @@ void World::Frame() {
         std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Guarded("Update", c, [&] { c->Update(); });
+            if (c && c->started_ && c->isActiveAndEnabled()) Guarded("Update", *c, [&] { c->Update(); });
         }
     }
 
@@ -502,7 +476,7 @@ void World::Frame() {
         std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Guarded("LateUpdate", c, [&] { c->LateUpdate(); });
+            if (c && c->started_ && c->isActiveAndEnabled()) Guarded("LateUpdate", *c, [&] { c->LateUpdate(); });
         }
     }
 

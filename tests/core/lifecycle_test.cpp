@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/core/log.hpp"
 #include "engine/core/singleton.hpp"
 #include "engine/core/time.hpp"
 #include "fixture.hpp"
@@ -271,6 +272,67 @@ TEST_F(LifecycleTest, FindByPathTagAndTypeSeesActiveObjectsOnly) {
     EXPECT_NE(world.FindObjectOfType<Recorder>(), nullptr);
     canvas->SetActive(false);
     EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
+}
+
+// Throws 42 (no std::exception) from one hook, routine step, routine wait or
+// delayed call, picked by `where`.
+struct Thrower : Component {
+    std::string where;
+    bool Here(const char* hook) const { return where == hook; }
+    void Fault(const char* hook) const {
+        if (Here(hook)) throw 42;
+    }
+    Routine Step() {
+        co_await NextFrame{};
+        Fault("routine");
+    }
+    Routine Wait() {
+        co_await WaitUntil{[this]() -> bool { throw 42; }};
+    }
+    void Awake() override { Fault("Awake"); }
+    void OnEnable() override { Fault("OnEnable"); }
+    void Start() override {
+        Fault("Start");
+        if (Here("routine")) StartCoroutine(Step());
+        if (Here("routine wait")) StartCoroutine(Wait());
+        if (Here("delayed call")) Invoke([] { throw 42; }, 0.0);
+    }
+    void FixedUpdate() override { Fault("FixedUpdate"); }
+    void Update() override { Fault("Update"); }
+    void LateUpdate() override { Fault("LateUpdate"); }
+    void OnDisable() override { Fault("OnDisable"); }
+    void OnDestroy() override { Fault("OnDestroy"); }
+};
+
+TEST_F(LifecycleTest, FaultOfAnyTypeFromGameCodeIsLoggedAndTheFrameGoesOn) {
+    for (const char* where : {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "routine",
+                              "routine wait", "delayed call", "OnDisable", "OnDestroy"}) {
+        SCOPED_TRACE(where);
+        world.Clear();
+        journal.clear();
+        Log::ClearSink();
+        frameTime = 0.02;  // a fixed step every frame
+        world.BeginCreation();
+        auto* bad = GameObject::Create("bad")->AddComponent<Thrower>();
+        bad->where = where;
+        world.EndCreation();
+        Add(GameObject::Create("good"), "good");
+        Frames(2);
+        Destroy(&bad->gameObject());
+        Frames(1);
+        // Later components still ran in every frame, the frame ended normally.
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "good:Update"), 3);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "good:LateUpdate"), 3);
+        EXPECT_EQ(world.FindAllByPath("bad").size(), 0u);
+        std::size_t errors = 0;
+        for (const LogLine& l : Log::Lines())
+            if (l.level == LogLevel::Error) {
+                ++errors;
+                EXPECT_NE(l.text.find(where), std::string::npos) << l.text;
+                EXPECT_NE(l.text.find("bad"), std::string::npos) << l.text;
+            }
+        EXPECT_GE(errors, 1u);
+    }
 }
 
 TEST_F(LifecycleTest, GameCodeFaultIsLoggedAndTheFrameGoesOn) {
