@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <limits>
 #include <string>
@@ -10,6 +9,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
+#include "engine/core/guarded.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
@@ -82,14 +82,6 @@ btScalar BulletDamping(float drag, float dt) {
     if (drag <= 0.0f) return 0;
     double perStep = 1.0 / (1.0 + dt * drag);
     return static_cast<btScalar>(std::clamp(1.0 - std::pow(perStep, 1.0 / dt), 0.0, 1.0));
-}
-
-void Guarded(const char* what, Component* c, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of " + c->gameObject().name() + " failed: " + e.what());
-    }
 }
 
 bool Live(const Collider* c) { return c && c->isActiveAndEnabled(); }
@@ -879,14 +871,14 @@ void PhysicsSystem::Deliver(const std::vector<Event>& events) {
                 if (!c->awoken() || !c->isActiveAndEnabled()) continue;
                 if (e.enter) {
                     if (e.trigger)
-                        Guarded("OnTriggerEnter", c, [&] { c->OnTriggerEnter(other); });
+                        Guarded("OnTriggerEnter", *c, [&] { c->OnTriggerEnter(other); });
                     else
-                        Guarded("OnCollisionEnter", c, [&] { c->OnCollisionEnter(collision); });
+                        Guarded("OnCollisionEnter", *c, [&] { c->OnCollisionEnter(collision); });
                 } else if (auto* h = dynamic_cast<ContactExitHandler*>(c)) {
                     if (e.trigger)
-                        Guarded("OnTriggerExit", c, [&] { h->OnTriggerExit(other); });
+                        Guarded("OnTriggerExit", *c, [&] { h->OnTriggerExit(other); });
                     else
-                        Guarded("OnCollisionExit", c, [&] { h->OnCollisionExit(collision); });
+                        Guarded("OnCollisionExit", *c, [&] { h->OnCollisionExit(collision); });
                 }
             }
         }

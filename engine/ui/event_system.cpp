@@ -1,9 +1,9 @@
 #include "engine/ui/event_system.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <set>
 
+#include "engine/core/guarded.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
@@ -223,11 +223,7 @@ void EventSystem::Release(Pointer& p, GameObject* over, bool canceled) {
 void EventSystem::DrawCanvases() {
     auto& list = DrawList2D::Overlay();
     for (const DrawItem& item : Layout::CollectGraphics()) {
-        try {
-            item.graphic->Populate(list, item.node);
-        } catch (const std::exception& e) {
-            Log::Error("drawing " + item.graphic->gameObject().name() + " failed: " + e.what());
-        }
+        Guarded("drawing", *item.graphic, [&] { item.graphic->Populate(list, item.node); });
     }
 }
 
@@ -235,13 +231,7 @@ void EventSystem::RunOnGui() {
     World* w = World::Current();
     if (!w) return;
     GUI::BeginPass();
-    w->ForEachActive([](Component& c) {
-        try {
-            c.OnGUI();
-        } catch (const std::exception& e) {
-            Log::Error("OnGUI of " + c.gameObject().name() + " failed: " + e.what());
-        }
-    });
+    w->ForEachActive([](Component& c) { Guarded("OnGUI", c, [&] { c.OnGUI(); }); });
     GUI::EndPass();
 }
 

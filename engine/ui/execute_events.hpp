@@ -1,13 +1,12 @@
 #pragma once
 // Delivery of one pointer event to the handlers on an object. Game code may
 // call these too (a tool that wants to send a click without a finger).
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/core/log.hpp"
+#include "engine/core/guarded.hpp"
 #include "engine/core/object.hpp"
 #include "engine/ui/event_trigger.hpp"
 
@@ -45,11 +44,7 @@ bool Execute(GameObject* go, F&& fn) {
     for (auto& ref : handlers) {
         Component* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;  // an earlier handler may have turned it off
-        try {
-            fn(*dynamic_cast<H*>(c));
-        } catch (const std::exception& e) {
-            Log::Error("UI event handler on " + go->name() + " failed: " + e.what());
-        }
+        Guarded("UI event handler", *c, [&] { fn(*dynamic_cast<H*>(c)); });
     }
     return !handlers.empty();
 }

@@ -1,10 +1,9 @@
 #include "packages/mobile_ads/ad_network.hpp"
 
-#include <exception>
 #include <mutex>
 #include <vector>
 
-#include "engine/core/log.hpp"
+#include "engine/core/guarded.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/canvas.hpp"
 #include "packages/mobile_ads/test_network.hpp"
@@ -52,7 +51,8 @@ void Drain() {
         std::lock_guard lock(q.mutex);
         batch.swap(q.items);
     }
-    for (auto& fn : batch) RunGuarded("ad event", fn);
+    for (auto& fn : batch)
+        if (fn) engine::Guarded("ad event", fn);
 }
 
 std::size_t Pending() {
@@ -80,17 +80,6 @@ int AdaptiveBannerHeight(float screenHeightPoints) {
     if (screenHeightPoints <= 400.0f) return 50;
     if (screenHeightPoints <= 720.0f) return 60;
     return 90;
-}
-
-void RunGuarded(const char* what, const std::function<void()>& fn) {
-    if (!fn) return;
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string(what) + " failed: " + e.what());
-    } catch (...) {
-        engine::Log::Error(std::string(what) + " failed");
-    }
 }
 
 }  // namespace mobile_ads

@@ -87,8 +87,4 @@ glm::vec2 ScreenSizeInPoints();
 // Anchored adaptive banners get a height from the screen's height.
 int AdaptiveBannerHeight(float screenHeightPoints);
 
-// Runs a game callback; a fault is logged and the frame goes on, as it does
-// for every other piece of game code.
-void RunGuarded(const char* what, const std::function<void()>& fn);
-
 }  // namespace mobile_ads

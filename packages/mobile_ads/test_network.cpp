@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/guarded.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
@@ -147,7 +148,7 @@ void TestNetwork::Pump(double realTime) {
     unsigned gen = generation_;
     for (auto& e : due) {
         if (generation_ != gen) return;  // a callback reset the network
-        RunGuarded("ad event", e.run);
+        if (e.run) engine::Guarded("ad event", e.run);
     }
     if (generation_ != gen) return;
     GrantDueReward();
@@ -277,7 +278,7 @@ void TestNetwork::GrantDueReward() {
     // Already between frames: granted here, not a frame later.
     auto ad = showing_->ad;
     auto onReward = showing_->onReward;
-    if (!ad->destroyed() && onReward) RunGuarded("reward", [&] { onReward(Reward{}); });
+    if (!ad->destroyed() && onReward) engine::Guarded("reward", [&] { onReward(Reward{}); });
 }
 
 bool TestNetwork::CloseShownAd() {

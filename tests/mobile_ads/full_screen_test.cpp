@@ -241,13 +241,18 @@ TEST_F(AdsTest, ShownAdLivesUntilItsEventsAreDeliveredWhateverTheGameDoesWithIt)
 }
 
 TEST_F(AdsTest, FaultInAGameCallbackIsLoggedAndTheRestStillArrive) {
-    auto ad = Loaded(AdFormat::Interstitial);
-    Journal j;
-    j.Attach(*ad);
-    ad->OnAdFullScreenContentOpened = [] { throw std::runtime_error("boom"); };
-    Show(*ad);
-    Frames(1);
-    EXPECT_EQ(j.events, (Words{"impression", "paid"}));
+    for (const std::function<void()>& fault : std::initializer_list<std::function<void()>>{
+             [] { throw std::runtime_error("boom"); }, [] { throw 42; }}) {
+        auto ad = Loaded(AdFormat::Interstitial);
+        Journal j;
+        j.Attach(*ad);
+        ad->OnAdFullScreenContentOpened = fault;
+        Show(*ad);
+        Frames(1);
+        EXPECT_EQ(j.events, (Words{"impression", "paid"}));
+        ad->Destroy();
+        Frames(1);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/contact_exit_handler.hpp"
 #include "engine/physics/sphere_collider.hpp"
@@ -154,6 +155,39 @@ TEST_F(ContactTest, CollisionEnterReportsTheOtherSideAndTheImpactOnce) {
     box->transform().set_position({0, 3, 0});
     Frames(2);
     EXPECT_EQ(exits->collisionExits, 1);
+}
+
+// Throws 42 (no std::exception) on each contact it hears about.
+struct ThrowingHandler : Component, ContactExitHandler {
+    void OnTriggerEnter(Collider&) override { throw 42; }
+    void OnCollisionEnter(const Collision&) override { throw 42; }
+    void OnTriggerExit(Collider&) override { throw 42; }
+    void OnCollisionExit(const Collision&) override { throw 42; }
+};
+
+TEST_F(ContactTest, HandlerFaultOfAnyTypeIsLoggedAndDeliveryGoesOn) {
+    for (bool trigger : {false, true}) {
+        SCOPED_TRACE(trigger);
+        world.Clear();
+        journal.clear();
+        Log::ClearSink();
+        Floor()->GetComponent<BoxCollider>()->set_isTrigger(trigger);
+        Rigidbody* box = DynamicBox("Crate", {0, 1.5f, 0}, {1, 1, 1});
+        box->gameObject().AddComponent<ThrowingHandler>();
+        Listen(&box->gameObject(), journal);  // after the faulty one on the same object
+        auto* exits = box->gameObject().AddComponent<ExitLog>();
+        Seconds(1.0);
+        box->transform().set_position({0, 30, 0});
+        box->set_useGravity(false);
+        box->set_velocity({0, 0, 0});
+        Frames(3);
+        EXPECT_EQ(Count(journal, trigger ? "Crate:TriggerEnter:Floor" : "Crate:CollisionEnter:Floor"), 1u);
+        EXPECT_EQ(trigger ? exits->triggerExits : exits->collisionExits, 1);
+        std::size_t faults = 0;
+        for (const LogLine& l : Log::Lines())
+            faults += l.level == LogLevel::Error && l.text.find("of Crate failed") != std::string::npos;
+        EXPECT_EQ(faults, 2u);  // enter and exit
+    }
 }
 
 // Handlers destroy, deactivate and add things while the physics system walks

@@ -1,3 +1,4 @@
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -201,21 +202,30 @@ TEST_F(EventsTest, HandlerInterfacesAreFoundOnTheHitObjectOrItsParents) {
 }
 
 TEST_F(EventsTest, AFaultInOneHandlerIsLoggedAndTheOthersStillRun) {
-    GameObject* canvas = MakeCanvas();
-    GameObject* box = MakeBox("Box", canvas, {0, 0}, {100, 100});
-    auto* trigger = box->AddComponent<EventTrigger>();
-    int after = 0;
-    trigger->Add(EventTriggerType::PointerDown, [](PointerEventData&) { throw std::runtime_error("boom"); });
-    auto* wheel = box->AddComponent<Wheel>();
-    trigger->Add(EventTriggerType::PointerUp, [&after](PointerEventData&) { ++after; });
-    Log::ClearSink();
-    Tap({640, 360});
-    EXPECT_EQ(wheel->downs, 1);
-    EXPECT_EQ(after, 1);
-    bool logged = false;
-    for (const auto& l : Log::Lines())
-        logged |= l.level == LogLevel::Error && l.text.find("boom") != std::string::npos;
-    EXPECT_TRUE(logged);
+    struct Case {
+        std::function<void()> fault;
+        const char* logged;
+    };
+    for (const Case& c : {Case{[] { throw std::runtime_error("boom"); }, "Box failed: boom"},
+                          Case{[] { throw 42; }, "Box failed: an exception that is not"}}) {
+        SCOPED_TRACE(c.logged);
+        world.Clear();
+        GameObject* canvas = MakeCanvas();
+        GameObject* box = MakeBox("Box", canvas, {0, 0}, {100, 100});
+        auto* trigger = box->AddComponent<EventTrigger>();
+        int after = 0;
+        trigger->Add(EventTriggerType::PointerDown, [&c](PointerEventData&) { c.fault(); });
+        auto* wheel = box->AddComponent<Wheel>();
+        trigger->Add(EventTriggerType::PointerUp, [&after](PointerEventData&) { ++after; });
+        Log::ClearSink();
+        Tap({640, 360});
+        EXPECT_EQ(wheel->downs, 1);
+        EXPECT_EQ(after, 1);
+        bool logged = false;
+        for (const auto& l : Log::Lines())
+            logged |= l.level == LogLevel::Error && l.text.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(logged);
+    }
 }
 
 }  // namespace
