@@ -61,6 +61,10 @@ public:
 
 protected:
     Component() = default;
+    // Runs once, when the component is attached to its object and before any
+    // other step: engine components that keep themselves in one of their
+    // world's registries for their whole life join it here.
+    virtual void Attached() {}
 
 private:
     friend class GameObject;

@@ -87,12 +87,6 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 bool GameObject::c_destroying(const Component* c) { return c->destroying_; }
 
-void GameObject::RemoveComponent(Component* c) {
-    auto it = std::find_if(components_.begin(), components_.end(),
-                           [c](const auto& p) { return p.get() == c; });
-    if (it != components_.end()) components_.erase(it);
-}
-
 std::string GameObject::FullPath() const {
     std::vector<const GameObject*> chain;
     for (const Transform* t = transform_.get(); t; t = t->parent_) chain.push_back(&t->gameObject());

@@ -78,7 +78,6 @@ public:
 
     // Engine use.
     World& world() const { return *world_; }
-    void RemoveComponent(Component* c);  // frees it now; world only
 
 private:
     friend class World;

@@ -55,7 +55,12 @@ World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
 
 World::~World() {
     Clear();
+    for (WorldSystem* s : systems_) s->world_ = nullptr;
     if (g_current == this) g_current = nullptr;
+}
+
+WorldSystem::~WorldSystem() {
+    if (world_) world_->RemoveSystem(this);
 }
 
 void World::Clear() {
@@ -146,6 +151,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 }
 
 void World::Register(Component* c) {
+    c->Attached();
     c->created_frame_ = time_.frameCount;
     components_.push_back(c);
     pending_start_.push_back(c);
@@ -234,6 +240,7 @@ void World::FreeDestroyed() {
         }
         if (dead_components.empty() && dead_objects.empty()) continue;
         freed_any_ = true;
+        for (auto& [key, registry] : registries_) registry->Forget(dead_components);
         auto dead = [&](Component* c) { return c && dead_components.count(c); };
         // Routine frames and delayed calls go before the components they belong to.
         std::erase_if(routines_, [&](const auto& s) { return !s->running && dead(s->owner); });
@@ -302,11 +309,22 @@ void World::ForEachActive(const std::function<void(Component&)>& fn) const {
 // ---------------------------------------------------------------- systems
 
 void World::AddSystem(WorldSystem* system) {
-    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end())
-        systems_.push_back(system);
+    if (!system || system->world_ == this) return;
+    if (system->world_) {
+        Log::Error("a system can be in one world only; remove it from the other first");
+        return;
+    }
+    system->world_ = this;
+    systems_.push_back(system);
+    system_cache_.clear();
 }
 
-void World::RemoveSystem(WorldSystem* system) { std::erase(systems_, system); }
+void World::RemoveSystem(WorldSystem* system) {
+    if (!system || system->world_ != this) return;
+    system->world_ = nullptr;
+    std::erase(systems_, system);
+    system_cache_.clear();
+}
 
 // ---------------------------------------------------------------- routines
 

@@ -3,11 +3,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/routine.hpp"
 
 namespace engine {
@@ -15,16 +17,27 @@ namespace engine {
 class Component;
 
 // An engine module that takes part in the frame (physics, UI, audio,
-// rendering). Hooks are called at the points of docs/frame-order.md.
+// rendering). Hooks are called at the points of docs/frame-order.md. A system
+// is in at most one world at a time; destroying it takes it out.
 class WorldSystem {
 public:
-    virtual ~WorldSystem() = default;
+    WorldSystem() = default;
+    WorldSystem(const WorldSystem&) = delete;
+    WorldSystem& operator=(const WorldSystem&) = delete;
+    virtual ~WorldSystem();
     virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}  // after the components' FixedUpdate
     virtual void Interface() {}               // after LateUpdate: UI events, OnGUI passes
     virtual void Render() {}
     virtual void EndFrame() {}                // after destroys and scene loads
     virtual void SceneLoaded() {}             // after a new scene's creation steps
+
+    // The world this system has been added to, or nullptr.
+    World* world() const { return world_; }
+
+private:
+    friend class World;
+    World* world_ = nullptr;
 };
 
 // The scene and component runtime: owns every object, runs the frame, loads
@@ -104,6 +117,29 @@ public:
     // --- systems.
     void AddSystem(WorldSystem* system);  // not owned; call in order of the frame
     void RemoveSystem(WorldSystem* system);
+    // The system of type T in this world (the one added last if several), or
+    // nullptr: how components and services reach physics, audio, the network
+    // or the UI.
+    template <class T>
+    T* System() const {
+        const void* key = &detail::kTypeKey<T>;
+        for (const auto& [k, s] : system_cache_)
+            if (k == key) return static_cast<T*>(s);
+        T* found = nullptr;
+        for (auto it = systems_.rbegin(); it != systems_.rend() && !found; ++it) found = dynamic_cast<T*>(*it);
+        system_cache_.emplace_back(key, found);
+        return found;
+    }
+
+    // --- registries: the live components of one kind (see registry.hpp).
+    template <class T>
+    Registry<T>& Instances() {
+        const void* key = &detail::kTypeKey<T>;
+        for (const auto& [k, r] : registries_)
+            if (k == key) return static_cast<Registry<T>&>(*r);
+        registries_.emplace_back(key, std::make_unique<Registry<T>>());
+        return static_cast<Registry<T>&>(*registries_.back().second);
+    }
 
     // --- routines and delayed calls (through Component).
     RoutineHandle StartRoutine(Component* owner, Routine routine);
@@ -176,6 +212,8 @@ private:
     std::vector<Invocation> invokes_;
 
     std::vector<WorldSystem*> systems_;
+    mutable std::vector<std::pair<const void*, void*>> system_cache_;  // System<T>() answers, by type
+    std::vector<std::pair<const void*, std::unique_ptr<detail::RegistryBase>>> registries_;
 };
 
 // --- the free functions game code uses.
@@ -186,6 +224,19 @@ template <class T>
 T* FindObjectOfType() {
     World* w = World::Current();
     return w ? w->FindObjectOfType<T>() : nullptr;
+}
+// The current world's system of type T, or nullptr (World::System).
+template <class T>
+T* System() {
+    World* w = World::Current();
+    return w ? w->System<T>() : nullptr;
+}
+// The current world's registry of T; an empty one when there is no world.
+template <class T>
+const Registry<T>& Instances() {
+    static const Registry<T> none;
+    World* w = World::Current();
+    return w ? w->Instances<T>() : none;
 }
 void Destroy(GameObject* go);
 void Destroy(Component* c);

@@ -7,13 +7,11 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/mathf.hpp"
 #include "engine/core/world.hpp"
-#include "engine/render/registry.hpp"
 #include "engine/render/render_texture.hpp"
 #include "engine/render/screen.hpp"
 
 namespace engine {
-Camera::Camera() { Registry<Camera>::Add(this); }
-Camera::~Camera() { Registry<Camera>::Remove(this); }
+void Camera::Attached() { gameObject().world().Instances<Camera>().Add(this); }
 
 glm::vec2 Camera::TargetSize() const {
     if (targetTexture) return {targetTexture->width(), targetTexture->height()};
@@ -76,7 +74,7 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out = Registry<Camera>::Active();
+    std::vector<Camera*> out = Instances<Camera>().Active();
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }

@@ -19,9 +19,6 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 // camera in world units.
 class Camera final : public Component {
 public:
-    Camera();
-    ~Camera() override;
-
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -51,6 +48,7 @@ public:
     static std::vector<Camera*> allCameras();
 
 private:
+    void Attached() override;
     glm::vec2 TargetSize() const;
 };
 

@@ -1,11 +1,11 @@
 #include "engine/render/light.hpp"
 
-#include "engine/render/registry.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
 
-Light::Light() { Registry<Light>::Add(this); }
-Light::~Light() { Registry<Light>::Remove(this); }
-std::vector<Light*> Light::allLights() { return Registry<Light>::Active(); }
+void Light::Attached() { gameObject().world().Instances<Light>().Add(this); }
+std::vector<Light*> Light::allLights() { return Instances<Light>().Active(); }
 
 }  // namespace engine

@@ -16,9 +16,6 @@ class Light final : public Component {
 public:
     static constexpr int kMaxLights = 16;
 
-    Light();
-    ~Light() override;
-
     LightType type = LightType::Directional;
     glm::vec4 color{1.0f};
     float intensity = 1.0f;
@@ -28,6 +25,9 @@ public:
 
     // Active, enabled lights of the current world, in creation order.
     static std::vector<Light*> allLights();
+
+private:
+    void Attached() override;
 };
 
 }  // namespace engine

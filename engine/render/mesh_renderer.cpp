@@ -1,17 +1,15 @@
 #include "engine/render/mesh_renderer.hpp"
 
+#include "engine/core/world.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_filter.hpp"
-#include "engine/render/registry.hpp"
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(std::shared_ptr<Material> material) : material_(std::move(material)) {
-    Registry<MeshRenderer>::Add(this);
-}
+MeshRenderer::MeshRenderer(std::shared_ptr<Material> material) : material_(std::move(material)) {}
 
-MeshRenderer::~MeshRenderer() { Registry<MeshRenderer>::Remove(this); }
+void MeshRenderer::Attached() { gameObject().world().Instances<MeshRenderer>().Add(this); }
 
 void MeshRenderer::set_sharedMaterial(std::shared_ptr<Material> m) {
     material_ = std::move(m);
@@ -38,6 +36,6 @@ Bounds MeshRenderer::bounds() const {
     return m->bounds().Transformed(transform().localToWorldMatrix());
 }
 
-std::vector<MeshRenderer*> MeshRenderer::allRenderers() { return Registry<MeshRenderer>::Active(); }
+std::vector<MeshRenderer*> MeshRenderer::allRenderers() { return Instances<MeshRenderer>().Active(); }
 
 }  // namespace engine

@@ -14,7 +14,6 @@ class Mesh;
 class MeshRenderer final : public Component {
 public:
     explicit MeshRenderer(std::shared_ptr<Material> material = nullptr);
-    ~MeshRenderer() override;
 
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     void set_sharedMaterial(std::shared_ptr<Material> m);
@@ -33,6 +32,7 @@ public:
     static std::vector<MeshRenderer*> allRenderers();  // active, enabled, current world
 
 private:
+    void Attached() override;
     std::shared_ptr<Material> material_;
     bool instanced_ = false;
 };

@@ -9,9 +9,9 @@
 #include "engine/core/mathf.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/quality_settings.hpp"
-#include "engine/render/registry.hpp"
 #include "engine/render/texture.hpp"
 
 namespace engine {
@@ -46,11 +46,9 @@ float Curve::Evaluate(float t) const {
     return keys.back().second;
 }
 
-ParticleSystem::ParticleSystem() : rng_(static_cast<std::mt19937::result_type>(Random::Generator()())) {
-    Registry<ParticleSystem>::Add(this);
-}
+ParticleSystem::ParticleSystem() : rng_(static_cast<std::mt19937::result_type>(Random::Generator()())) {}
 
-ParticleSystem::~ParticleSystem() { Registry<ParticleSystem>::Remove(this); }
+void ParticleSystem::Attached() { gameObject().world().Instances<ParticleSystem>().Add(this); }
 
 void ParticleSystem::ResetSettings() {
     main = MainModule{};
@@ -293,6 +291,6 @@ std::shared_ptr<Material> ParticleSystem::DefaultMaterial(BlendMode blend) {
     return m;
 }
 
-std::vector<ParticleSystem*> ParticleSystem::allSystems() { return Registry<ParticleSystem>::Active(); }
+std::vector<ParticleSystem*> ParticleSystem::allSystems() { return Instances<ParticleSystem>().Active(); }
 
 }  // namespace engine

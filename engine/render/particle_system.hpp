@@ -69,7 +69,6 @@ struct Particle {
 class ParticleSystem final : public Component {
 public:
     ParticleSystem();
-    ~ParticleSystem() override;
 
     struct MainModule {
         float duration = 5.0f;
@@ -162,6 +161,7 @@ public:
     void Update() override;
 
 private:
+    void Attached() override;
     void EmitOne();
     void RunCycleSegment(float from, float to, float dt);
     void UpdateBounds();

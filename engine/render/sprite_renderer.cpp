@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/world.hpp"
 #include "engine/render/material.hpp"
-#include "engine/render/registry.hpp"
 #include "engine/render/texture.hpp"
 
 namespace engine {
 
-SpriteRenderer::SpriteRenderer() { Registry<SpriteRenderer>::Add(this); }
-SpriteRenderer::~SpriteRenderer() { Registry<SpriteRenderer>::Remove(this); }
+void SpriteRenderer::Attached() { gameObject().world().Instances<SpriteRenderer>().Add(this); }
 
 glm::vec2 SpriteRenderer::size() const {
     if (!sprite) return glm::vec2(0.0f);
@@ -29,7 +28,7 @@ Bounds SpriteRenderer::bounds() const {
     return local.Transformed(transform().localToWorldMatrix());
 }
 
-std::vector<SpriteRenderer*> SpriteRenderer::allSprites() { return Registry<SpriteRenderer>::Active(); }
+std::vector<SpriteRenderer*> SpriteRenderer::allSprites() { return Instances<SpriteRenderer>().Active(); }
 
 std::shared_ptr<Material> SpriteRenderer::DefaultMaterial() {
     static std::shared_ptr<Material> m = [] {

@@ -17,9 +17,6 @@ struct Sprite;
 // on the object's position. Drawn with the transparent objects.
 class SpriteRenderer final : public Component {
 public:
-    SpriteRenderer();
-    ~SpriteRenderer() override;
-
     std::shared_ptr<Sprite> sprite;
     glm::vec4 color{1.0f};
     bool flipX = false;
@@ -34,6 +31,9 @@ public:
 
     static std::vector<SpriteRenderer*> allSprites();
     static std::shared_ptr<Material> DefaultMaterial();
+
+private:
+    void Attached() override;
 };
 
 }  // namespace engine

@@ -6,10 +6,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace engine::ui {
+
+void Canvas::Attached() { gameObject().world().Instances<Canvas>().Add(this); }
 
 void Canvas::Awake() { RectTransform::Of(gameObject()); }
 

@@ -50,6 +50,8 @@ public:
     UiNode RootNode();
 
 private:
+    void Attached() override;  // joins its world's registry of canvases
+
     float constant_scale_ = 1.0f;
 };
 

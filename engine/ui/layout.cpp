@@ -118,7 +118,7 @@ std::vector<DrawItem> CollectGraphics() {
     World* w = World::Current();
     if (!w) return out;
     std::vector<Group> groups;
-    for (Canvas* c : w->FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : w->Instances<Canvas>().Active()) {
         if (!c->isRootCanvas()) continue;
         groups.push_back({c->sortingOrder, groups.size(), {}});
         Walk(c->gameObject(), c->RootNode(), groups.size() - 1, groups, true);
