@@ -12,9 +12,6 @@ namespace engine {
 // clicks) go on. volume scales everything heard.
 class AudioListener final : public Component {
 public:
-    AudioListener();
-    ~AudioListener() override;
-
     static bool pause();
     static void set_pause(bool paused);
     static float volume();
@@ -22,6 +19,9 @@ public:
 
     // The listener 3D sounds are heard by: the first active one, or nullptr.
     static AudioListener* active();
+
+private:
+    void Attached() override;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
 namespace {
@@ -21,11 +22,6 @@ constexpr std::size_t kMaxOneShots = 16;
 constexpr double kEndSlack = 1e-3;
 
 std::atomic<std::uint64_t> g_next_voice{1};
-
-std::vector<AudioSource*>& Sources() {
-    static std::vector<AudioSource*> all;
-    return all;
-}
 
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -49,17 +45,13 @@ float AudioRolloff(AudioRolloffMode mode, float distance, float minDistance, flo
     return lo / d;
 }
 
-AudioSource::AudioSource() { Sources().push_back(this); }
+// Freed by the world that is current while it frees.
+AudioSource::~AudioSource() { ReleaseVoices(); }
 
-AudioSource::~AudioSource() {
-    std::erase(Sources(), this);
-    ReleaseVoices();
-}
-
-const std::vector<AudioSource*>& AudioSource::all() { return Sources(); }
+void AudioSource::Attached() { gameObject().world().Instances<AudioSource>().Add(this); }
 
 void AudioSource::ReleaseVoices() {
-    AudioSystem* system = AudioSystem::Current();
+    AudioSystem* system = System<AudioSystem>();
     if (!system) return;
     if (voice_) system->backend().Release(voice_);
     for (const OneShot& s : one_shots_) system->backend().Release(s.voice);

@@ -33,7 +33,6 @@ struct ListenerPose {
 // set; deactivating it, or disabling the source, stops everything it plays.
 class AudioSource final : public Component {
 public:
-    AudioSource();
     ~AudioSource() override;
 
     const AudioClipPtr& clip() const { return clip_; }
@@ -90,8 +89,7 @@ public:
     int timeSamples() const;
     void set_timeSamples(int frames);
 
-    // --- engine use (the audio system).
-    static const std::vector<AudioSource*>& all();
+    // --- engine use (the audio system, which finds sources in its world's registry).
     // Moves playback on by a frame of `seconds` of real time that began at
     // `frameStart` (world real time). A sound started late in the last frame
     // (a scene build that took a while) counts only from its start.
@@ -104,6 +102,7 @@ public:
     void OnDisable() override;
 
 private:
+    void Attached() override;
     struct OneShot {
         std::uint64_t voice;
         AudioClipPtr clip;

@@ -13,8 +13,6 @@
 namespace engine {
 namespace {
 
-AudioSystem* g_current = nullptr;
-
 std::unique_ptr<AudioBackend> ChooseBackend(const AudioSettings& settings) {
     if (settings.headless) return std::make_unique<NullAudioBackend>();
 #ifdef BRAMBLETON_HAVE_OPENAL
@@ -32,16 +30,9 @@ std::unique_ptr<AudioBackend> ChooseBackend(const AudioSettings& settings) {
 AudioSystem::AudioSystem(const AudioSettings& settings) : AudioSystem(ChooseBackend(settings)) {}
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
-    : backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {
-    if (g_current) Log::Warning("a second audio system replaces the current one");
-    g_current = this;
-}
+    : backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {}
 
-AudioSystem::~AudioSystem() {
-    if (g_current == this) g_current = nullptr;
-}
-
-AudioSystem* AudioSystem::Current() { return g_current; }
+AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::SuspendDevice() {
     if (suspended_) return;
@@ -56,22 +47,24 @@ void AudioSystem::ResumeDevice() {
 }
 
 void AudioSystem::BeginFrame() {
-    World* world = World::Current();
-    if (!world) return;
-    const double dt = world->timeState().unscaledDeltaTime;
-    const double start = world->timeState().unscaledTime;
-    for (AudioSource* s : AudioSource::all()) s->Advance(dt, start);
+    World* w = world();
+    if (!w) return;
+    const double dt = w->timeState().unscaledDeltaTime;
+    const double start = w->timeState().unscaledTime;
+    for (AudioSource* s : w->Instances<AudioSource>().all()) s->Advance(dt, start);
 }
 
 void AudioSystem::EndFrame() {
+    World* w = world();
+    if (!w) return;
     ListenerPose pose;
-    if (AudioListener* l = AudioListener::active()) {
+    if (AudioListener* l = w->Instances<AudioListener>().FirstActive()) {
         pose.position = l->transform().position();
         pose.rotation = l->transform().rotation();
     }
     frame_.masterGain = AudioListener::volume();
     frame_.voices.clear();
-    for (AudioSource* s : AudioSource::all()) s->AppendVoices(frame_.voices, pose);
+    for (AudioSource* s : w->Instances<AudioSource>().all()) s->AppendVoices(frame_.voices, pose);
     backend_->Submit(frame_);
 }
 

@@ -22,7 +22,8 @@ struct AudioSettings {
 // moves on by the frame's real time (so a sound started during a frame counts
 // from the next one); in EndFrame, after the frame has moved things and
 // destroyed what it destroys, the listener and every playing voice go to the
-// backend. One system at a time; sources find it through Current().
+// backend. It serves the world it is added to; sources reach it through
+// their world (World::System).
 class AudioSystem final : public WorldSystem {
 public:
     // Headless: the null backend. Otherwise OpenAL on the named or default
@@ -32,8 +33,6 @@ public:
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
-
-    static AudioSystem* Current();
 
     AudioBackend& backend() { return *backend_; }
     bool hasDevice() const { return backend_->hasDevice(); }

@@ -34,10 +34,15 @@ public:
         if (c && std::find(all_.begin(), all_.end(), c) == all_.end()) all_.push_back(c);
     }
     void Remove(T* c) { std::erase(all_, c); }
-    bool Contains(const T* c) const { return std::find(all_.begin(), all_.end(), c) != all_.end(); }
 
     // Every member, active or not.
     const std::vector<T*>& all() const { return all_; }
+    // The first member that is active and enabled now, or nullptr.
+    T* FirstActive() const {
+        for (T* c : all_)
+            if (c->isActiveAndEnabled()) return c;
+        return nullptr;
+    }
     // Those that are active and enabled now.
     std::vector<T*> Active() const {
         std::vector<T*> out;

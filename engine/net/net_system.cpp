@@ -11,12 +11,6 @@
 namespace engine {
 namespace {
 
-// Systems alive, oldest first; requests go to the newest.
-std::vector<NetSystem*>& Alive() {
-    static std::vector<NetSystem*> v;
-    return v;
-}
-
 bool GlobalInit() {
     static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ok;
@@ -30,7 +24,6 @@ NetSystem::NetSystem() {
     if (!multi_) Log::Error("net: libcurl could not create a transfer set; requests will fail");
     if (!AsyncDnsAvailable())
         Log::Warning("net: libcurl resolves host names synchronously; a slow lookup will stall frames");
-    Alive().push_back(this);
 }
 
 NetSystem::~NetSystem() {
@@ -42,10 +35,7 @@ NetSystem::~NetSystem() {
             r->Fail(WebRequestResult::ConnectionError, "aborted: networking shut down");
         }
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-    std::erase(Alive(), this);
 }
-
-NetSystem* NetSystem::Current() { return Alive().empty() ? nullptr : Alive().back(); }
 
 bool NetSystem::AsyncDnsAvailable() {
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);

@@ -15,9 +15,10 @@ class WebRequest;
 // (decoding a picture) is used on the system's worker thread; its request is
 // done in the first frame after that ends. Works headless; needs no window.
 //
-// The newest NetSystem alive is the one requests are sent on. Destroying it
-// aborts every transfer still running at once (done, ConnectionError), so a
-// stalled server can never hold up quitting.
+// Requests are sent on the current world's NetSystem (the one added last if
+// there are several: World::System). Destroying it aborts every transfer
+// still running at once (done, ConnectionError), so a stalled server can never
+// hold up quitting.
 class NetSystem final : public WorldSystem {
 public:
     NetSystem();
@@ -25,7 +26,6 @@ public:
     NetSystem(const NetSystem&) = delete;
     NetSystem& operator=(const NetSystem&) = delete;
 
-    static NetSystem* Current();
     // Host names are looked up off the main thread (libcurl's threaded
     // resolver). Without it a lookup could stall a frame; the constructor
     // logs a warning in that case.
@@ -53,7 +53,6 @@ private:
     std::vector<WebRequest*> running_;
     std::vector<WebRequest*> completing_;  // waiting for their background work
     BackgroundWorker worker_;
-    NetSystem* previous_ = nullptr;
 };
 
 }  // namespace engine

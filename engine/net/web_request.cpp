@@ -79,7 +79,7 @@ WaitUntil WebRequest::UntilDone() const {
 void WebRequest::Send() {
     if (sent_) return;
     sent_ = true;
-    NetSystem* system = NetSystem::Current();
+    NetSystem* system = System<NetSystem>();
     if (!system) {
         Fail(WebRequestResult::ConnectionError, "networking is not running (no NetSystem)");
         return;

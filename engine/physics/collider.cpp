@@ -35,7 +35,7 @@ const std::string& Collider::tag() const { return gameObject().tag(); }
 int Collider::layer() const { return gameObject().layer(); }
 
 void Collider::OnEnable() {
-    if (PhysicsSystem* s = PhysicsSystem::Current()) s->AddCollider(this);
+    if (PhysicsSystem* s = gameObject().world().System<PhysicsSystem>()) s->AddCollider(this);
 }
 
 void Collider::OnDisable() {

@@ -55,7 +55,7 @@ namespace Physics {
 
 std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
                                   QueryTriggerInteraction triggers) {
-    PhysicsSystem* s = PhysicsSystem::Current();
+    PhysicsSystem* s = System<PhysicsSystem>();
     if (!s) return std::nullopt;
     return s->Raycast(origin, direction, maxDistance, layerMask, HitTriggers(triggers));
 }
@@ -69,7 +69,7 @@ bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDi
 
 std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
                                    QueryTriggerInteraction triggers) {
-    PhysicsSystem* s = PhysicsSystem::Current();
+    PhysicsSystem* s = System<PhysicsSystem>();
     if (!s) return {};
     return s->RaycastAll(origin, direction, maxDistance, layerMask, HitTriggers(triggers));
 }
@@ -81,7 +81,7 @@ bool autoSyncTransforms() { return S().autoSync; }
 void set_autoSyncTransforms(bool on) { S().autoSync = on; }
 
 void SyncTransforms() {
-    if (PhysicsSystem* s = PhysicsSystem::Current()) s->SyncTransforms();
+    if (PhysicsSystem* s = System<PhysicsSystem>()) s->SyncTransforms();
 }
 
 void IgnoreLayerCollision(int layer1, int layer2, bool ignore) {

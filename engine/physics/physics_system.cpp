@@ -30,8 +30,6 @@ using detail::ToGlm;
 
 namespace {
 
-PhysicsSystem* g_current = nullptr;
-
 // A new solid contact counts once the shapes are this close; it lasts while
 // Bullet keeps any point for the pair. The gap keeps resting contacts from
 // flickering between enter and exit.
@@ -134,8 +132,6 @@ std::size_t PhysicsSystem::PairHash::operator()(const PairKey& k) const {
 }
 
 PhysicsSystem::PhysicsSystem() : bt_(std::make_unique<detail::BulletWorld>()) {
-    if (g_current) Log::Warning("a second physics system replaces the current one");
-    g_current = this;
     bt_->filter.system = this;
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
     // Static objects get their boxes refreshed when they move, not every step.
@@ -172,10 +168,7 @@ PhysicsSystem::~PhysicsSystem() {
     if (gCompoundChildShapePairCallback == &ChildPairAllowed) gCompoundChildShapePairCallback = nullptr;
     if (gCompoundCompoundChildShapePairCallback == &ChildPairAllowed)
         gCompoundCompoundChildShapePairCallback = nullptr;
-    if (g_current == this) g_current = nullptr;
 }
-
-PhysicsSystem* PhysicsSystem::Current() { return g_current; }
 
 std::size_t PhysicsSystem::rigidBodyCount() const {
     return static_cast<std::size_t>(

@@ -27,9 +27,9 @@ struct BulletWorld;
 
 // The physics world: a Bullet discrete dynamics world stepped once per fixed
 // step by exactly the step it is given. Add it to the World's systems (after
-// input, before UI and rendering); it becomes the current one that the
-// physics components and Physics:: queries talk to. Components that already
-// exist in the current world are picked up when it is made.
+// input, before UI and rendering); the physics components of that world and
+// the Physics:: queries reach it through World::System. Components that
+// already exist in the current world are picked up when it is made.
 //
 // A step: transforms moved since the last step and kinematic bodies are
 // pushed in, wheels cast their rays and apply their forces, Bullet steps,
@@ -42,8 +42,6 @@ public:
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
-
-    static PhysicsSystem* Current();
 
     void FixedStep(float dt) override;
 

@@ -23,7 +23,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsSystem* s = PhysicsSystem::Current()) s->AddBody(this);
+    if (PhysicsSystem* s = gameObject().world().System<PhysicsSystem>()) s->AddBody(this);
 }
 
 void Rigidbody::OnDisable() {

@@ -64,7 +64,7 @@ WheelCollider::~WheelCollider() {
 }
 
 void WheelCollider::OnEnable() {
-    if (PhysicsSystem* s = PhysicsSystem::Current()) s->AddWheel(this);
+    if (PhysicsSystem* s = gameObject().world().System<PhysicsSystem>()) s->AddWheel(this);
 }
 
 void WheelCollider::set_radius(float r) { radius_ = std::max(std::abs(r), 0.01f); }

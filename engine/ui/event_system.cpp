@@ -4,7 +4,6 @@
 #include <set>
 
 #include "engine/core/guarded.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/draw2d.hpp"
@@ -17,25 +16,12 @@
 namespace engine::ui {
 namespace {
 
-EventSystem* g_current = nullptr;
-
 GameObject* ParentOf(GameObject* go) {
     Transform* p = go->transform().parent();
     return p ? &p->gameObject() : nullptr;
 }
 
 }  // namespace
-
-EventSystem::EventSystem() {
-    if (g_current) Log::Warning("a second event system replaces the current one");
-    g_current = this;
-}
-
-EventSystem::~EventSystem() {
-    if (g_current == this) g_current = nullptr;
-}
-
-EventSystem* EventSystem::current() { return g_current; }
 
 void EventSystem::BeginFrame() {
     // Headless there is no renderer to clear the overlay after drawing it: the

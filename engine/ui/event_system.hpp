@@ -31,13 +31,6 @@ namespace engine::ui {
 // component passes the event on to the parent's handler, as if it were absent.
 class EventSystem final : public WorldSystem {
 public:
-    EventSystem();
-    ~EventSystem() override;
-    EventSystem(const EventSystem&) = delete;
-    EventSystem& operator=(const EventSystem&) = delete;
-
-    static EventSystem* current();
-
     // Pixels a finger must move before a press turns into a drag.
     float pixelDragThreshold = 10.0f;
     // Off: no pointer events (the overlay is still drawn and OnGUI still runs).

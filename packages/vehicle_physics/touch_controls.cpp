@@ -9,6 +9,7 @@
 #include "engine/core/mathf.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/pointer_event_data.hpp"
@@ -25,20 +26,14 @@ using engine::ui::RectTransform;
 
 namespace {
 
-template <class T>
-std::vector<T*>& Shown() {
-    static std::vector<T*> list;
-    return list;
-}
+// The controls on screen: each kind in its world's registry while enabled.
 template <class T>
 void Show(T* c) {
-    auto& l = Shown<T>();
-    if (std::find(l.begin(), l.end(), c) == l.end()) l.push_back(c);
+    c->gameObject().world().template Instances<T>().Add(c);
 }
 template <class T>
 void Hide(T* c) {
-    auto& l = Shown<T>();
-    l.erase(std::remove(l.begin(), l.end(), c), l.end());
+    c->gameObject().world().template Instances<T>().Remove(c);
 }
 
 glm::vec2 ScreenCentre(RectTransform& rt) {
@@ -138,8 +133,6 @@ void Pedals(GameObject* root) {
 
 // ---------------------------------------------------------------- hold button
 
-TouchControlButton::~TouchControlButton() { Hide(this); }
-
 void TouchControlButton::OnPointerDown(PointerEventData& e) {
     fingers_.insert(e.pointerId);
     Tint();
@@ -162,11 +155,9 @@ void TouchControlButton::Tint() {
     if (auto* img = gameObject().GetComponent<Image>()) img->SetTintColor(pressed() ? pressedTint : glm::vec4(1.0f));
 }
 
-const std::vector<TouchControlButton*>& TouchControlButton::shown() { return Shown<TouchControlButton>(); }
+const std::vector<TouchControlButton*>& TouchControlButton::shown() { return engine::Instances<TouchControlButton>().all(); }
 
 // ---------------------------------------------------------------- steering wheel
-
-SteeringWheelWidget::~SteeringWheelWidget() { Hide(this); }
 
 bool SteeringWheelWidget::Bearing(glm::vec2 screen, float& degrees) const {
     glm::vec2 d = screen - ScreenCentre(RectTransform::Of(gameObject()));
@@ -217,11 +208,9 @@ void SteeringWheelWidget::OnDisable() {
     Turn();
 }
 
-const std::vector<SteeringWheelWidget*>& SteeringWheelWidget::shown() { return Shown<SteeringWheelWidget>(); }
+const std::vector<SteeringWheelWidget*>& SteeringWheelWidget::shown() { return engine::Instances<SteeringWheelWidget>().all(); }
 
 // ---------------------------------------------------------------- joystick
-
-JoystickWidget::~JoystickWidget() { Hide(this); }
 
 glm::vec2 JoystickWidget::value() const {
     float m = glm::length(offset_);
@@ -273,7 +262,7 @@ void JoystickWidget::OnDisable() {
     Release();
 }
 
-const std::vector<JoystickWidget*>& JoystickWidget::shown() { return Shown<JoystickWidget>(); }
+const std::vector<JoystickWidget*>& JoystickWidget::shown() { return engine::Instances<JoystickWidget>().all(); }
 
 // ---------------------------------------------------------------- control sets
 

@@ -23,8 +23,6 @@ class TouchControlButton final : public engine::Component,
                                  public engine::ui::IPointerDownHandler,
                                  public engine::ui::IPointerUpHandler {
 public:
-    ~TouchControlButton() override;
-
     TouchControl control = TouchControl::Throttle;
     glm::vec4 pressedTint{0.7f, 0.7f, 0.7f, 1.0f};  // on the Image on this object while held
 
@@ -50,8 +48,6 @@ class SteeringWheelWidget final : public engine::Component,
                                   public engine::ui::IDragHandler,
                                   public engine::ui::IPointerUpHandler {
 public:
-    ~SteeringWheelWidget() override;
-
     float maximumAngle = 200.0f;  // degrees of wheel turn that give full lock
     float returnSpeed = 600.0f;   // degrees per second of real time back to the middle
 
@@ -87,8 +83,6 @@ class JoystickWidget final : public engine::Component,
                              public engine::ui::IDragHandler,
                              public engine::ui::IPointerUpHandler {
 public:
-    ~JoystickWidget() override;
-
     float deadZone = 0.1f;                  // share of the radius that reads as centred
     engine::Ref<engine::GameObject> knob;   // moved with the finger; optional
 

@@ -7,6 +7,7 @@
 #include "engine/core/mathf.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/wheel_collider.hpp"
 
@@ -40,35 +41,20 @@ constexpr float kTractionShare = 0.85f;
 constexpr float kAirborneLoad = 0.3f;
 constexpr float kTwoPi = 6.28318530718f;
 
-std::vector<VehicleController*>& Enabled() {
-    static std::vector<VehicleController*> list;
-    return list;
-}
-
-engine::Ref<VehicleController>& ActiveSlot() {
-    static engine::Ref<VehicleController> slot;
-    return slot;
-}
-
-void Forget(VehicleController* c) {
-    auto& l = Enabled();
-    l.erase(std::remove(l.begin(), l.end(), c), l.end());
-    if (ActiveSlot() == c) {
-        ActiveSlot().reset();
-        // The newest enabled player vehicle takes over.
-        for (auto it = l.rbegin(); it != l.rend(); ++it)
-            if ((*it)->isPlayer) {
-                ActiveSlot() = *it;
-                break;
-            }
-    }
+// Enabled vehicles are in their world's registry in the order they were
+// enabled: the active player is the last player vehicle in it.
+VehicleController* LastPlayer(const engine::Registry<VehicleController>& enabled) {
+    const auto& l = enabled.all();
+    for (auto it = l.rbegin(); it != l.rend(); ++it)
+        if ((*it)->isPlayer) return *it;
+    return nullptr;
 }
 
 }  // namespace
 
-VehicleController::~VehicleController() { Forget(this); }
-
-VehicleController* VehicleController::ActivePlayer() { return ActiveSlot().get(); }
+VehicleController* VehicleController::ActivePlayer() {
+    return LastPlayer(engine::Instances<VehicleController>());
+}
 
 void VehicleController::Configure(const VehicleConfig& config, std::vector<VehicleWheel> wheels) {
     config_ = config;
@@ -148,21 +134,18 @@ void VehicleController::ResetPose(glm::vec3 position, glm::quat rotation) {
 
 void VehicleController::Awake() { body_ = gameObject().GetComponent<engine::Rigidbody>(); }
 
-void VehicleController::OnEnable() {
-    auto& l = Enabled();
-    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
-    if (isPlayer) ActiveSlot() = this;
-}
+void VehicleController::OnEnable() { gameObject().world().Instances<VehicleController>().Add(this); }
 
 void VehicleController::OnDisable() {
-    Forget(this);
+    gameObject().world().Instances<VehicleController>().Remove(this);
     // Nothing keeps pushing a vehicle nobody drives.
     for (VehicleWheel& w : wheels_)
         if (w.collider) w.collider->set_motorTorque(0.0f);
 }
 
 void VehicleController::Update() {
-    if (inputSource == InputSource::Player && ActivePlayer() == this) input = ReadPlayerInput();
+    if (inputSource != InputSource::Player) return;
+    if (LastPlayer(gameObject().world().Instances<VehicleController>()) == this) input = ReadPlayerInput();
 }
 
 void VehicleController::FixedUpdate() {

@@ -43,8 +43,6 @@ struct VehicleWheel {
 // wheels exist.
 class VehicleController final : public engine::Component {
 public:
-    ~VehicleController() override;
-
     // The player's vehicle the game is driving: the one made active last
     // among the enabled player vehicles. Null when there is none.
     static VehicleController* ActivePlayer();

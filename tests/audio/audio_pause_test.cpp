@@ -113,7 +113,6 @@ TEST(AudioSystemTest, HeadlessUsesTheNullOutputWithoutComplaint) {
     AudioSystem audio(AudioSettings{});
     EXPECT_STREQ(audio.backend().name(), "null");
     EXPECT_FALSE(audio.hasDevice());
-    EXPECT_EQ(AudioSystem::Current(), &audio);
     for (const LogLine& l : Log::Lines()) EXPECT_NE(l.level, LogLevel::Warning) << l.text;
 }
 

@@ -199,7 +199,8 @@ TEST_F(NetTest, AbortEndsARunningRequestAsAConnectionError) {
 
 TEST_F(NetTest, ShuttingNetworkingDownAbortsRunningRequestsAtOnce) {
     server->Serve("/silent", HttpResponse::Silence());
-    auto own = std::make_unique<engine::NetSystem>();  // the newest system takes the requests
+    auto own = std::make_unique<engine::NetSystem>();
+    world.AddSystem(own.get());  // the one added last takes the requests
     std::vector<std::shared_ptr<WebRequest>> pending;
     for (int i = 0; i < 3; ++i) {
         pending.push_back(WebRequest::Get(server->Url("/silent")));
@@ -267,7 +268,7 @@ TEST(NetSettingsLimits, RefuseWhatIsNoTimeOrSpeed) {
 }
 
 TEST(WebRequestWithoutNetworking, IsDoneAtOnceWithAConnectionError) {
-    ASSERT_EQ(engine::NetSystem::Current(), nullptr);
+    ASSERT_EQ(engine::System<engine::NetSystem>(), nullptr);
     auto r = WebRequest::Get("https://127.0.0.1:1/");
     EXPECT_FALSE(r->isDone());
     r->Send();

@@ -64,8 +64,8 @@ TEST_F(QueryTest, PointerOverUiIsKnownInUpdateBeforeTheEventsRun) {
     struct Driver : Component {
         bool overUi = false, overEmpty = true;
         void Update() override {
-            overUi = EventSystem::current()->IsPointerOverGameObject(1);
-            overEmpty = EventSystem::current()->IsPointerOverGameObject(2);
+            overUi = gameObject().world().System<EventSystem>()->IsPointerOverGameObject(1);
+            overEmpty = gameObject().world().System<EventSystem>()->IsPointerOverGameObject(2);
         }
     };
     auto* driver = GameObject::Create("Driver")->AddComponent<Driver>();
