@@ -8,7 +8,8 @@
 namespace engine {
 
 namespace detail {
-// One address per type, for the world's lookups by type without RTTI.
+// One address per type: the world's lookups by type compare pointers, not
+// type names.
 template <class T>
 inline constexpr char kTypeKey = 0;
 
