@@ -225,6 +225,7 @@ TEST_F(NetTest, ARequestLetGoWhileItsBodyIsInUseLeavesTheWorkToEndOnItsOwn) {
     for (End end : {End::Released, End::Aborted, End::SystemGone}) {
         SCOPED_TRACE(static_cast<int>(end));
         auto own = end == End::SystemGone ? std::make_unique<engine::NetSystem>() : nullptr;
+        if (own) world.AddSystem(own.get());  // the one added last takes the requests
         engine::NetSystem& system = own ? *own : net;
         Gate gate;
         auto handler = std::make_unique<WhereHandler>(gate.opened);
