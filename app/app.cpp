@@ -67,6 +67,15 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
 
+    // A save file named on the command line that is a folder or a FIFO is a mistake to report;
+    // the store would only leave it alone and keep the run's progress in memory.
+    if (!opt.storePath.empty()) {
+        if (std::string why = engine::Store::NotAStoreFile(opt.storePath); !why.empty()) {
+            err << "brambleton: --store '" << opt.storePath << "' " << why << "\n";
+            return 2;
+        }
+    }
+
     RunScope scope;
     engine::Log::OpenFile(opt.logPath.empty() ? engine::platform::DefaultLogPath()
                                               : std::filesystem::path(opt.logPath));

@@ -10,15 +10,28 @@ namespace engine {
 // nothing that was written before it. No deletion, no floats.
 class Store {
 public:
-    // Opens or creates the store file (and its folder). A file that cannot be
-    // opened or is corrupt is moved aside as "<name>.corrupt-<timestamp>", the
-    // move is logged, and a fresh store is started in its place. Never throws.
+    // Opens or creates the store file (and its folder). Never throws.
+    // - A regular file that SQLite finds damaged (not a database, failing its
+    //   check, a table of another shape) is moved aside as
+    //   "<name>.corrupt-<timestamp>", the move is logged, and a fresh store is
+    //   started in its place. Nothing else is ever moved.
+    // - A healthy file that cannot be written (read-only file or folder, another
+    //   owner) is read: its values load, new ones are kept in memory, and the
+    //   log says so once.
+    // - A path that is no file (see NotAStoreFile), or that cannot be opened at
+    //   all, is left alone: the error is logged and values are kept in memory.
     static std::unique_ptr<Store> Open(const std::filesystem::path& path);
+    // Why `path` can never hold a store: "is a folder", "is a FIFO", ... (a link
+    // is judged by what it points to). Empty for a regular file or a name that
+    // does not exist yet. Looks at the name only, so a FIFO never blocks it.
+    static std::string NotAStoreFile(const std::filesystem::path& path);
     // A store with no file behind it (tests, tools).
     static std::unique_ptr<Store> InMemory();
 
     virtual ~Store() = default;
 
+    // The empty key is no key: writing it is logged and ignored, reading it
+    // gives the default.
     virtual bool HasKey(const std::string& key) const = 0;
     // Missing key, or a key holding a text: defaultValue.
     virtual int GetInt(const std::string& key, int defaultValue = 0) const = 0;

@@ -1,8 +1,12 @@
 #include "engine/store/store.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -69,7 +74,14 @@ protected:
         engine::Log::ClearSink();
     }
     void TearDown() override {
+        // Cases that made folders read-only give them back first, or nothing inside could go.
         std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(dir_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
         fs::remove_all(dir_, ec);
     }
 
@@ -83,6 +95,20 @@ protected:
             if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal"))
                 continue;
             out.push_back(e.path());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // Every name in the store's folder but the store itself and the sidecars SQLite keeps.
+    std::vector<std::string> StrayFiles() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        const std::string base = path_.filename().string();
+        for (const auto& e : fs::directory_iterator(path_.parent_path(), ec)) {
+            std::string name = e.path().filename().string();
+            if (name == base || name == base + "-wal" || name == base + "-shm") continue;
+            out.push_back(name);
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -129,7 +155,6 @@ TEST_F(StoreFileTest, ValuesSurviveCloseAndReopen) {
         {"'; DROP TABLE prefs; --", std::string("'); DELETE FROM prefs; --")},
         {"\"quoted\" key", 6},
         {"a = b", 7},
-        {"", 8},
         {std::string("nul\0inside", 10), std::string("x\0y", 3)},
         {std::string("nul"), 9},  // a prefix of the key above, must stay distinct
     };
@@ -344,26 +369,66 @@ TEST_F(StoreFileTest, UnusableFolderFallsBackToMemoryUnderTheSamePath) {
     EXPECT_EQ(ReadBytes(dir_ / "nested"), "not a folder");
 }
 
-// Another connection holding the write lock makes our writes fail: the value must still be seen
-// for the rest of the run, the failure logged, and setting it again once the lock is gone must
-// reach the disk rather than be skipped as unchanged.
-TEST_F(StoreFileTest, FailedWriteIsKeptInMemoryAndRetried) {
+// Another connection holding the write lock past the busy wait makes a write fail: the value
+// must still be seen for the rest of the run and the failure logged, and it must reach the disk
+// with the next change of any key, or when the store closes.
+TEST_F(StoreFileTest, FailedWriteIsKeptInMemoryAndSavedLater) {
     auto store = Store::Open(path_);
     store->SetInt("Car", 1);
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-    Exec(other, "BEGIN IMMEDIATE");
-    engine::Log::ClearSink();
-    store->SetInt("Car", 2);
+    auto blocked = [&](auto&& write) {
+        Exec(other, "BEGIN IMMEDIATE");
+        engine::Log::ClearSink();
+        write();
+        Exec(other, "ROLLBACK");
+    };
+
+    blocked([&] { store->SetInt("Car", 2); });
     EXPECT_TRUE(Logged(LogLevel::Error, "Car"));
     EXPECT_EQ(store->GetInt("Car"), 2);
-    Exec(other, "ROLLBACK");
-    sqlite3_close(other);
+    store->SetString("Sound", "On");  // another key: the pending change goes with it
+    EXPECT_EQ(Store::Open(path_)->Dump(), "Car = 2\nSound = \"On\"\n");
 
-    store->SetInt("Car", 2);
-    store.reset();
-    EXPECT_EQ(Store::Open(path_)->GetInt("Car"), 2);
+    blocked([&] { store->SetInt("Car", 3); });
+    EXPECT_TRUE(Logged(LogLevel::Error, "Car"));
+    store.reset();  // closing saves what is still pending
+    sqlite3_close(other);
+    EXPECT_EQ(Store::Open(path_)->Dump(), "Car = 3\nSound = \"On\"\n");
+}
+
+// The empty key is no key, in memory and on disk; one left in a file by an older build is
+// ignored without the file counting as damaged.
+TEST_F(StoreFileTest, EmptyKeyIsRefused) {
+    auto file = Store::Open(path_);
+    auto memory = Store::InMemory();
+    for (Store* store : {file.get(), memory.get()}) {
+        SCOPED_TRACE(store->path().empty() ? "in memory" : "on file");
+        engine::Log::ClearSink();
+        engine::Prefs::Use(store);
+        store->SetInt("", 1);
+        store->SetString("", "x");
+        engine::Prefs::SetInt("", 2);
+        EXPECT_TRUE(Logged(LogLevel::Error, "empty key"));
+        EXPECT_FALSE(store->HasKey(""));
+        EXPECT_FALSE(engine::Prefs::HasKey(""));
+        EXPECT_EQ(store->GetInt("", 7), 7);
+        EXPECT_EQ(store->GetString("", "d"), "d");
+        EXPECT_EQ(store->Dump(), "");
+        engine::Prefs::Use(nullptr);
+    }
+    file.reset();
+    EXPECT_EQ(Store::Open(path_)->Dump(), "");
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    Exec(db, "INSERT INTO prefs VALUES('', 5), ('Car', 1)");
+    sqlite3_close(db);
+    auto old = Store::Open(path_);
+    EXPECT_EQ(old->Dump(), "Car = 1\n");
+    EXPECT_FALSE(old->HasKey(""));
+    EXPECT_TRUE(AsideFiles().empty());
 }
 
 TEST(PrefsTest, ForwardsToTheStoreInUse) {
@@ -383,6 +448,332 @@ TEST(PrefsTest, ForwardsToTheStoreInUse) {
     EXPECT_FALSE(engine::Prefs::HasKey("Car"));
     engine::Prefs::SetInt("Car", 5);
     EXPECT_EQ(mine->GetInt("Car"), 4);
+}
+
+// ---- Other processes on the same file -------------------------------------------------------
+
+struct WriterResult {
+    int status = -1;  // the wait status
+    std::string out, err;
+    bool Exited() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+    std::string Why() const {
+        std::ostringstream s;
+        if (WIFSIGNALED(status))
+            s << "killed by signal " << WTERMSIG(status);
+        else
+            s << "exit status " << WEXITSTATUS(status);
+        return s.str() + "; stderr:\n" + err;
+    }
+};
+
+// One run of the store_writer program (see writer/store_writer.cpp). Its output goes to files in
+// the test's folder; an alarm ends it should it ever block.
+class Writer {
+public:
+    Writer(const fs::path& outDir, const std::vector<std::string>& args, bool gated) {
+        static int serial = 0;
+        const std::string stem = (outDir / ("writer-" + std::to_string(serial++))).string();
+        out_ = stem + ".out";
+        err_ = stem + ".err";
+        int gate[2] = {-1, -1};
+        if (gated && pipe(gate) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            int in = gated ? gate[0] : open("/dev/null", O_RDONLY);
+            int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+                dup2(err, 2) < 0)
+                _exit(120);
+            if (gated) close(gate[1]);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(BT_STORE_WRITER));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            alarm(90);
+            execv(BT_STORE_WRITER, argv.data());
+            _exit(121);
+        }
+        if (gated) {
+            close(gate[0]);
+            gate_ = gate[1];
+        }
+    }
+    ~Writer() {
+        if (gate_ >= 0) close(gate_);
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void Release() {
+        if (gate_ < 0) return;
+        char go = 1;
+        (void)!write(gate_, &go, 1);
+        close(gate_);
+        gate_ = -1;
+    }
+    WriterResult Wait() {
+        Release();
+        WriterResult r;
+        if (pid_ <= 0) return r;
+        waitpid(pid_, &r.status, 0);
+        waited_ = true;
+        r.out = ReadBytes(out_);
+        r.err = ReadBytes(err_);
+        return r;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int gate_ = -1;
+    bool waited_ = false;
+    std::string out_, err_;
+};
+
+WriterResult RunWriter(const fs::path& outDir, const std::vector<std::string>& args) {
+    Writer w(outDir, args, false);
+    return w.Wait();
+}
+
+std::vector<std::string> LinesOf(const std::string& text, const std::string& containing) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(containing) != std::string::npos) out.push_back(line);
+    return out;
+}
+
+struct stat Lstat(const fs::path& p) {
+    struct stat st {};
+    lstat(p.c_str(), &st);
+    return st;
+}
+
+// Each builder puts something at the store path that is no file: it must stay as it is, the run
+// must go on in memory, and a FIFO must not stall it (the writer's alarm would end it).
+struct NotAFileCase {
+    const char* name;
+    void (*make)(const fs::path& path);
+    const char* why;
+};
+
+void MakeFolder(const fs::path& path) {
+    fs::create_directories(path);
+    WriteBytes(path / "letter.txt", "dear diary");
+}
+
+void MakeFifo(const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }
+
+void MakeSocket(const fs::path& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof addr.sun_path);
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);  // the name stays behind, a socket nobody listens on
+}
+
+void MakeLinkToFolder(const fs::path& path) {
+    MakeFolder(path.parent_path() / "Documents");
+    fs::create_directory_symlink("Documents", path);
+}
+
+TEST_F(StoreFileTest, PathThatIsNoFileIsLeftAloneAndTheRunKeepsItsValuesInMemory) {
+    const NotAFileCase cases[] = {
+        {"folder", MakeFolder, "is a folder"},
+        {"FIFO", MakeFifo, "is a FIFO"},
+        {"socket", MakeSocket, "is a socket"},
+        {"link to a folder", MakeLinkToFolder, "is a folder"},
+    };
+    for (const NotAFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path_.parent_path());
+        fs::create_directories(path_.parent_path());
+        c.make(path_);
+        if (HasFatalFailure()) return;
+        const struct stat before = Lstat(path_);
+        EXPECT_NE(Store::NotAStoreFile(path_).find(c.why), std::string::npos)
+            << Store::NotAStoreFile(path_);
+
+        WriterResult r = RunWriter(dir_, {path_.string(), "int", "Car", "3", "dump"});
+        ASSERT_TRUE(r.Exited()) << r.Why();
+        EXPECT_EQ(r.out, "Car = 3\n--\n");
+        auto errors = LinesOf(r.err, "[error] store: " + path_.string());
+        ASSERT_EQ(errors.size(), 1u) << r.err;
+        EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
+        EXPECT_EQ(LinesOf(r.err, "moved").size(), 0u) << r.err;
+
+        const struct stat after = Lstat(path_);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        if (fs::is_directory(path_)) {
+            EXPECT_EQ(ReadBytes(path_ / "letter.txt"), "dear diary");
+        }
+        std::vector<std::string> expected = {"prefs.sqlite"};
+        if (std::string(c.name) == "link to a folder") expected.insert(expected.begin(), "Documents");
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path_.parent_path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, expected) << "nothing moved, nothing made beside it";
+    }
+
+    // What can hold a store: a regular file, or a name not taken yet.
+    fs::remove_all(path_.parent_path());
+    EXPECT_EQ(Store::NotAStoreFile(path_), "");
+    fs::create_directories(path_.parent_path());
+    WriteBytes(path_, "");
+    EXPECT_EQ(Store::NotAStoreFile(path_), "");
+}
+
+// A healthy save the player may read but not write: it loads, new values live in memory for the
+// run (and only there), the log says so once, and the file is neither moved nor changed. As root
+// permission bits stop nothing, so the writer then runs as the unprivileged user 65534.
+struct ReadOnlyCase {
+    const char* name;
+    fs::perms file;
+    fs::perms folder;
+    bool writerOwnsIt;  // false: the file and its folder belong to another user
+    bool liveLog;       // that user's game has it open, with values only in its log
+};
+
+TEST_F(StoreFileTest, SaveThatCannotBeWrittenIsLoadedAndLeftAlone) {
+    using fs::perms;
+    const perms r = perms::owner_read | perms::group_read | perms::others_read;
+    const perms rx = r | perms::owner_exec | perms::group_exec | perms::others_exec;
+    const ReadOnlyCase cases[] = {
+        {"read-only file", perms::owner_read, rx | perms::owner_write, true, false},
+        {"read-only folder", perms::owner_read | perms::owner_write, rx, true, false},
+        {"read-only file in a read-only folder", perms::owner_read, rx, true, false},
+        {"another user's file", r | perms::owner_write, rx | perms::owner_write, false, false},
+        {"another user's file while their game writes it", r | perms::owner_write,
+         rx | perms::owner_write, false, true},
+    };
+    const bool root = geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    // The unprivileged writer must be able to reach the store's folder.
+    fs::permissions(dir_, rx | perms::owner_write);
+    const fs::path folder = path_.parent_path();
+    int ran = 0;
+
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.writerOwnsIt && !root) continue;  // another owner takes a second user id
+        ++ran;
+        std::error_code ec;
+        fs::permissions(folder, perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::permissions(folder, rx | perms::owner_write);
+        {
+            auto seed = Store::Open(path_);
+            seed->SetInt("Car", 4);
+            seed->SetString("Sound", "On");
+        }
+        std::string seeded = "Car = 4\nSound = \"On\"\n";
+        sqlite3* live = nullptr;
+        if (c.liveLog) {
+            ASSERT_EQ(sqlite3_open(path_.c_str(), &live), SQLITE_OK);
+            Exec(live, "PRAGMA wal_autocheckpoint = 0; INSERT INTO prefs VALUES('Live', 7)");
+            seeded = "Car = 4\nLive = 7\nSound = \"On\"\n";
+        }
+        if (root && c.writerOwnsIt) {
+            ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(chown(path_.c_str(), kNobody, kNobody), 0);
+        }
+        fs::permissions(path_, c.file);
+        fs::permissions(folder, c.folder);
+        const std::string bytes = ReadBytes(path_);
+
+        std::vector<std::string> args = {path_.string(), "dump", "int",  "Car", "9",
+                                         "text",         "New",  "now", "dump"};
+        if (root) args.insert(args.begin(), {"--user", std::to_string(kNobody)});
+        WriterResult w = RunWriter(dir_, args);
+        EXPECT_TRUE(ReadBytes(path_) == bytes) << "the file changed";
+        if (live) sqlite3_close(live);
+        ASSERT_TRUE(w.Exited()) << w.Why();
+
+        EXPECT_EQ(w.out, seeded + "--\n" + "Car = 9\n" + (c.liveLog ? "Live = 7\n" : "") +
+                             "New = \"now\"\nSound = \"On\"\n--\n");
+        auto said = LinesOf(w.err, "store:");
+        ASSERT_EQ(said.size(), 1u) << w.err;
+        EXPECT_NE(said[0].find(path_.string()), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find("in memory"), std::string::npos) << said[0];
+
+        fs::permissions(folder, perms::owner_all, fs::perm_options::add);
+        fs::permissions(path_, perms::owner_read | perms::owner_write);
+        EXPECT_TRUE(StrayFiles().empty()) << StrayFiles().front();
+        EXPECT_EQ(Store::Open(path_)->Dump(), seeded) << "values of the run reached the file";
+    }
+    if (ran < static_cast<int>(std::size(cases)))
+        std::printf("note: %d case(s) need root to set up another owner and were not run\n",
+                    static_cast<int>(std::size(cases)) - ran);
+}
+
+// Several copies of the game writing one file at once: every write that returned is on disk.
+// Two first launches race to make the table; three writers race for the write lock.
+struct ConcurrentCase {
+    const char* name;
+    int writers;
+    bool storeExists;
+    int rounds;
+    int writesEach;
+};
+
+TEST_F(StoreFileTest, WritersAtOnceLoseNoReturnedWrite) {
+    const ConcurrentCase cases[] = {
+        {"two first launches at once", 2, false, 12, 20},
+        {"three writers on one store", 3, true, 4, 200},
+    };
+    for (const ConcurrentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < c.rounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            fs::remove_all(path_.parent_path());
+            if (c.storeExists) Store::Open(path_)->SetInt("Before", 1);
+
+            std::vector<std::unique_ptr<Writer>> writers;
+            for (int w = 0; w < c.writers; ++w) {
+                const std::string prefix = "w" + std::to_string(w) + "-";
+                writers.push_back(std::make_unique<Writer>(
+                    dir_,
+                    std::vector<std::string>{path_.string(), "wait", "burst", prefix,
+                                             std::to_string(c.writesEach)},
+                    true));
+                ASSERT_TRUE(writers.back()->started());
+            }
+            for (auto& w : writers) w->Release();  // all open and write together
+
+            std::vector<std::string> acknowledged;
+            for (auto& w : writers) {
+                WriterResult r = w->Wait();
+                ASSERT_TRUE(r.Exited()) << r.Why();
+                EXPECT_TRUE(LinesOf(r.err, "in memory").empty()) << r.err;
+                for (const std::string& line : LinesOf(r.out, "ok "))
+                    acknowledged.push_back(line.substr(3));
+            }
+            EXPECT_EQ(acknowledged.size(), static_cast<std::size_t>(c.writers * c.writesEach));
+
+            auto store = Store::Open(path_);
+            int missing = 0;
+            for (const std::string& key : acknowledged) {
+                int want = std::stoi(key.substr(key.find('-') + 1));
+                if (store->GetInt(key, -1) != want) ++missing;
+            }
+            EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " returned writes";
+            if (c.storeExists) {
+                EXPECT_EQ(store->GetInt("Before"), 1);
+            }
+            if (HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace
