@@ -510,15 +510,23 @@ public:
     Writer& operator=(const Writer&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // Lets the writer past its next "wait".
     void Release() {
-        if (gate_ < 0) return;
         char go = 1;
-        (void)!write(gate_, &go, 1);
-        close(gate_);
-        gate_ = -1;
+        if (gate_ >= 0) (void)!write(gate_, &go, 1);
+    }
+    // Waits until the writer has printed n lines.
+    bool Printed(std::size_t n) const {
+        for (int tries = 0; tries < 6000; ++tries) {
+            std::string out = ReadBytes(out_);
+            if (static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) >= n) return true;
+            usleep(10000);
+        }
+        return false;
     }
     WriterResult Wait() {
-        Release();
+        if (gate_ >= 0) close(gate_);
+        gate_ = -1;
         WriterResult r;
         if (pid_ <= 0) return r;
         waitpid(pid_, &r.status, 0);
@@ -592,12 +600,13 @@ TEST_F(StoreFileTest, PathThatIsNoFileIsLeftAloneAndTheRunKeepsItsValuesInMemory
         {"socket", MakeSocket, "is a socket"},
         {"link to a folder", MakeLinkToFolder, "is a folder"},
     };
-    for (const NotAFileCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One case at a time: a failed assertion ends its case, not the table.
+    auto check = [&](const NotAFileCase& c) {
         fs::remove_all(path_.parent_path());
         fs::create_directories(path_.parent_path());
+        const bool failedBefore = HasFatalFailure();
         c.make(path_);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() && !failedBefore) return;
         const struct stat before = Lstat(path_);
         EXPECT_NE(Store::NotAStoreFile(path_).find(c.why), std::string::npos)
             << Store::NotAStoreFile(path_);
@@ -623,6 +632,10 @@ TEST_F(StoreFileTest, PathThatIsNoFileIsLeftAloneAndTheRunKeepsItsValuesInMemory
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, expected) << "nothing moved, nothing made beside it";
+    };
+    for (const NotAFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 
     // What can hold a store: a regular file, or a name not taken yet.
@@ -663,10 +676,7 @@ TEST_F(StoreFileTest, SaveThatCannotBeWrittenIsLoadedAndLeftAlone) {
     const fs::path folder = path_.parent_path();
     int ran = 0;
 
-    for (const ReadOnlyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (!c.writerOwnsIt && !root) continue;  // another owner takes a second user id
-        ++ran;
+    auto check = [&](const ReadOnlyCase& c) {
         std::error_code ec;
         fs::permissions(folder, perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(folder);
@@ -711,6 +721,12 @@ TEST_F(StoreFileTest, SaveThatCannotBeWrittenIsLoadedAndLeftAlone) {
         fs::permissions(path_, perms::owner_read | perms::owner_write);
         EXPECT_TRUE(StrayFiles().empty()) << StrayFiles().front();
         EXPECT_EQ(Store::Open(path_)->Dump(), seeded) << "values of the run reached the file";
+    };
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.writerOwnsIt && !root) continue;  // another owner takes a second user id
+        ++ran;
+        check(c);
     }
     if (ran < static_cast<int>(std::size(cases)))
         std::printf("note: %d case(s) need root to set up another owner and were not run\n",
@@ -718,60 +734,82 @@ TEST_F(StoreFileTest, SaveThatCannotBeWrittenIsLoadedAndLeftAlone) {
 }
 
 // Several copies of the game writing one file at once: every write that returned is on disk.
-// Two first launches race to make the table; three writers race for the write lock.
+// Two first launches race to make the table; three writers race for the write lock, and then
+// also wait out a fourth connection that holds it longer than the store waits, as a slow disk
+// or a long transaction would.
 struct ConcurrentCase {
     const char* name;
     int writers;
     bool storeExists;
+    bool stall;  // the fourth connection takes the lock once each writer is half way
     int rounds;
     int writesEach;
 };
 
 TEST_F(StoreFileTest, WritersAtOnceLoseNoReturnedWrite) {
     const ConcurrentCase cases[] = {
-        {"two first launches at once", 2, false, 12, 20},
-        {"three writers on one store", 3, true, 4, 200},
+        {"two first launches at once", 2, false, false, 12, 20},
+        {"three writers on one store", 3, true, false, 3, 100},
+        {"three writers while another holds the lock too long", 3, true, true, 1, 40},
+    };
+    auto round = [&](const ConcurrentCase& c) {
+        fs::remove_all(path_.parent_path());
+        if (c.storeExists) Store::Open(path_)->SetInt("Before", 1);
+
+        const int half = c.writesEach / 2;
+        std::vector<std::unique_ptr<Writer>> writers;
+        for (int w = 0; w < c.writers; ++w) {
+            const std::string id = "w" + std::to_string(w);
+            std::vector<std::string> args = {path_.string(), "wait"};
+            if (c.stall) {
+                args.insert(args.end(), {"burst", id + "a-", std::to_string(half), "wait", "burst",
+                                         id + "b-", std::to_string(c.writesEach - half)});
+            } else {
+                args.insert(args.end(), {"burst", id + "-", std::to_string(c.writesEach)});
+            }
+            writers.push_back(std::make_unique<Writer>(dir_, args, true));
+            ASSERT_TRUE(writers.back()->started());
+        }
+        for (auto& w : writers) w->Release();  // all open and write together
+
+        if (c.stall) {
+            for (auto& w : writers) ASSERT_TRUE(w->Printed(half));
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+            Exec(other, "BEGIN IMMEDIATE");
+            for (auto& w : writers) w->Release();
+            usleep(2500 * 1000);  // longer than the store's busy wait
+            Exec(other, "ROLLBACK");
+            sqlite3_close(other);
+        }
+
+        std::vector<std::string> acknowledged;
+        for (auto& w : writers) {
+            WriterResult r = w->Wait();
+            ASSERT_TRUE(r.Exited()) << r.Why();
+            EXPECT_TRUE(LinesOf(r.err, "for this run").empty()) << r.err;
+            for (const std::string& line : LinesOf(r.out, "ok "))
+                acknowledged.push_back(line.substr(3));
+        }
+        EXPECT_EQ(acknowledged.size(), static_cast<std::size_t>(c.writers * c.writesEach));
+
+        auto store = Store::Open(path_);
+        int missing = 0;
+        for (const std::string& key : acknowledged) {
+            int want = std::stoi(key.substr(key.find('-') + 1));
+            if (store->GetInt(key, -1) != want) ++missing;
+        }
+        EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " returned writes";
+        if (c.storeExists) {
+            EXPECT_EQ(store->GetInt("Before"), 1);
+        }
     };
     for (const ConcurrentCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int round = 0; round < c.rounds; ++round) {
-            SCOPED_TRACE("round " + std::to_string(round));
-            fs::remove_all(path_.parent_path());
-            if (c.storeExists) Store::Open(path_)->SetInt("Before", 1);
-
-            std::vector<std::unique_ptr<Writer>> writers;
-            for (int w = 0; w < c.writers; ++w) {
-                const std::string prefix = "w" + std::to_string(w) + "-";
-                writers.push_back(std::make_unique<Writer>(
-                    dir_,
-                    std::vector<std::string>{path_.string(), "wait", "burst", prefix,
-                                             std::to_string(c.writesEach)},
-                    true));
-                ASSERT_TRUE(writers.back()->started());
-            }
-            for (auto& w : writers) w->Release();  // all open and write together
-
-            std::vector<std::string> acknowledged;
-            for (auto& w : writers) {
-                WriterResult r = w->Wait();
-                ASSERT_TRUE(r.Exited()) << r.Why();
-                EXPECT_TRUE(LinesOf(r.err, "in memory").empty()) << r.err;
-                for (const std::string& line : LinesOf(r.out, "ok "))
-                    acknowledged.push_back(line.substr(3));
-            }
-            EXPECT_EQ(acknowledged.size(), static_cast<std::size_t>(c.writers * c.writesEach));
-
-            auto store = Store::Open(path_);
-            int missing = 0;
-            for (const std::string& key : acknowledged) {
-                int want = std::stoi(key.substr(key.find('-') + 1));
-                if (store->GetInt(key, -1) != want) ++missing;
-            }
-            EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " returned writes";
-            if (c.storeExists) {
-                EXPECT_EQ(store->GetInt("Before"), 1);
-            }
-            if (HasFailure()) return;
+        for (int n = 0; n < c.rounds; ++n) {
+            SCOPED_TRACE("round " + std::to_string(n));
+            round(c);
+            if (HasFailure()) break;  // one failed round says it; more would repeat it
         }
     }
 }

@@ -1,11 +1,12 @@
 // A separate process on a store file, for the store tests that need several
 // processes at once or another user.
 //
-//   store_writer [--user ID] STORE [wait] STEP...
+//   store_writer [--user ID] STORE STEP...
 //
 //   --user ID        drop to that user and group id before anything else
-//   wait             read one byte from standard input before opening the store,
-//                    so several writers can be started together
+//   wait             read one byte from standard input, so several writers can
+//                    be started, or let go on, together (the store opens at the
+//                    first other step)
 //   int KEY N        SetInt
 //   text KEY TEXT    SetString
 //   burst PREFIX N   SetInt(PREFIX<i>, i) for i in 0 .. N-1, printing "ok PREFIX<i>"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,19 +45,20 @@ int main(int argc, char** argv) {
     }
     if (i >= args.size()) Usage("no store named");
     const std::string path = args[i++];
-    if (i < args.size() && args[i] == "wait") {
-        char c;
-        if (read(0, &c, 1) != 1) Usage("the start signal never came");
-        ++i;
-    }
 
-    auto store = engine::Store::Open(path);
+    std::unique_ptr<engine::Store> store;
     for (; i < args.size(); ++i) {
         const std::string& step = args[i];
         auto arg = [&](std::size_t k) -> const std::string& {
             if (i + k >= args.size()) Usage("a step lacks its arguments");
             return args[i + k];
         };
+        if (step == "wait") {
+            char c;
+            if (read(0, &c, 1) != 1) Usage("the signal to go on never came");
+            continue;
+        }
+        if (!store) store = engine::Store::Open(path);
         if (step == "int") {
             store->SetInt(arg(1), std::stoi(arg(2)));
             i += 2;
