@@ -1,1 +1,1 @@
-set(TEST_DEPS engine_audio)
+set(TEST_DEPS engine_audio engine_core)

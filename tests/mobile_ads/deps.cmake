@@ -1,1 +1,1 @@
-set(TEST_DEPS mobile_ads)
+set(TEST_DEPS mobile_ads engine_core engine_input engine_ui)

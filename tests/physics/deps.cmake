@@ -1,1 +1,1 @@
-set(TEST_DEPS engine_physics)
+set(TEST_DEPS engine_physics engine_core)

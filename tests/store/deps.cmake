@@ -1,5 +1,5 @@
 # SQLite directly too: the tests build damaged and foreign-shaped files by hand.
-set(TEST_DEPS engine_store engine_platform SQLite::SQLite3)
+set(TEST_DEPS engine_store engine_platform engine_core SQLite::SQLite3)
 
 # The tests run this as separate processes (several at once, or as another user) on one file.
 add_executable(store_writer ${CMAKE_CURRENT_LIST_DIR}/writer/store_writer.cpp)

@@ -1,1 +1,1 @@
-set(TEST_DEPS engine_ui)
+set(TEST_DEPS engine_ui engine_core engine_input engine_render)

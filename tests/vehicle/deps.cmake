@@ -1,1 +1,1 @@
-set(TEST_DEPS vehicle_physics)
+set(TEST_DEPS vehicle_physics engine_audio engine_core engine_input engine_physics engine_render engine_ui)
