@@ -249,7 +249,10 @@ TEST(Layers, TargetsLinkWhatTheyIncludeAndNoMore) {
         if (libs.size() > 1)
             wrong.push_back(module + " is split over several libraries; the header-to-library map is ambiguous");
 
-    for (const auto& [name, t] : ours) {
+    for (const auto& entry : ours) {
+        // Named apart, not bound: a lambda below captures it.
+        const std::string& name = entry.first;
+        const Target& t = entry.second;
         std::set<std::string> compiled;
         for (const std::string& s : t.sources) compiled.insert(Stem(s));
         const auto libraryOf = [&](const std::string& header) {

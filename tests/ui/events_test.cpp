@@ -12,23 +12,24 @@ namespace {
 
 using EventsTest = UiTest;
 
-// A small button drawn over a big one at the screen centre.
+// A small button drawn over a big one at the screen centre. The buttons count
+// into the stack's own fields, so it is built in place and never copied.
 struct Stack {
+    explicit Stack(UiTest& t) {
+        GameObject* canvas = t.MakeCanvas();
+        back = t.MakeButton("Back", canvas, {0, 0}, {400, 400}, &backClicks);
+        front = t.MakeButton("Front", canvas, {0, 0}, {100, 100}, &frontClicks);
+    }
+    Stack(const Stack&) = delete;
+    Stack& operator=(const Stack&) = delete;
+
     int backClicks = 0, frontClicks = 0;
     Button* back = nullptr;
     Button* front = nullptr;
 };
 
-Stack MakeStack(UiTest& t) {
-    Stack s;
-    GameObject* canvas = t.MakeCanvas();
-    s.back = t.MakeButton("Back", canvas, {0, 0}, {400, 400}, &s.backClicks);
-    s.front = t.MakeButton("Front", canvas, {0, 0}, {100, 100}, &s.frontClicks);
-    return s;
-}
-
 TEST_F(EventsTest, ClickReachesOnlyTheTopmostTarget) {
-    Stack s = MakeStack(*this);
+    Stack s(*this);
     Tap({640, 360});
     EXPECT_EQ(s.frontClicks, 1);
     EXPECT_EQ(s.backClicks, 0);
@@ -61,7 +62,7 @@ TEST_F(EventsTest, HiddenOrGreyedOutFrontButtonTakesNoClick) {
          0, 1},
     };
     for (const Case& c : cases) {
-        Stack s = MakeStack(*this);
+        Stack s(*this);
         c.apply(s.front);
         Tap({640, 360});
         EXPECT_EQ(s.frontClicks, c.front) << c.what;
