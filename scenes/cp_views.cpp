@@ -37,7 +37,7 @@ void Banner(GameObject* panel, const std::string& name, game::BannerAdType type,
 
 }  // namespace
 
-void BuildCpViews(GameObject* mainPanel, GameObject* canvas) {
+game::CPInterstitialAd* BuildCpViews(GameObject* mainPanel, GameObject* canvas) {
     // Corners the main panel leaves free at 1280x720: the icon top right, clear
     // of the title; the rectangle bottom left, clear of the rate/share row.
     Banner(mainPanel, "CPBannerIcon", game::BannerAdType::Icon, {1, 1}, {120, 120}, {-80, -80});
@@ -84,6 +84,7 @@ void BuildCpViews(GameObject* mainPanel, GameObject* canvas) {
     view->AdCloseBtn = closeBtn;
     view->CloseIcon = &closeIcon->gameObject();
     view->CountdownText = &countdown->gameObject();
+    return view;
 }
 
 }  // namespace scenes

@@ -2,14 +2,16 @@
 namespace engine {
 class GameObject;
 }
+namespace game {
+class CPInterstitialAd;
+}
 
 namespace scenes {
 
 // The cross-promotion views of the menu scene: the banner icon and banner
 // rectangle (CPBannerIcon, CPBannerRect, each with its button MyAdBtn) on the
 // main panel, and the full-screen promotion cppopUpAd on its own canvas above
-// everything under `canvas`. The garage finds the promotion as the scene's
-// game::CPInterstitialAd.
-void BuildCpViews(engine::GameObject* mainPanel, engine::GameObject* canvas);
+// everything under `canvas`. Returns the full-screen promotion, for the garage.
+game::CPInterstitialAd* BuildCpViews(engine::GameObject* mainPanel, engine::GameObject* canvas);
 
 }  // namespace scenes

@@ -3,29 +3,63 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/procedural_sounds.hpp"
 #include "engine/core/world.hpp"
-#include "engine/render/camera.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/ui/animator.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/toggle.hpp"
-#include "game/ads/AdsManager.hpp"
+#include "game/ads/CPInterstitialAd.hpp"
+#include "game/menus/GarageVehicleButton.hpp"
+#include "game/menus/carSelectionHandler.hpp"
 #include "game/menus/mainUi.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/cp_views.hpp"
+#include "scenes/menu_settings.hpp"
+#include "scenes/menu_stage.hpp"
 #include "scenes/ui_kit.hpp"
 
 namespace scenes {
 
 using namespace engine;
 namespace kit = scenes::ui;
+using engine::ui::TextAnchor;
 
 namespace {
 
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kWide{300, 64};
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+constexpr float kMargin = 28.0f;
+constexpr glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr glm::vec4 kShade{0.03f, 0.05f, 0.04f, 0.72f};
+constexpr glm::vec4 kAmbient{0.18f, 0.42f, 0.46f, 1.0f};
 
-// A panel's title along its top edge.
-void Title(GameObject* panel, const std::string& text) {
-    kit::Label(panel, "Title", text, 48, {0.5f, 1.0f}, {1000, 80}, {0, -70});
+// A button of `size` whose top-left corner sits at `corner` from the parent's top-left.
+engine::ui::Button* TopLeftButton(GameObject* parent, const std::string& name, const std::string& label,
+                                  glm::vec2 corner, glm::vec2 size, std::function<void()> onClick,
+                                  glm::vec4 color = kit::colors::Button) {
+    return kit::Button(parent, name, label, kTopLeft, size, {corner.x + 0.5f * size.x, -corner.y - 0.5f * size.y},
+                       std::move(onClick), color);
+}
+
+engine::ui::Text* Bold(engine::ui::Text* t) {
+    t->fontStyle = engine::ui::FontStyle::Bold;
+    return t;
+}
+
+engine::ui::Text* LabelOf(engine::ui::Button* b) {
+    return b->gameObject().transform().Find("Text")->gameObject().GetComponent<engine::ui::Text>();
+}
+
+// A panel's heading, left of centre at the top, beside its back button.
+void Heading(GameObject* panel, const std::string& text) {
+    Bold(kit::Label(panel, "Title", text, 44, kTopLeft, {700, 70}, {200 + 350, -kMargin - 48}, TextAnchor::MiddleLeft));
+}
+
+// The back button in the top-left corner every sub-panel has.
+engine::ui::Button* BackButton(GameObject* panel, const std::string& name, std::function<void()> onClick) {
+    return TopLeftButton(panel, name, "Back", {kMargin, kMargin}, {150, kit::kTouch}, std::move(onClick));
 }
 
 // Ten level buttons in two rows, authored locked: not pressable, lock shown.
@@ -34,16 +68,18 @@ std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainU
     std::vector<Ref<engine::ui::Button>> buttons;
     for (int level = 1; level <= 10; ++level) {
         int col = (level - 1) % 5, row = (level - 1) / 5;
-        glm::vec2 pos{(col - 2) * 170.0f, row == 0 ? 60.0f : -100.0f};
-        auto* b = kit::Button(panel, "Level" + std::to_string(level), std::to_string(level), kCentre, {140, 130},
+        glm::vec2 pos{(col - 2) * 180.0f, row == 0 ? 90.0f : -80.0f};
+        auto* b = kit::Button(panel, "Level" + std::to_string(level), std::to_string(level), kCentre, {150, 140},
                               pos, [menu, start, level] {
                                   menu->ClickSound();
                                   (menu->*start)(level);
                               });
+        auto* number = Bold(LabelOf(b));
+        number->fontSize = 56;
         b->set_interactable(false);
         GameObject* lock = kit::Rect(&b->gameObject(), "LockImage", {0, 0}, {1, 1}, {0, 0});
-        kit::Image(lock, {0.0f, 0.0f, 0.0f, 0.6f}, false);
-        kit::Label(lock, "Text", "locked", 22, {0.5f, 0.2f}, {140, 30});
+        kit::RoundedImage(lock, {150, 140}, {0.0f, 0.0f, 0.0f, 0.62f}, 18.0f, false);
+        Bold(kit::Label(lock, "Text", "LOCKED", 20, {0.5f, 0.16f}, {140, 30}))->set_color(kit::colors::Gold);
         buttons.push_back(b);
     }
     return buttons;
@@ -51,10 +87,10 @@ std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainU
 
 GameObject* LevelPanel(GameObject* canvas, const std::string& name, const std::string& title, game::mainUi* menu,
                        void (game::mainUi::*start)(int), std::vector<Ref<engine::ui::Button>>& list) {
-    GameObject* panel = kit::Panel(canvas, name);
-    Title(panel, title);
+    GameObject* panel = kit::Panel(canvas, name, kShade);
+    Heading(panel, title);
     list = LevelButtons(panel, menu, start);
-    kit::Button(panel, "BackOnLevel", "Back", {0.0f, 0.0f}, {180, 64}, {120, 60}, [menu] {
+    BackButton(panel, "BackOnLevel", [menu] {
         menu->ClickSound();
         menu->BackOnLevel();
     });
@@ -62,35 +98,43 @@ GameObject* LevelPanel(GameObject* canvas, const std::string& name, const std::s
     return panel;
 }
 
-}  // namespace
+// The settings panel: slides in from the right edge while its animator's
+// "IsSettingOn" is true, and rests off screen while it is false.
+GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelectionHandler* garage) {
+    constexpr float kWidth = 440.0f;
+    GameObject* panel = kit::Rect(canvas, "SettingPanel", {1, 0}, {1, 1}, {kWidth, 0}, {kWidth, 0}, {1.0f, 0.5f});
+    kit::Image(panel, kit::colors::Card);
+    GameObject* edge = kit::Rect(panel, "Edge", {0, 0}, {0, 1}, {6, 0}, {0, 0}, {0.0f, 0.5f});
+    kit::Image(edge, kit::colors::Accent, false);
+    Bold(kit::Label(panel, "Title", "Settings", 44, kTopLeft, {380, 70}, {40 + 190, -kMargin - 48},
+                    TextAnchor::MiddleLeft));
 
-void BuildMainScene() {
-    GameObject* cam = GameObject::Create("Main Camera");
-    auto* camera = cam->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = kit::colors::Backdrop;
+    kit::Label(panel, "QualityCaption", "Graphics quality", 26, kTopLeft, {360, 40}, {40 + 180, -160},
+               TextAnchor::MiddleLeft)
+        ->set_color(kit::colors::Muted);
+    GameObject* qualityGo = kit::Rect(panel, "Qualityset", kTopLeft, kTopLeft, {360, kit::kTouch}, {40 + 180, -230});
+    auto* qualityBack = kit::RoundedImage(qualityGo, {360, kit::kTouch}, kit::colors::Button);
+    auto* caption = kit::Label(qualityGo, "Label", "Low", 30, kCentre, {320, 60});
+    kit::Label(qualityGo, "Arrow", "v", 28, {1.0f, 0.5f}, {40, 60}, {-36, 0})->raycastTarget = false;
+    caption->raycastTarget = false;
+    auto* quality = qualityGo->AddComponent<engine::ui::Dropdown>();
+    quality->set_targetGraphic(qualityBack);
+    quality->set_captionText(caption);
+    quality->itemHeight = kit::kTouch * 0.8f;
+    quality->AddOptions({"Low", "Medium", "High"});
+    quality->onValueChanged.AddListener([menu](int q) {
+        menu->ClickSound();
+        menu->QualitySetting(q);
+    });
 
-    GameObject* canvas = kit::Canvas("Canvas");
-    GameObject* menuObject = GameObject::Create("mainUi");
-    auto* menu = menuObject->AddComponent<game::mainUi>();
-    auto click = [menu](void (game::mainUi::*op)()) {
-        return [menu, op] {
-            menu->ClickSound();
-            (menu->*op)();
-        };
-    };
-
-    // --- the main panel: play, settings, rate, share, privacy.
-    GameObject* main = kit::Panel(canvas, "MainPanel", kit::colors::Backdrop);
-    kit::Label(main, "Title", "BRAMBLETON", 80, {0.5f, 0.75f}, {1000, 120});
-    // Play leads on to the mode selection (its listener is added once that panel exists).
-    auto* playButton = kit::Button(main, "PlayClick", "Play", kCentre, {320, 90}, {0, 20});
-
-    GameObject* soundGo = kit::Rect(main, "SoundToggle", kCentre, kCentre, {220, 56}, {-250, -120});
-    auto* soundBack = kit::Image(soundGo, kit::colors::Button);
-    GameObject* check = kit::Rect(soundGo, "Checkmark", {0, 0}, {0, 1}, {56, -12}, {34, 0});
-    auto* checkImage = kit::Image(check, kit::colors::Accent, false);
-    kit::Label(soundGo, "Label", "Sound", 26, {0.5f, 0.5f}, {140, 50}, {30, 0});
+    GameObject* soundGo = kit::Rect(panel, "SoundToggle", kTopLeft, kTopLeft, {360, kit::kTouch}, {40 + 180, -350});
+    auto* soundBack = kit::RoundedImage(soundGo, {360, kit::kTouch}, kit::colors::Button);
+    GameObject* box = kit::Rect(soundGo, "Box", {0, 0.5f}, {0, 0.5f}, {52, 52}, {48, 0});
+    kit::RoundedImage(box, {52, 52}, {0.08f, 0.1f, 0.09f, 1.0f}, 10.0f, false);
+    GameObject* check = kit::Rect(box, "Checkmark", {0, 0}, {1, 1}, {-14, -14});
+    auto* checkImage = kit::RoundedImage(check, {38, 38}, kit::colors::Go, 7.0f, false);
+    kit::Label(soundGo, "Label", "Sound", 30, {0.5f, 0.5f}, {240, 60}, {40, 0}, TextAnchor::MiddleLeft)
+        ->raycastTarget = false;
     auto* sound = soundGo->AddComponent<engine::ui::Toggle>();
     sound->set_targetGraphic(soundBack);
     sound->set_graphic(checkImage);
@@ -99,47 +143,212 @@ void BuildMainScene() {
         menu->SoundOnOff(on);
     });
 
-    GameObject* qualityGo = kit::Rect(main, "Qualityset", kCentre, kCentre, {220, 56}, {0, -120});
-    auto* qualityBack = kit::Image(qualityGo, kit::colors::Button);
-    auto* caption = kit::Label(qualityGo, "Label", "Low", 26, {0.5f, 0.5f}, {200, 50});
-    auto* quality = qualityGo->AddComponent<engine::ui::Dropdown>();
-    quality->set_targetGraphic(qualityBack);
-    quality->set_captionText(caption);
-    quality->AddOptions({"Low", "Medium", "High"});
-    quality->onValueChanged.AddListener([menu](int q) { menu->QualitySetting(q); });
-
-    auto* optimize = kit::Button(main, "GraphicOptimize", "Game OPTIMIZE OFF", kCentre, {300, 56}, {270, -120},
-                                 [menu] {
+    auto* optimize = kit::Button(panel, "GraphicOptimize", "Game OPTIMIZE OFF", kTopLeft, {360, kit::kTouch},
+                                 {40 + 180, -470}, [menu] {
                                      menu->ClickSound();
                                      menu->OnMainSceneButton("GraphicOptimize");
                                  });
-    kit::Button(main, "RateUs", "Rate", {1, 0}, {160, 56}, {-460, 60}, click(&game::mainUi::RateUs));
-    kit::Button(main, "Share", "Share", {1, 0}, {160, 56}, {-280, 60}, click(&game::mainUi::Share));
-    kit::Button(main, "PrivacyPolicy", "Privacy", {1, 0}, {160, 56}, {-100, 60},
-                click(&game::mainUi::PrivacyPolicy));
+    kit::Label(panel, "OptimizeHint", "Fewer effects for slower phones", 22, kTopLeft, {360, 36}, {40 + 180, -540},
+               TextAnchor::MiddleLeft)
+        ->set_color(kit::colors::Muted);
+
+    kit::Button(panel, "BackFromSettings", "Close", {0.0f, 0.0f}, {360, kit::kTouch}, {40 + 180, kMargin + 48},
+                [menu, garage] {
+                    menu->ClickSound();
+                    garage->BackFromSettings();
+                });
+
+    auto* animator = panel->AddComponent<engine::ui::Animator>();
+    animator->AddTween(engine::ui::AnimatorTween::AnchoredPosition(
+        "IsSettingOn", &engine::ui::RectTransform::Of(*panel), {kWidth, 0.0f}, {0.0f, 0.0f}, 0.35f));
+    animator->SetBool("IsSettingOn", false);
+
+    menu->Qualityset = quality;
+    menu->SoundToggle = sound;
+    menu->GraphicOptimizeT = LabelOf(optimize);
+    return panel;
+}
+
+// One vehicle's unlock panel: what unlocks it, the videos still to watch,
+// and its watch and close buttons, straight under the panel.
+GameObject* UnlockPanel(GameObject* canvas, const std::string& name, const std::string& vehicle,
+                        const std::string& condition, int counter, game::mainUi* menu,
+                        game::carSelectionHandler* garage, Ref<engine::ui::Text>& counterText) {
+    GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
+    GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {700, 470});
+    kit::RoundedImage(card, {700, 470}, kit::colors::Card, 24.0f);
+    Bold(kit::Label(panel, "Title", "Unlock the " + vehicle, 40, kCentre, {640, 60}, {0, 170}));
+    kit::Label(panel, "Condition", condition, 28, kCentre, {620, 80}, {0, 95})->set_color(kit::colors::Muted);
+    kit::Label(panel, "CounterCaption", "Videos left to watch", 24, kCentre, {400, 36}, {0, 30})
+        ->set_color(kit::colors::Muted);
+    auto* count = Bold(kit::Label(panel, "RewardedAdText" + std::to_string(counter), "0", 72, kCentre, {300, 90},
+                                  {0, -35}));
+    count->set_color(kit::colors::Gold);
+    counterText = count;
+    auto* watch = kit::Button(panel, "WatchAd", "Watch a video", kCentre, {330, kit::kTouch}, {120, -150},
+                              [menu, counter] {
+                                  menu->ClickSound();
+                                  menu->WatchAd(counter);
+                              },
+                              kit::colors::Gold);
+    Bold(LabelOf(watch))->set_color({0.15f, 0.1f, 0.02f, 1.0f});
+    kit::Button(panel, "CloseCondition", "Close", kCentre, {220, kit::kTouch}, {-175, -150}, [menu, garage] {
+        menu->ClickSound();
+        garage->CloseCondition();
+    });
+    panel->SetActive(false);
+    return panel;
+}
+
+// A vehicle button of the garage, with the frame it shows while chosen and
+// the badge it shows while that vehicle is locked.
+engine::ui::Button* VehicleButton(GameObject* row, const std::string& name, const std::string& label, int vehicle,
+                                  float x, std::function<void()> onClick) {
+    constexpr glm::vec2 kSize{180, 120};
+    GameObject* frame = kit::Rect(row, name + "Chosen", {0.0f, 0.5f}, {0.0f, 0.5f}, kSize + glm::vec2(12, 12),
+                                  {x + 0.5f * kSize.x, 0});
+    kit::RoundedImage(frame, kSize + glm::vec2(12, 12), kit::colors::Accent, 22.0f, false);
+    auto* b = kit::Button(row, name, label, {0.0f, 0.5f}, kSize, {x + 0.5f * kSize.x, 0}, std::move(onClick));
+    auto* text = LabelOf(b);
+    text->fontSize = 26;
+    auto& rt = engine::ui::RectTransform::Of(text->gameObject());
+    rt.set_sizeDelta({-16, -40});
+    rt.set_anchoredPosition({0, -12});
+    GameObject* badge = kit::Rect(&b->gameObject(), "LockBadge", {0.5f, 1.0f}, {0.5f, 1.0f}, {120, 34}, {0, -24});
+    kit::RoundedImage(badge, {120, 34}, kit::colors::Gold, 17.0f, false);
+    Bold(kit::Label(badge, "Text", "LOCKED", 20, kCentre, {120, 34}))->set_color({0.15f, 0.1f, 0.02f, 1.0f});
+    auto* shows = b->gameObject().AddComponent<game::GarageVehicleButton>();
+    shows->Vehicle = vehicle;
+    shows->LockBadge = badge;
+    shows->ChosenFrame = frame;
+    return b;
+}
+
+}  // namespace
+
+void BuildMainScene() {
+    MenuStage stage = BuildMenuStage();
+
+    GameObject* canvas = kit::Canvas("Canvas");
+    // Phones held sideways differ in width (16:9 to 20:9), not in height:
+    // match the height so every panel keeps its size and the sides grow.
+    canvas->GetComponent<engine::ui::Canvas>()->matchWidthOrHeight = 1.0f;
+
+    // The menu's start loads the rewarded-ad counters that the garage's first
+    // lock check reads: it is created first, so it starts first.
+    auto* menu = GameObject::Create("mainUi")->AddComponent<game::mainUi>();
+    auto* garage = GameObject::Create("carSelectionHandler")->AddComponent<game::carSelectionHandler>();
+    auto click = [menu](auto* target, auto op) {
+        return [menu, target, op] {
+            menu->ClickSound();
+            (target->*op)();
+        };
+    };
+
+    // --- the main panel: the title and a column of controls on the left,
+    // the vehicle on its turntable to the right.
+    GameObject* main = kit::Panel(canvas, "MainPanel", kClear);
+    GameObject* column = kit::Rect(main, "Column", {0, 0}, {0, 1}, {560, 0}, {280, 0});
+    kit::Image(column, kShade, false);
+    auto* title = Bold(kit::Label(main, "Title", "BRAMBLETON", 64, kTopLeft, {520, 90}, {kMargin + 8 + 260, -86},
+                                  TextAnchor::MiddleLeft));
+    title->set_color(kit::colors::Accent);
+    title->horizontalOverflow = engine::ui::Text::HorizontalWrapMode::Overflow;
+    kit::Label(main, "Subtitle", "OFF-ROAD DRIVING", 26, kTopLeft, {560, 40}, {kMargin + 14 + 280, -142},
+               TextAnchor::MiddleLeft)
+        ->set_color(kit::colors::Muted);
+    auto* play = TopLeftButton(main, "PlayClick", "PLAY", {kMargin + 12, 200}, {480, 124},
+                               click(garage, &game::carSelectionHandler::PlayClick), kit::colors::Go);
+    Bold(LabelOf(play))->fontSize = 54;
+    constexpr glm::vec2 kSmall{152, kit::kTouch};
+    const float x0 = kMargin + 12, step = kSmall.x + 12;
+    TopLeftButton(main, "OnSettingClick", "Settings", {x0, 348}, kSmall,
+                  click(garage, &game::carSelectionHandler::OnSettingClick));
+    TopLeftButton(main, "RateUs", "Rate", {x0 + step, 348}, kSmall, click(menu, &game::mainUi::RateUs));
+    TopLeftButton(main, "Share", "Share", {x0 + 2 * step, 348}, kSmall, click(menu, &game::mainUi::Share));
+    TopLeftButton(main, "PrivacyPolicy", "Privacy", {x0, 456}, kSmall, click(menu, &game::mainUi::PrivacyPolicy));
+    for (int i = 0; i < 2; ++i) {
+        const std::string which = i == 0 ? "Birds" : "Wind";
+        TopLeftButton(main, "BirdsOrWind" + which, which, {x0 + (1 + i) * step, 456}, kSmall,
+                      [menu, which] {
+                          menu->ClickSound();
+                          menu->BirdsOrWind(which);
+                      },
+                      kAmbient);
+    }
+
+    // --- the garage: back and heading on top, the five vehicles along the
+    // bottom, play (or unlock) on the right, other games top right.
+    GameObject* garagePanel = kit::Panel(canvas, "GaragePanel", kClear);
+    BackButton(garagePanel, "BackFromCarS", click(garage, &game::carSelectionHandler::BackFromCarS));
+    Heading(garagePanel, "Choose your vehicle");
+    GameObject* strip = kit::Rect(garagePanel, "VehicleRow", {0, 0}, {1, 0}, {0, 168}, {0, 84});
+    kit::Image(strip, kShade, false);
+    GameObject* row = kit::Rect(strip, "Vehicles", {0.0f, 0.5f}, {0.0f, 0.5f}, {972, 120}, {kMargin + 486, 0});
+    struct Choice {
+        const char* name;
+        const char* label;
+        void (game::carSelectionHandler::*op)();
+    };
+    const Choice choices[] = {
+        {"Mazda", "Hatchback", &game::carSelectionHandler::Mazda},
+        {"MonaterTruck", "Monster truck", &game::carSelectionHandler::MonaterTruck},
+        {"Jeep", "Jeep", &game::carSelectionHandler::Jeep},
+        {"Pickup", "Pickup", &game::carSelectionHandler::Pickup},
+        {"BlueJeep", "Long jeep", &game::carSelectionHandler::BlueJeep},
+    };
+    for (int i = 0; i < 5; ++i)
+        VehicleButton(row, choices[i].name, choices[i].label, i + 1, static_cast<float>(i) * 198.0f,
+                      click(garage, choices[i].op));
+    auto* playButton = kit::Button(garagePanel, "PlayButton", "DRIVE", {1, 0}, {230, 120}, {-kMargin - 115, 84},
+                                   click(garage, &game::carSelectionHandler::GaragePlayC), kit::colors::Go);
+    Bold(LabelOf(playButton))->fontSize = 40;
+    auto* buyButton = kit::Button(garagePanel, "BuyButton", "UNLOCK", {1, 0}, {230, 120}, {-kMargin - 115, 84},
+                                  click(garage, &game::carSelectionHandler::BuyCars), kit::colors::Gold);
+    Bold(LabelOf(buyButton))->fontSize = 40;
+    LabelOf(buyButton)->set_color({0.15f, 0.1f, 0.02f, 1.0f});
+    buyButton->gameObject().SetActive(false);
+
+    GameObject* promo = kit::Rect(garagePanel, "CrossPromotionRow", kTopRight, kTopRight, {210, 410},
+                                  {-kMargin - 105, -140 - 205});
+    kit::RoundedImage(promo, {210, 410}, kShade, 20.0f, false);
+    kit::Label(promo, "Caption", "More games", 24, {0.5f, 1.0f}, {200, 40}, {0, -30})->set_color(kit::colors::Muted);
+    for (std::size_t n = 0; n < menu_settings::kPromotedGames.size(); ++n) {
+        const auto& game = menu_settings::kPromotedGames[n];
+        const std::string address = std::string("market://details?id=") + game.storeId;
+        auto* b = kit::Button(promo, "MoreGame" + std::to_string(n + 1), game.label, {0.5f, 1.0f}, {186, kit::kTouch},
+                    {0, -66 - 48 - static_cast<float>(n) * 108.0f}, [menu, address] {
+                        menu->ClickSound();
+                        engine::platform::OpenURL(address);
+                    });
+        LabelOf(b)->fontSize = 24;
+    }
+    garagePanel->SetActive(false);
 
     // --- mode selection and the three level panels.
-    GameObject* modes = kit::Panel(canvas, "ModeSelectionPanel");
-    Title(modes, "Choose a mode");
-    const char* modeNames[] = {"Track", "Stunt", "Spline road"};
-    for (int m = 1; m <= 3; ++m)
-        kit::Button(modes, "OnModeSelection" + std::to_string(m), modeNames[m - 1], kCentre, {300, 160},
-                    {(m - 2) * 340.0f, 0}, [menu, m] {
-                        menu->ClickSound();
-                        menu->OnModeSelection(m);
-                    });
-    kit::Button(modes, "BackOnMode", "Back", {0, 0}, {180, 64}, {120, 60}, [menu] {
-        menu->ClickSound();
-        menu->BackOnMode();
-        game::AdsManager::Instance()->HideBanner_Admob(1);
-    });
+    GameObject* modes = kit::Panel(canvas, "ModeSelectionPanel", kShade);
+    Heading(modes, "Choose a mode");
+    struct Mode {
+        const char* name;
+        const char* about;
+    };
+    const Mode modeInfo[] = {{"Track", "Checkpoints across the hills"},
+                             {"Stunt", "Ramps, jumps and narrow ledges"},
+                             {"Spline road", "Winding roads over the water"}};
+    for (int m = 1; m <= 3; ++m) {
+        auto* b = kit::Button(modes, "OnModeSelection" + std::to_string(m), modeInfo[m - 1].name, kCentre, {340, 240},
+                              {(m - 2) * 370.0f, 10}, [menu, m] {
+                                  menu->ClickSound();
+                                  menu->OnModeSelection(m);
+                              });
+        auto* title = Bold(LabelOf(b));
+        title->fontSize = 44;
+        engine::ui::RectTransform::Of(title->gameObject()).set_anchoredPosition({0, 30});
+        kit::Label(&b->gameObject(), "About", modeInfo[m - 1].about, 22, {0.5f, 0.5f}, {300, 60}, {0, -50})
+            ->set_color(kit::colors::Muted);
+    }
+    BackButton(modes, "BackClickFromMod", click(garage, &game::carSelectionHandler::BackClickFromMod));
     modes->SetActive(false);
-    playButton->onClick.AddListener([menu, main, modes] {
-        menu->ClickSound();
-        main->SetActive(false);
-        modes->SetActive(true);
-        game::AdsManager::Instance()->ShowBanner_Admob(1);
-    });
 
     GameObject* tracks = LevelPanel(canvas, "LevelTracksPanel", "Track levels", menu, &game::mainUi::Lev,
                                     menu->LevelButtonTracks);
@@ -148,14 +357,27 @@ void BuildMainScene() {
     GameObject* spline = LevelPanel(canvas, "LevelSplinePanel", "Spline road levels", menu,
                                     &game::mainUi::SplineRoadLev, menu->LevelButtonSpline);
 
-    GameObject* notice = kit::Rect(canvas, "AdnotAvailablePopUp", kCentre, kCentre, {600, 200});
-    kit::Image(notice, kit::colors::Panel);
-    kit::Label(notice, "Text", "No advertisement is available right now", 28, kCentre, {580, 120});
+    // --- the four unlock panels (vehicles 2 to 5), over the garage's place.
+    GameObject* c1 = UnlockPanel(canvas, "C1UnlockCondition", "Monster truck",
+                                 "Finish level 6 of any mode, or watch 2 videos", 1, menu, garage,
+                                 menu->RewardedAdText1);
+    GameObject* c3 = UnlockPanel(canvas, "C3UnlockCondition", "Jeep", "Finish level 8 of any mode, or watch 3 videos",
+                                 2, menu, garage, menu->RewardedAdText2);
+    GameObject* c4 = UnlockPanel(canvas, "C4UnlockCondition", "Pickup", "Watch 5 videos", 3, menu, garage,
+                                 menu->RewardedAdText3);
+    GameObject* c5 = UnlockPanel(canvas, "C5UnlockCondition", "Long jeep", "Watch 6 videos", 4, menu, garage,
+                                 menu->RewardedAdText4);
+
+    GameObject* settings = SettingPanel(canvas, menu, garage);
+
+    GameObject* notice = kit::Rect(canvas, "AdnotAvailablePopUp", kCentre, kCentre, {620, 180});
+    kit::RoundedImage(notice, {620, 180}, kit::colors::Card, 24.0f);
+    kit::Label(notice, "Text", "No advertisement is available right now", 30, kCentre, {560, 120});
     notice->SetActive(false);
 
     // The loading panel covers everything, taps included.
     GameObject* loading = kit::Panel(canvas, "Loading", kit::colors::Backdrop);
-    kit::Label(loading, "Text", "Loading...", 48, kCentre, {600, 100});
+    Bold(kit::Label(loading, "Text", "Loading...", 48, kCentre, {600, 100}));
     loading->SetActive(false);
 
     GameObject* clickSound = GameObject::Create("ButtonSound");
@@ -164,20 +386,42 @@ void BuildMainScene() {
     clickSource->set_playOnAwake(true);
     clickSound->SetActive(false);
 
-    menu->Qualityset = quality;
+    // mainUi's fields (those of the settings panel and the unlock panels are set where those are built).
     menu->Loading = loading;
     menu->Mainpanel = main;
-    menu->SoundToggle = sound;
+    menu->RAIN = stage.rain;
+    menu->DirectionalLight = stage.sun;
+    menu->DayColor = stage.dayAmbient;
+    menu->NightColor = stage.rainAmbient;
+    menu->SkyboxDay = stage.skyDay;
+    menu->SkyboxNight = stage.skyRain;
+    for (GameObject* light : stage.headlights) menu->HeadLight.push_back(light);
     menu->ButtonSound = clickSound;
     menu->LevelTracksPanel = tracks;
     menu->LevelStuntPanel = stunt;
     menu->LevelSplinePanel = spline;
     menu->ModeSelectionPanel = modes;
     menu->AdnotAvailablePopUp = notice;
-    menu->GraphicOptimizeT = optimize->gameObject().transform().Find("Text")->gameObject().GetComponent<engine::ui::Text>();
-    menu->PrivacyPolicyLink = "https://www.harrowfield-games.example/privacy";
+    menu->PrivacyPolicyLink = menu_settings::kPrivacyPolicyAddress;
 
-    BuildCpViews(main, canvas);
+    // carSelectionHandler's fields, in its order.
+    garage->MainPanel = main;
+    garage->SettingPanel = settings;
+    garage->C1UnlockCondition = c1;
+    garage->C3UnlockCondition = c3;
+    garage->C4UnlockCondition = c4;
+    garage->C5UnlockCondition = c5;
+    garage->ModeSelectionPanel = modes;
+    garage->GaragePanel = garagePanel;
+    garage->BuyButton = &buyButton->gameObject();
+    garage->PlayButton = &playButton->gameObject();
+    garage->car1 = stage.cars[0];
+    garage->car2 = stage.cars[1];
+    garage->car3 = stage.cars[2];
+    garage->car4 = stage.cars[3];
+    garage->car5 = stage.cars[4];
+
+    garage->cppopUpAd = BuildCpViews(main, canvas);
 }
 
 }  // namespace scenes

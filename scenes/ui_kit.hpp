@@ -21,7 +21,19 @@ inline constexpr glm::vec4 Accent{0.86f, 0.55f, 0.14f, 1.0f};
 inline constexpr glm::vec4 Button{0.22f, 0.30f, 0.24f, 1.0f};
 inline constexpr glm::vec4 Text{0.95f, 0.95f, 0.90f, 1.0f};
 inline constexpr glm::vec4 Dim{0.0f, 0.0f, 0.0f, 0.55f};
+inline constexpr glm::vec4 Go{0.30f, 0.66f, 0.28f, 1.0f};     // the way on: play, drive
+inline constexpr glm::vec4 Gold{0.93f, 0.70f, 0.16f, 1.0f};   // unlocking
+inline constexpr glm::vec4 Card{0.10f, 0.13f, 0.11f, 0.94f};  // boxes over the 3D stage
+inline constexpr glm::vec4 Muted{0.72f, 0.76f, 0.70f, 1.0f};  // secondary words
 }  // namespace colors
+
+// The smallest side of anything a finger presses: 48 dp on the smallest
+// landscape phone (360 dp tall) is 96 units of the 720-unit-tall canvas.
+inline constexpr float kTouch = 96.0f;
+
+// A box with rounded corners and a soft top-to-bottom shade, white so an
+// Image's colour tints it; made for one size (canvas units) and shared.
+std::shared_ptr<engine::Sprite> RoundedSprite(glm::vec2 size, float radius);
 
 // A screen canvas (1280x720 reference) drawn at sortingOrder.
 engine::GameObject* Canvas(const std::string& name, int sortingOrder = 0, engine::GameObject* parent = nullptr);
@@ -36,12 +48,16 @@ engine::GameObject* Rect(engine::GameObject* parent, const std::string& name, gl
 engine::GameObject* Panel(engine::GameObject* parent, const std::string& name, glm::vec4 color = colors::Panel);
 
 engine::ui::Image* Image(engine::GameObject* go, glm::vec4 color, bool raycastTarget = true);
+// An image drawn as RoundedSprite of the object's size.
+engine::ui::Image* RoundedImage(engine::GameObject* go, glm::vec2 size, glm::vec4 color, float radius = 18.0f,
+                                bool raycastTarget = true);
 
 engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text, int fontSize,
                         glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
                         engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter);
 
-// A button centred on an anchor point with a label child named "Text".
+// A button centred on an anchor point with a label child named "Text", its
+// box rounded.
 engine::ui::Button* Button(engine::GameObject* parent, const std::string& name, const std::string& label,
                            glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
                            std::function<void()> onClick = {}, glm::vec4 color = colors::Button);

@@ -15,7 +15,6 @@ struct State {
     std::string storeHost = "https://play.google.com";
     bool recordOnly = true;
     std::vector<std::string> opened;
-    std::vector<ShareMessage> shared;
 };
 
 State& S() {
@@ -60,6 +59,7 @@ void SetApplicationIdentifier(std::string id) { S().appId = std::move(id); }
 void SetStoreWebHost(std::string host) { S().storeHost = std::move(host); }
 const std::string& StoreWebHost() { return S().storeHost; }
 void SetRecordOnly(bool recordOnly) { S().recordOnly = recordOnly; }
+bool RecordOnly() { return S().recordOnly; }
 const std::vector<std::string>& OpenedURLs() { return S().opened; }
 void ClearOpenedURLs() { S().opened.clear(); }
 
@@ -92,12 +92,5 @@ bool OpenURL(const std::string& url) {
     }
     return true;
 }
-
-void Share(const ShareMessage& message) {
-    S().shared.push_back(message);
-    Log::Info("share \"" + message.subject + "\": " + message.text);
-}
-
-const std::vector<ShareMessage>& SharedMessages() { return S().shared; }
 
 }  // namespace engine::platform

@@ -22,19 +22,12 @@ bool OpenURL(const std::string& url);
 // Where market addresses lead on desktop ("https://play.google.com" by default).
 void SetStoreWebHost(std::string host);
 const std::string& StoreWebHost();
-// Headless runs, and the addresses they were asked to open.
+// Headless runs: addresses (and intents, see intent.hpp) are recorded, never handed on.
 void SetRecordOnly(bool recordOnly);
+bool RecordOnly();
 // Every address handed to OpenURL and accepted, exactly as the game asked for it.
 const std::vector<std::string>& OpenedURLs();
 void ClearOpenedURLs();
 
-// The share sheet: a plain-text message with a subject. Desktop and headless
-// runs record it (and log it) since there is nothing to share with.
-struct ShareMessage {
-    std::string subject;
-    std::string text;
-};
-void Share(const ShareMessage& message);
-const std::vector<ShareMessage>& SharedMessages();
 
 }  // namespace engine::platform

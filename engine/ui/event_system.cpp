@@ -6,6 +6,8 @@
 #include "engine/core/guarded.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
+#include "engine/platform/intent.hpp"
+#include "engine/render/screen.hpp"
 #include "engine/render/draw2d.hpp"
 #include "engine/ui/event_interfaces.hpp"
 #include "engine/ui/execute_events.hpp"
@@ -19,6 +21,20 @@ namespace {
 GameObject* ParentOf(GameObject* go) {
     Transform* p = go->transform().parent();
     return p ? &p->gameObject() : nullptr;
+}
+
+// The platform's passing notice, low in the middle of the screen above
+// everything else, sized to the screen like a phone's toast.
+void DrawNotice(const std::string& text) {
+    glm::vec2 screen = Screen::size();
+    float unit = screen.y / 720.0f;
+    GUIStyle style;
+    style.fontSize = static_cast<int>(30.0f * unit);
+    style.alignment = TextAnchor::MiddleCenter;
+    style.textColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    style.background = {0.05f, 0.05f, 0.05f, 0.85f};
+    float w = 360.0f * unit, h = 72.0f * unit;
+    GUI::Box(Rect(0.5f * (screen.x - w), screen.y - h - 110.0f * unit, w, h), text, style);
 }
 
 }  // namespace
@@ -218,6 +234,7 @@ void EventSystem::RunOnGui() {
     if (!w) return;
     GUI::BeginPass();
     w->ForEachActive([](Component& c) { Guarded("OnGUI", c, [&] { c.OnGUI(); }); });
+    if (auto notice = platform::CurrentNotice(Time::unscaledTime())) DrawNotice(*notice);
     GUI::EndPass();
 }
 

@@ -2,12 +2,18 @@
 
 #include "engine/audio/audio_listener.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/intent.hpp"
 #include "engine/render/quality_settings.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/store/store.hpp"
 #include "game/ads/AdsManager.hpp"
+#include "game/drive/pLAYui.hpp"
 #include "game/menus/SoundManager.hpp"
+#include "game/menus/carSelectionHandler.hpp"
+#include "packages/vehicle_physics/vehicle_settings.hpp"
 
 namespace game {
 
@@ -17,6 +23,25 @@ constexpr const char* kStoreId = "com.harrowfield.brambleton";
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
+}
+
+// Counter n (1 to 4) belongs to vehicle n + 1: its key, default, copy in
+// memory and pending request.
+struct Counter {
+    const char* key;
+    int created;
+    int* total;
+    bool* request;
+};
+
+const Counter& CounterOf(int n) {
+    static const Counter counters[] = {
+        {"RewardedAd1", 2, &mainUi::TotalWatchAd1, &mainUi::IsWatchAd1},
+        {"RewardedAd2", 3, &mainUi::TotalWatchAd2, &mainUi::IsWatchAd2},
+        {"RewardedAd3", 5, &mainUi::TotalWatchAd3, &mainUi::IsWatchAd3},
+        {"RewardedAd4", 6, &mainUi::TotalWatchAd4, &mainUi::IsWatchAd4},
+    };
+    return counters[n - 1];
 }
 
 void Unlock(engine::ui::Button* button) {
@@ -62,13 +87,98 @@ void mainUi::UnlockLevels(const char* progressKey, std::vector<engine::Ref<engin
 }
 
 void mainUi::Start() {
+    WeatherAffect();
     if (auto* ads = AdsManager::Instance()) {
         ads->HideBanner_Admob(2);
         ads->HideBanner_Admob(3);
         ads->ShowBanner_Admob(0);
     }
+    CSH = engine::FindObjectOfType<carSelectionHandler>();
     StartCoroutine(Loading1stScreen());
     if (auto* sound = SoundManager::SoundManagerInstance()) sound->WhichClip("Birds");
+    // The garage's first lock check reads these: the scene creates this
+    // component before the garage, so this start runs before the garage's.
+    LoadRewardedCounters();
+}
+
+void mainUi::LoadRewardedCounters() {
+    for (int n = 1; n <= 4; ++n) {
+        const Counter& c = CounterOf(n);
+        if (!engine::Prefs::HasKey(c.key)) engine::Prefs::SetInt(c.key, c.created);
+        *c.total = engine::Prefs::GetInt(c.key);
+        if (auto* text = CounterText(n)) text->set_text(std::to_string(*c.total));
+    }
+}
+
+engine::ui::Text* mainUi::CounterText(int n) const {
+    const engine::Ref<engine::ui::Text>* texts[] = {&RewardedAdText1, &RewardedAdText2, &RewardedAdText3,
+                                                    &RewardedAdText4};
+    return n >= 1 && n <= 4 ? texts[n - 1]->get() : nullptr;
+}
+
+// ---------------------------------------------------------------- rewarded ads
+
+void mainUi::Update() {
+    if (AdsManager::IsAdNotAvailable) {
+        AdsManager::IsAdNotAvailable = false;
+        StartCoroutine(NoAd());
+    }
+    // One reward serves the lowest-numbered raised request only.
+    for (int n = 1; n <= 4; ++n) {
+        const Counter& c = CounterOf(n);
+        if (!*c.request || !AdsManager::IsAdWtched) continue;
+        AdsManager::IsAdWtched = false;
+        *c.total -= 1;
+        engine::Prefs::SetInt(c.key, *c.total);
+        if (auto* text = CounterText(n)) text->set_text(std::to_string(*c.total));
+        if (*c.total <= 0 && CSH) {
+            if (auto* panel = CSH->UnlockPanel(n + 1)) panel->SetActive(false);
+            if (CSH->GaragePanel) CSH->GaragePanel->SetActive(true);
+            CSH->CarLockHandler();
+        }
+        *c.request = false;
+    }
+}
+
+void mainUi::WatchAd(int a) {
+    if (a < 1 || a > 4) return;
+    *CounterOf(a).request = true;
+    if (auto* ads = AdsManager::Instance()) ads->ShowRewardedVideoAd();
+}
+
+engine::Routine mainUi::NoAd() {
+    SetActive(AdnotAvailablePopUp, true);
+    co_await engine::WaitForSeconds{0.6};
+    SetActive(AdnotAvailablePopUp, false);
+}
+
+// ---------------------------------------------------------------- weather
+
+void mainUi::WeatherAffect() {
+    // Day or rain with equal chance; night (2) has its look but is never drawn.
+    int w = engine::Random::Range(0, 2);
+    auto sun = [this](float intensity) {
+        if (DirectionalLight) DirectionalLight->intensity = intensity;
+    };
+    auto headlights = [this](bool on) {
+        for (auto& light : HeadLight) SetActive(light, on);
+    };
+    if (w == 0) {
+        sun(1.0f);
+        engine::RenderSettings::ambientLight = DayColor;
+        engine::RenderSettings::skybox = SkyboxDay;
+        headlights(false);
+    } else if (w == 1) {
+        SetActive(RAIN, true);
+        sun(0.4f);
+        engine::RenderSettings::ambientLight = NightColor;
+        engine::RenderSettings::skybox = SkyboxNight;
+        headlights(true);
+    } else if (w == 2) {
+        sun(0.2f);
+        engine::RenderSettings::ambientLight = NightColor;
+    }
+    pLAYui::WhichWeather = w;
 }
 
 // ---------------------------------------------------------------- loading screens
@@ -154,13 +264,22 @@ void mainUi::SoundOnOff(bool sound) {
 void mainUi::OnMainSceneButton(const std::string& WhichButton) {
     if (WhichButton != "GraphicOptimize") return;
     IsGraphicOptimize = !IsGraphicOptimize;
+    vehicle_physics::VehicleSettings::useNoParticleEffects = IsGraphicOptimize;
+    vehicle_physics::VehicleSettings::useNoSkidMarks = IsGraphicOptimize;
+    vehicle_physics::VehicleSettings::useSharedAudioSources = IsGraphicOptimize;
     if (GraphicOptimizeT) GraphicOptimizeT->set_text(IsGraphicOptimize ? "Game OPTIMIZE ON" : "Game OPTIMIZE OFF");
 }
 
 void mainUi::RateUs() { engine::platform::OpenURL(std::string("market://details?id=") + kStoreId); }
 
 void mainUi::Share() {
-    engine::platform::Share({"Brambleton", engine::platform::StoreWebHost() + "/store/apps/details?id=" + kStoreId});
+    using engine::platform::Intent;
+    Intent intent;
+    intent.setAction(Intent::ACTION_SEND);
+    intent.setType("text/plain");
+    intent.putExtra(Intent::EXTRA_SUBJECT, "Brambleton");
+    intent.putExtra(Intent::EXTRA_TEXT, engine::platform::StoreWebHost() + "/store/apps/details?id=" + kStoreId);
+    engine::platform::Activity::Current().startActivity(intent);
 }
 
 void mainUi::PrivacyPolicy() {

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
@@ -17,8 +18,11 @@
 namespace game {
 
 // The menu scene's controller: applies the saved quality and sound settings,
-// unlocks the level buttons progress allows, runs the menu's loading screens,
-// and serves the mode, level and settings controls.
+// unlocks the level buttons progress allows, draws the weather, runs the
+// menu's loading screens, serves the mode, level and settings controls, and
+// turns watched rewarded ads into the garage's counters.
+class carSelectionHandler;
+
 class mainUi : public engine::Component {
 public:
     engine::Ref<engine::ui::Dropdown> Qualityset;
@@ -34,7 +38,8 @@ public:
     glm::vec4 NightColor{0.3f, 0.3f, 0.4f, 1.0f};
     std::shared_ptr<engine::Material> SkyboxDay;
     std::shared_ptr<engine::Material> SkyboxNight;
-    std::vector<engine::Ref<engine::Light>> HeadLight;
+    // The garage vehicle's headlight objects: on in the rain, off by day.
+    std::vector<engine::Ref<engine::GameObject>> HeadLight;
     engine::Ref<engine::GameObject> ButtonSound;
     engine::Ref<engine::GameObject> LevelTracksPanel;
     engine::Ref<engine::GameObject> LevelStuntPanel;
@@ -49,14 +54,23 @@ public:
     // The privacy policy page, a setting of the scene.
     std::string PrivacyPolicyLink;
 
+    // The garage component of the scene, found at start.
+    engine::Ref<carSelectionHandler> CSH;
+
     static inline bool IsGraphicOptimize = false;
     static inline bool IsWatchAd1 = false;
     static inline bool IsWatchAd2 = false;
     static inline bool IsWatchAd3 = false;
     static inline bool IsWatchAd4 = false;
+    // The four rewarded-ad counters in memory, loaded at every menu start.
+    static inline int TotalWatchAd1 = 0;
+    static inline int TotalWatchAd2 = 0;
+    static inline int TotalWatchAd3 = 0;
+    static inline int TotalWatchAd4 = 0;
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     void OnModeSelection(int a);
     void Lev(int a);
@@ -72,12 +86,17 @@ public:
     void PrivacyPolicy();
     void BirdsOrWind(const std::string& birdswind);
     void ClickSound();
+    void WatchAd(int a);
+    void WeatherAffect();
 
     engine::Routine Loading1stScreen();
     engine::Routine LoadingLvl();
     engine::Routine ButtonSoundC();
+    engine::Routine NoAd();
 
 private:
+    void LoadRewardedCounters();
+    engine::ui::Text* CounterText(int n) const;
     void UnlockLevels(const char* progressKey, std::vector<engine::Ref<engine::ui::Button>>& buttons);
 };
 

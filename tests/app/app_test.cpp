@@ -105,7 +105,7 @@ TEST(App, ScriptErrorsNameTheLineAndWhatWasExpected) {
              // Taps go only where a finger could: not on hidden panels, not on locked buttons.
              {"until scene MainScene within 2.5\nadvance 2.2\nclick LevelTracksPanel/Level1\n",
               "FAIL line 3: click LevelTracksPanel/Level1: expected LevelTracksPanel/Level1 to tap, saw it is inactive"},
-             {"until scene MainScene within 2.5\nadvance 2.2\nclick PlayClick\nclick OnModeSelection1\n"
+             {"until scene MainScene within 2.5\nadvance 2.2\nclick PlayClick\nclick PlayButton\nclick OnModeSelection1\n"
               "click LevelTracksPanel/Level2\n",
               "expected LevelTracksPanel/Level2 to tap, saw it is not interactable"},
              {"until scene MainScene within 2.5\nframes 1\nclick PlayClick\n", "saw it is covered by Canvas/Loading"},

@@ -1,0 +1,24 @@
+#include "game/menus/GarageVehicleButton.hpp"
+
+#include "engine/store/store.hpp"
+#include "game/menus/carSelectionHandler.hpp"
+
+namespace game {
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go && go->activeSelf() != on) go->SetActive(on);
+}
+
+}  // namespace
+
+void GarageVehicleButton::Start() { Refresh(); }
+void GarageVehicleButton::LateUpdate() { Refresh(); }
+
+void GarageVehicleButton::Refresh() {
+    Show(LockBadge, carSelectionHandler::IsLocked(Vehicle));
+    Show(ChosenFrame, engine::Prefs::GetInt("Car") == Vehicle);
+}
+
+}  // namespace game

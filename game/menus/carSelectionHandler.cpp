@@ -1,0 +1,170 @@
+#include "game/menus/carSelectionHandler.hpp"
+
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/store/store.hpp"
+#include "engine/ui/animator.hpp"
+#include "game/ads/AdsManager.hpp"
+#include "game/ads/CPInterstitialAd.hpp"
+#include "game/menus/mainUi.hpp"
+
+namespace game {
+
+namespace {
+
+void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+// Progress of any one mode at `level` or more.
+bool AnyProgressReaches(int level) {
+    return engine::Prefs::GetInt("LevelCompletedStunt") >= level || engine::Prefs::GetInt("LevelCompletedSpline") >= level ||
+           engine::Prefs::GetInt("LevelCompleted") >= level;
+}
+
+void SetSettingOn(const engine::Ref<engine::GameObject>& panel, bool on) {
+    if (!panel) return;
+    if (auto* animator = panel->GetComponent<engine::ui::Animator>()) animator->SetBool("IsSettingOn", on);
+}
+
+}  // namespace
+
+void carSelectionHandler::Start() {
+    engine::Log::Info(std::to_string(engine::Prefs::GetInt("LevelCompleted")));
+    engine::Time::set_timeScale(1.0f);
+    if (IsClick) {
+        SetActive(MainPanel, true);
+        IsClick = false;
+    }
+    if (engine::Prefs::HasKey("Car")) {
+        int v = engine::Prefs::GetInt("Car");
+        if (v < 1 || v > 5) return;  // a stored choice we do not know: leave the garage as built
+        ShowOnly(v);
+        CarLockHandler();
+    } else {
+        engine::Prefs::SetInt("Car", 1);
+        ShowOnly(1);
+        CarLockHandler();
+    }
+}
+
+void carSelectionHandler::ShowOnly(int v) {
+    const engine::Ref<engine::GameObject>* models[] = {&car1, &car2, &car3, &car4, &car5};
+    for (int i = 0; i < 5; ++i) SetActive(*models[i], i + 1 == v);
+}
+
+// ---------------------------------------------------------------- the five vehicles
+
+void carSelectionHandler::Mazda() {
+    engine::Prefs::SetInt("Car", 1);
+    ShowOnly(1);
+    SetActive(BuyButton, false);
+    SetActive(PlayButton, true);
+}
+
+void carSelectionHandler::ChooseAndCheck(int v) {
+    engine::Prefs::SetInt("Car", v);
+    ShowOnly(v);
+    CarLockHandler();
+}
+
+void carSelectionHandler::MonaterTruck() { ChooseAndCheck(2); }
+void carSelectionHandler::Jeep() { ChooseAndCheck(3); }
+void carSelectionHandler::Pickup() { ChooseAndCheck(4); }
+void carSelectionHandler::BlueJeep() { ChooseAndCheck(5); }
+
+// ---------------------------------------------------------------- locks and unlock panels
+
+bool carSelectionHandler::IsLocked(int v) {
+    // Progress is read from the store each time; the counters only in memory.
+    switch (v) {
+        case 5: return mainUi::TotalWatchAd4 > 0;
+        case 4: return mainUi::TotalWatchAd3 > 0;
+        case 3: return !AnyProgressReaches(8) && mainUi::TotalWatchAd2 > 0;
+        case 2: return !AnyProgressReaches(6) && mainUi::TotalWatchAd1 > 0;
+        default: return false;
+    }
+}
+
+engine::GameObject* carSelectionHandler::UnlockPanel(int v) const {
+    switch (v) {
+        case 2: return C1UnlockCondition.get();
+        case 3: return C3UnlockCondition.get();
+        case 4: return C4UnlockCondition.get();
+        case 5: return C5UnlockCondition.get();
+        default: return nullptr;
+    }
+}
+
+void carSelectionHandler::CarLockHandler() {
+    int v = engine::Prefs::GetInt("Car");
+    if (v < 2 || v > 5) return;
+    bool locked = IsLocked(v);
+    SetActive(BuyButton, locked);
+    SetActive(PlayButton, !locked);
+}
+
+void carSelectionHandler::BuyCars() {
+    int v = engine::Prefs::GetInt("Car");
+    if (v < 2 || v > 5) {
+        SetActive(MainPanel, false);
+        SetActive(ModeSelectionPanel, true);
+        return;
+    }
+    if (IsLocked(v)) {
+        if (auto* panel = UnlockPanel(v)) panel->SetActive(true);
+        SetActive(GaragePanel, false);
+    } else {
+        SetActive(BuyButton, false);
+        SetActive(PlayButton, true);
+    }
+}
+
+void carSelectionHandler::CloseCondition() {
+    SetActive(C1UnlockCondition, false);
+    SetActive(C3UnlockCondition, false);
+    SetActive(C4UnlockCondition, false);
+    SetActive(C5UnlockCondition, false);
+    SetActive(GaragePanel, true);
+    CarLockHandler();
+}
+
+// ---------------------------------------------------------------- navigation
+
+void carSelectionHandler::PlayClick() {
+    SetActive(GaragePanel, true);
+    SetActive(MainPanel, false);
+    if (!IsAD) {
+        Invoke([this] { OnCrossPermotionAd(); }, 1.0, "OnCrossPermotionAd");
+        IsAD = true;
+    }
+    CarLockHandler();
+}
+
+void carSelectionHandler::OnCrossPermotionAd() {
+    if (cppopUpAd && cppopUpAd->CanShowAd()) cppopUpAd->ShowAd();
+}
+
+void carSelectionHandler::GaragePlayC() {
+    SetActive(GaragePanel, false);
+    SetActive(ModeSelectionPanel, true);
+    if (auto* ads = AdsManager::Instance()) ads->ShowBanner_Admob(1);
+}
+
+void carSelectionHandler::BackClickFromMod() {
+    SetActive(ModeSelectionPanel, false);
+    SetActive(GaragePanel, true);
+    if (auto* ads = AdsManager::Instance()) ads->HideBanner_Admob(1);
+}
+
+void carSelectionHandler::BackFromCarS() {
+    SetActive(MainPanel, true);
+    SetActive(GaragePanel, false);
+}
+
+void carSelectionHandler::OnSettingClick() { SetSettingOn(SettingPanel, true); }
+void carSelectionHandler::BackFromSettings() { SetSettingOn(SettingPanel, false); }
+
+}  // namespace game

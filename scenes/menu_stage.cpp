@@ -1,0 +1,161 @@
+#include "scenes/menu_stage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/mathf.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/render_settings.hpp"
+#include "game/menus/GarageTurntable.hpp"
+#include "packages/vehicle_physics/vehicle_model.hpp"
+#include "packages/vehicle_physics/vehicle_presets.hpp"
+
+namespace scenes {
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss = 0.1f) {
+    auto m = Material::Create("lit");
+    m->set_color(colour);
+    m->SetFloat("_Glossiness", gloss);
+    return m;
+}
+
+GameObject* Solid(const std::string& name, GameObject* parent, std::shared_ptr<Mesh> mesh,
+                  std::shared_ptr<Material> material, glm::vec3 position) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform().set_localPosition(position);
+    go->AddComponent<MeshFilter>(std::move(mesh));
+    go->AddComponent<MeshRenderer>(std::move(material));
+    return go;
+}
+
+// A round-topped tree: trunk and two crowns, a little different each time.
+void Tree(GameObject* parent, glm::vec3 at, float scale, const std::shared_ptr<Material>& bark,
+          const std::shared_ptr<Material>& leaves) {
+    GameObject* tree = GameObject::Create("Tree", parent);
+    tree->transform().set_localPosition(at);
+    tree->transform().set_localScale(glm::vec3(scale));
+    Solid("Trunk", tree, Mesh::Cylinder(0.18f, 2.4f, 10), bark, {0.0f, 1.2f, 0.0f});
+    Solid("Crown", tree, Mesh::Sphere(1.3f, 14, 10), leaves, {0.0f, 3.0f, 0.0f});
+    Solid("Crown", tree, Mesh::Sphere(0.9f, 12, 8), leaves, {0.4f, 3.9f, 0.2f});
+}
+
+// The vehicle model of a preset standing on the turntable's top at `topY`,
+// with its two headlights (authored off) at the front.
+GameObject* CarModel(GameObject* turntable, int index, float topY, MenuStage& stage) {
+    const vehicle_physics::VehicleConfig& config = vehicle_physics::PresetConfig(index);
+    GameObject* car = GameObject::Create("car" + std::to_string(index + 1), turntable);
+    GameObject* model = GameObject::Create("Model", car);
+    auto* parts = model->AddComponent<vehicle_physics::VehicleParts>();
+    vehicle_physics::BuildVehicleModel(config, model, {}, *parts);
+
+    // Stand the lowest point of the model on the turntable.
+    float lowest = std::numeric_limits<float>::max();
+    for (MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>(true))
+        lowest = std::min(lowest, r->bounds().min().y);
+    if (lowest == std::numeric_limits<float>::max()) lowest = 0.0f;
+    model->transform().set_localPosition({0.0f, topY - lowest, 0.0f});
+
+    auto lamp = Material::Create("unlit");
+    lamp->set_color({1.0f, 0.96f, 0.8f, 1.0f});
+    const glm::vec3& body = config.chassisSize;
+    for (int side : {-1, 1}) {
+        GameObject* light = GameObject::Create(side < 0 ? "HeadLightLeft" : "HeadLightRight", model);
+        light->transform().set_localPosition({side * body.x * 0.34f, 0.05f, body.z * 0.5f + 0.04f});
+        light->transform().set_localEulerAngles({8.0f, 0.0f, 0.0f});
+        auto* spot = light->AddComponent<Light>();
+        spot->type = LightType::Spot;
+        spot->color = {1.0f, 0.95f, 0.82f, 1.0f};
+        spot->intensity = 2.0f;
+        spot->range = 11.0f;
+        spot->spotAngle = 55.0f;
+        spot->innerSpotAngle = 30.0f;
+        Solid("Lamp", light, Mesh::Box({0.22f, 0.12f, 0.04f}), lamp, {0.0f, 0.0f, 0.0f});
+        light->SetActive(false);
+        stage.headlights.push_back(light);
+    }
+    return car;
+}
+
+}  // namespace
+
+MenuStage BuildMenuStage() {
+    MenuStage stage;
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->set_tag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::Skybox;
+    camera->fieldOfView = 34.0f;
+    camera->farClipPlane = 400.0f;
+    // Low and a little to the side, so the vehicle stands clear of the
+    // panels on the left.
+    cam->transform().set_position({-3.6f, 2.7f, -13.0f});
+    cam->transform().LookAt({-1.5f, 0.7f, 0.0f}, {0.0f, 1.0f, 0.0f});
+
+    GameObject* sunGo = GameObject::Create("DirectionalLight");
+    sunGo->transform().set_eulerAngles({42.0f, -35.0f, 0.0f});
+    stage.sun = sunGo->AddComponent<Light>();
+    stage.sun->type = LightType::Directional;
+    stage.sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
+    stage.sun->intensity = 1.0f;
+    RenderSettings::sun = stage.sun;
+
+    stage.skyDay = RenderSettings::CreateSkyMaterial();
+    stage.skyDay->SetFloat("_CloudCover", 0.4f);
+    stage.skyRain = RenderSettings::CreateSkyMaterial();
+    stage.skyRain->SetFloat("_Rain", 1.0f);
+    stage.skyRain->SetFloat("_CloudCover", 0.95f);
+    stage.dayAmbient = {0.48f, 0.50f, 0.55f, 1.0f};
+    stage.rainAmbient = {0.20f, 0.22f, 0.28f, 1.0f};
+
+    // Meadow, a gravel yard round the turntable, trees along the back.
+    GameObject* ground = Solid("Ground", nullptr, Mesh::Plane({300.0f, 300.0f}, 8), Lit({0.34f, 0.45f, 0.22f, 1.0f}),
+                               {0.0f, 0.0f, 0.0f});
+    Solid("Yard", ground, Mesh::Cylinder(7.5f, 0.04f, 48), Lit({0.52f, 0.48f, 0.42f, 1.0f}), {0.0f, 0.02f, 0.0f});
+    auto bark = Lit({0.36f, 0.25f, 0.16f, 1.0f});
+    auto leaves = Lit({0.20f, 0.38f, 0.16f, 1.0f});
+    auto leavesLight = Lit({0.30f, 0.46f, 0.18f, 1.0f});
+    for (int i = 0; i < 14; ++i) {
+        float x = -34.0f + 5.2f * static_cast<float>(i) + 1.7f * std::sin(static_cast<float>(i) * 2.3f);
+        float z = 16.0f + 5.0f * std::abs(std::sin(static_cast<float>(i) * 1.7f));
+        Tree(ground, {x, 0.0f, z}, 1.0f + 0.35f * std::abs(std::cos(static_cast<float>(i) * 1.3f)), bark,
+             i % 3 == 0 ? leavesLight : leaves);
+    }
+    auto rock = Lit({0.5f, 0.5f, 0.48f, 1.0f}, 0.2f);
+    Solid("Rock", ground, Mesh::Sphere(1.0f, 12, 8), rock, {6.5f, 0.0f, 5.0f});
+    Solid("Rock", ground, Mesh::Sphere(0.6f, 10, 6), rock, {7.6f, 0.0f, 3.8f});
+    Solid("Rock", ground, Mesh::Sphere(0.8f, 10, 6), rock, {-8.0f, 0.0f, 6.0f});
+
+    // The turntable: a low steel disc that turns with the vehicle on it.
+    constexpr float kTop = 0.22f;
+    GameObject* turntable = GameObject::Create("Turntable");
+    turntable->transform().set_eulerAngles({0.0f, -30.0f, 0.0f});
+    turntable->AddComponent<game::GarageTurntable>();
+    Solid("Disc", turntable, Mesh::Cylinder(3.4f, 2.0f * kTop, 48), Lit({0.28f, 0.3f, 0.32f, 1.0f}, 0.5f),
+          {0.0f, 0.0f, 0.0f});
+    Solid("Rim", turntable, Mesh::Cylinder(3.55f, kTop, 48), Lit({0.86f, 0.55f, 0.14f, 1.0f}, 0.3f),
+          {0.0f, 0.0f, 0.0f});
+    for (int i = 0; i < vehicle_physics::kPresetCount; ++i) stage.cars.push_back(CarModel(turntable, i, kTop, stage));
+
+    // Rain falls round the stage; authored off, the weather turns it on.
+    stage.rain = GameObject::Create("RAIN");
+    stage.rain->transform().set_position({-1.0f, 0.0f, 0.0f});
+    ApplyParticlePreset(*stage.rain->AddComponent<ParticleSystem>(), "Rain");
+    stage.rain->SetActive(false);
+    return stage;
+}
+
+}  // namespace scenes
