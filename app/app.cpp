@@ -13,6 +13,7 @@
 #include "engine/core/random.hpp"
 #include "engine/net/net_settings.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/intent.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/store/store.hpp"
 #include "game/ads/CPManager.hpp"
@@ -95,6 +96,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     // Headless runs never hand addresses to the desktop; they only record them.
     engine::platform::SetRecordOnly(opt.headless);
+    engine::platform::ClearStartedIntents();
     // Tests start the app more than once in a process: each run starts like a fresh launch.
     game::SharedFlags::Reset();
     auto& ads = mobile_ads::TestNetwork::Get();

@@ -3,6 +3,7 @@
 #include "app/engine_host.hpp"
 #include "app/runner_cp.hpp"
 #include "app/runner_game.hpp"
+#include "app/runner_menu.hpp"
 #include "app/runner_vehicle.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/audio/audio_listener.hpp"
@@ -153,6 +154,7 @@ void AddAllCommands(ScenarioRunner& runner, EngineHost& host) {
     AddGameCommands(runner);
     AddCpCommands(runner);
     AddVehicleCommands(runner);
+    AddMenuConditions(runner);
 }
 
 }  // namespace app

@@ -10,7 +10,7 @@ class EngineHost;
 void AddEngineCommands(ScenarioRunner& runner, EngineHost& host);
 
 // Everything a script of the game may use: the runner's own entries and
-// those of the engine, the game, the cross-promotion and the vehicles.
+// those of the engine, the game, the cross-promotion, the vehicles and the menu.
 void AddAllCommands(ScenarioRunner& runner, EngineHost& host);
 
 }  // namespace app

@@ -17,6 +17,12 @@ std::string FlagNames() {
     return s;
 }
 
+std::string IntegerNames() {
+    std::string s;
+    for (auto& [name, _] : game::SharedFlags::Integers()) s += (s.empty() ? "" : ", ") + name;
+    return s;
+}
+
 // A request's extras as "key=value, ...".
 std::string ExtrasShown(const auto& extras) {
     std::string s;
@@ -136,6 +142,15 @@ void AddGameCommands(ScenarioRunner& runner) {
              bool want = a.Truth();
              if (*it->second == want) return std::nullopt;
              return Failure{a.Word("NAME") + " == " + TruthWord(want), TruthWord(*it->second)};
+         }},
+        {Condition, "flag NAME == N",
+         [](const Args& a) -> Outcome {
+             const auto& ints = game::SharedFlags::Integers();
+             auto it = ints.find(a.Word("NAME"));
+             if (it == ints.end()) a.Refuse("NAME", "a shared integer (" + IntegerNames() + ")");
+             long long want = a.Integer("N", INT32_MIN, INT32_MAX);
+             if (*it->second == want) return std::nullopt;
+             return Failure{a.Word("NAME") + " == " + a.Word("N"), std::to_string(*it->second)};
          }},
     });
 }

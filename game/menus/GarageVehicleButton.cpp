@@ -13,7 +13,8 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 
 }  // namespace
 
-void GarageVehicleButton::Start() { Refresh(); }
+// On showing, so the first frame of the garage already reads right.
+void GarageVehicleButton::OnEnable() { Refresh(); }
 void GarageVehicleButton::LateUpdate() { Refresh(); }
 
 void GarageVehicleButton::Refresh() {

@@ -13,7 +13,7 @@ public:
     engine::Ref<engine::GameObject> LockBadge;
     engine::Ref<engine::GameObject> ChosenFrame;
 
-    void Start() override;
+    void OnEnable() override;
     void LateUpdate() override;
 
 private:

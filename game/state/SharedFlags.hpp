@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -9,8 +10,11 @@ namespace game {
 // loads, so whatever starts the game afresh (a launch, a test) resets them here.
 struct SharedFlags {
     static const std::map<std::string, bool*>& Named();
-    // Every shared flag, the weather choice and the package-wide vehicle
-    // settings back to their values at application start.
+    // The shared integers (the weather of the drives), by name.
+    static const std::map<std::string, std::int32_t*>& Integers();
+    // Every shared flag, the weather choice, the rewarded-ad counters in
+    // memory and the package-wide vehicle settings back to their values at
+    // application start.
     static void Reset();
 };
 
