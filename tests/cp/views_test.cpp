@@ -6,6 +6,7 @@
 #include "engine/ui/text.hpp"
 #include "game/ads/CPBannerAd.hpp"
 #include "game/ads/CPInterstitialAd.hpp"
+#include "game/menus/carSelectionHandler.hpp"
 #include "scenes/cp_views.hpp"
 #include "scenes/ui_kit.hpp"
 
@@ -238,6 +239,43 @@ TEST_F(ViewsTest, StoreLinksThatAreNoWebOrStoreAddressOpenNothingAndAreLogged) {
         EXPECT_FALSE(Active("CPBannerIcon")) << "the tap still puts the banner away";
         EXPECT_FALSE(Shown());
     }
+}
+
+}  // namespace
+}  // namespace cptest
+
+namespace cptest {
+namespace {
+
+// The garage tries its promotion once a run, 1 s of game time after the
+// first time the player enters it; entering again tries nothing, even with a
+// promotion ready.
+TEST_F(ViewsTest, TheGarageTriesItsPromotionOnceOneSecondAfterTheFirstEntry) {
+    Loaded();
+    world.BeginCreation();
+    auto* garage = engine::GameObject::Create("carSelectionHandler")->AddComponent<game::carSelectionHandler>();
+    garage->MainPanel = Find("MainPanel");
+    garage->GaragePanel = scenes::ui::Panel(Find("Canvas"), "GaragePanel");
+    garage->cppopUpAd = popUp;
+    world.EndCreation();
+    game::carSelectionHandler::IsAD = false;
+
+    garage->PlayClick();
+    EXPECT_TRUE(game::carSelectionHandler::IsAD);
+    Seconds(0.9);
+    EXPECT_FALSE(Shown());
+    Seconds(0.2);
+    EXPECT_TRUE(Shown());
+    Seconds(3.2);
+    Close();
+    ASSERT_FALSE(Shown());
+
+    garage->BackFromCarS();
+    ASSERT_TRUE(FramesUntil([&] { return popUp->CanShowAd(); }));
+    garage->PlayClick();
+    Seconds(2.0);
+    EXPECT_FALSE(Shown()) << "one attempt per run";
+    game::carSelectionHandler::IsAD = false;
 }
 
 }  // namespace
