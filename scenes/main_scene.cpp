@@ -34,6 +34,8 @@ constexpr float kMargin = 28.0f;
 constexpr glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr glm::vec4 kShade{0.03f, 0.05f, 0.04f, 0.72f};
 constexpr glm::vec4 kAmbient{0.18f, 0.42f, 0.46f, 1.0f};
+// Each mode's colour, on its card and on its level buttons.
+constexpr glm::vec4 kModeColors[] = {{0.27f, 0.55f, 0.27f, 1.0f}, {0.78f, 0.45f, 0.12f, 1.0f}, {0.16f, 0.46f, 0.60f, 1.0f}};
 
 // A button of `size` whose top-left corner sits at `corner` from the parent's top-left.
 engine::ui::Button* TopLeftButton(GameObject* parent, const std::string& name, const std::string& label,
@@ -64,7 +66,7 @@ engine::ui::Button* BackButton(GameObject* panel, const std::string& name, std::
 
 // Ten level buttons in two rows, authored locked: not pressable, lock shown.
 std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainUi* menu,
-                                                   void (game::mainUi::*start)(int)) {
+                                                   void (game::mainUi::*start)(int), glm::vec4 color) {
     std::vector<Ref<engine::ui::Button>> buttons;
     for (int level = 1; level <= 10; ++level) {
         int col = (level - 1) % 5, row = (level - 1) / 5;
@@ -73,7 +75,8 @@ std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainU
                               pos, [menu, start, level] {
                                   menu->ClickSound();
                                   (menu->*start)(level);
-                              });
+                              },
+                              color);
         auto* number = Bold(LabelOf(b));
         number->fontSize = 56;
         b->set_interactable(false);
@@ -85,11 +88,12 @@ std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainU
     return buttons;
 }
 
-GameObject* LevelPanel(GameObject* canvas, const std::string& name, const std::string& title, game::mainUi* menu,
-                       void (game::mainUi::*start)(int), std::vector<Ref<engine::ui::Button>>& list) {
+GameObject* LevelPanel(GameObject* canvas, const std::string& name, const std::string& title, int mode,
+                       game::mainUi* menu, void (game::mainUi::*start)(int),
+                       std::vector<Ref<engine::ui::Button>>& list) {
     GameObject* panel = kit::Panel(canvas, name, kShade);
     Heading(panel, title);
-    list = LevelButtons(panel, menu, start);
+    list = LevelButtons(panel, menu, start, kModeColors[mode - 1]);
     BackButton(panel, "BackOnLevel", [menu] {
         menu->ClickSound();
         menu->BackOnLevel();
@@ -102,6 +106,10 @@ GameObject* LevelPanel(GameObject* canvas, const std::string& name, const std::s
 // "IsSettingOn" is true, and rests off screen while it is false.
 GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelectionHandler* garage) {
     constexpr float kWidth = 440.0f;
+    // While the panel is in, a shade over the rest of the menu takes the taps
+    // meant for what lies under it; at scale 0 (panel out) it takes none.
+    GameObject* shade = kit::Rect(canvas, "SettingShade", {0, 0}, {1, 1}, {0, 0});
+    auto* shadeImage = kit::Image(shade, {0.0f, 0.0f, 0.0f, 1.0f});
     GameObject* panel = kit::Rect(canvas, "SettingPanel", {1, 0}, {1, 1}, {kWidth, 0}, {kWidth, 0}, {1.0f, 0.5f});
     kit::Image(panel, kit::colors::Card);
     GameObject* edge = kit::Rect(panel, "Edge", {0, 0}, {0, 1}, {6, 0}, {0, 0}, {0.0f, 0.5f});
@@ -161,6 +169,9 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
     auto* animator = panel->AddComponent<engine::ui::Animator>();
     animator->AddTween(engine::ui::AnimatorTween::AnchoredPosition(
         "IsSettingOn", &engine::ui::RectTransform::Of(*panel), {kWidth, 0.0f}, {0.0f, 0.0f}, 0.35f));
+    animator->AddTween(engine::ui::AnimatorTween::Scale("IsSettingOn", &engine::ui::RectTransform::Of(*shade),
+                                                        {0, 0, 1}, {1, 1, 1}, 0.01f));
+    animator->AddTween(engine::ui::AnimatorTween::Alpha("IsSettingOn", shadeImage, 0.0f, 0.45f, 0.35f));
     animator->SetBool("IsSettingOn", false);
 
     menu->Qualityset = quality;
@@ -341,6 +352,8 @@ void BuildMainScene() {
                                   menu->ClickSound();
                                   menu->OnModeSelection(m);
                               });
+        GameObject* band = kit::Rect(&b->gameObject(), "Band", {0, 1}, {1, 1}, {-36, 10}, {0, -22});
+        kit::RoundedImage(band, {304, 10}, kModeColors[m - 1], 5.0f, false);
         auto* title = Bold(LabelOf(b));
         title->fontSize = 44;
         engine::ui::RectTransform::Of(title->gameObject()).set_anchoredPosition({0, 30});
@@ -350,11 +363,11 @@ void BuildMainScene() {
     BackButton(modes, "BackClickFromMod", click(garage, &game::carSelectionHandler::BackClickFromMod));
     modes->SetActive(false);
 
-    GameObject* tracks = LevelPanel(canvas, "LevelTracksPanel", "Track levels", menu, &game::mainUi::Lev,
+    GameObject* tracks = LevelPanel(canvas, "LevelTracksPanel", "Track levels", 1, menu, &game::mainUi::Lev,
                                     menu->LevelButtonTracks);
-    GameObject* stunt = LevelPanel(canvas, "LevelStuntPanel", "Stunt levels", menu, &game::mainUi::StuntLev,
+    GameObject* stunt = LevelPanel(canvas, "LevelStuntPanel", "Stunt levels", 2, menu, &game::mainUi::StuntLev,
                                    menu->LevelButtonStunt);
-    GameObject* spline = LevelPanel(canvas, "LevelSplinePanel", "Spline road levels", menu,
+    GameObject* spline = LevelPanel(canvas, "LevelSplinePanel", "Spline road levels", 3, menu,
                                     &game::mainUi::SplineRoadLev, menu->LevelButtonSpline);
 
     // --- the four unlock panels (vehicles 2 to 5), over the garage's place.
