@@ -19,9 +19,11 @@ std::shared_ptr<Sprite> RoundedSprite(glm::vec2 size, float radius) {
     int w = std::max(4, static_cast<int>(std::lround(size.x * kOversample)));
     int h = std::max(4, static_cast<int>(std::lround(size.y * kOversample)));
     float r = std::clamp(radius * kOversample, 1.0f, 0.5f * static_cast<float>(std::min(w, h)));
-    static std::map<std::tuple<int, int, int>, std::shared_ptr<Sprite>> made;
+    // Shared while some scene holds them; freed with the last image using them.
+    static std::map<std::tuple<int, int, int>, std::weak_ptr<Sprite>> made;
     auto key = std::make_tuple(w, h, static_cast<int>(r));
-    if (auto it = made.find(key); it != made.end()) return it->second;
+    if (auto it = made.find(key); it != made.end())
+        if (auto sprite = it->second.lock()) return sprite;
 
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
     for (int y = 0; y < h; ++y)
