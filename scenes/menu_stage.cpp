@@ -142,7 +142,8 @@ MenuStage BuildMenuStage() {
     // The turntable: a low steel disc that turns with the vehicle on it.
     constexpr float kTop = 0.22f;
     GameObject* turntable = GameObject::Create("Turntable");
-    turntable->transform().set_eulerAngles({0.0f, -30.0f, 0.0f});
+    // Three-quarter front view as the loading panel clears (about 2 s in).
+    turntable->transform().set_eulerAngles({0.0f, 190.0f, 0.0f});
     turntable->AddComponent<game::GarageTurntable>();
     Solid("Disc", turntable, Mesh::Cylinder(3.4f, 2.0f * kTop, 48), Lit({0.28f, 0.3f, 0.32f, 1.0f}, 0.5f),
           {0.0f, 0.0f, 0.0f});
