@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "engine/core/log.hpp"
@@ -25,6 +27,41 @@ bool IsHeadlessDriver(const char* driver) {
     return !(wanted && std::strcmp(wanted, driver) == 0);
 }
 
+// The display the environment names, or empty when it names none.
+std::string NamedDisplay() {
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return std::string(name) + "=" + v;
+    return {};
+}
+
+// Starts SDL's video on a real display. A display server that is busy can
+// refuse a connection for a moment (SDL then falls back to a driver that draws
+// nowhere), so a named display is tried a few times before giving up.
+bool StartVideo(std::string* error) {
+    const std::string named = NamedDisplay();
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (named.empty() || attempt == 2) {
+                Fail(error, std::string("no display: ") + SDL_GetError());
+                return false;
+            }
+        } else if (!IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+            return true;
+        } else {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (named.empty()) {
+                Fail(error, "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+                return false;
+            }
+            if (attempt == 2) {
+                Fail(error, "the display " + named + " could not be opened");
+                return false;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
 void SetContextAttributes(int depthBits) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -41,15 +78,7 @@ void SetContextAttributes(int depthBits) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Fail(error, std::string("no display: ") + SDL_GetError());
-        return nullptr;
-    }
-    if (IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        Fail(error, "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
-        return nullptr;
-    }
+    if (!StartVideo(error)) return nullptr;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
