@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 // Handedness: game code thinks of +x right, +y up, +z forward. That is exactly the frame
 // glm's right-handed rotations already give us, so no axis is flipped anywhere:
@@ -147,8 +148,6 @@ glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, f
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 double WrapDegrees360(double deg) {
     deg = std::fmod(deg, 360.0);
     if (deg < 0.0) deg += 360.0;
@@ -172,7 +171,7 @@ glm::quat FromToForward(glm::vec3 f) {
 glm::quat QuatFromEuler(glm::vec3 degrees) {
     // Done in double so large or many-turn inputs do not lose the fraction of a degree.
     auto axisTurn = [](double deg, glm::dvec3 axis) {
-        double half = std::fmod(deg, 360.0) * (kPi / 180.0) * 0.5;
+        double half = std::fmod(deg, 360.0) * (std::numbers::pi / 180.0) * 0.5;
         return glm::dquat(std::cos(half), axis * std::sin(half));
     };
     glm::dquat qx = axisTurn(degrees.x, {1, 0, 0});
@@ -209,7 +208,7 @@ glm::vec3 EulerFromQuat(glm::quat qf) {
         z = 0.0;
         y = std::atan2(-m20, m00);
     }
-    constexpr double k = 180.0 / kPi;
+    constexpr double k = 180.0 / std::numbers::pi;
     return {ToFloatDegrees360(x * k), ToFloatDegrees360(y * k), ToFloatDegrees360(z * k)};
 }
 
@@ -256,7 +255,7 @@ glm::quat RotateTowards(glm::quat from, glm::quat to, float maxDegrees) {
     // No defined direction to move away from a rotation we already match.
     if (!(s > 0.0f)) return from;
     // A negative step backs away, but never further than facing the opposite way.
-    step = std::max(step, angle - static_cast<float>(kPi));
+    step = std::max(step, angle - std::numbers::pi_v<float>);
     return glm::normalize(a * glm::angleAxis(step, v / s));
 }
 

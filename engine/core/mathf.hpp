@@ -1,4 +1,6 @@
 #pragma once
+#include <numbers>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -7,8 +9,9 @@ namespace engine {
 // Scalar helpers with the semantics game code expects from an engine.
 namespace Mathf {
 
-inline constexpr float Deg2Rad = 0.017453292519943295f;
-inline constexpr float Rad2Deg = 57.29577951308232f;
+// Rounded to float once, from double: the nearest float to the exact ratio.
+inline constexpr float Deg2Rad = static_cast<float>(std::numbers::pi / 180.0);
+inline constexpr float Rad2Deg = static_cast<float>(180.0 / std::numbers::pi);
 inline constexpr float Infinity = 3.402823466e+38f;
 
 float Clamp(float v, float lo, float hi);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/physics/detail.hpp"
 
@@ -50,7 +51,7 @@ bool CapsuleCollider::BuildShape(detail::ShapeBuild& out, glm::vec3 scale) const
 float CapsuleCollider::Volume(glm::vec3 scale) const {
     float r, h;
     Scaled(scale, r, h);
-    constexpr float kPi = 3.14159265f;
+    constexpr float kPi = std::numbers::pi_v<float>;
     return kPi * r * r * (h - 2.0f * r) + 4.0f / 3.0f * kPi * r * r * r;
 }
 

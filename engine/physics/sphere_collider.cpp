@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/physics/detail.hpp"
 
@@ -32,7 +33,7 @@ bool SphereCollider::BuildShape(detail::ShapeBuild& out, glm::vec3 scale) const 
 
 float SphereCollider::Volume(glm::vec3 scale) const {
     float r = ScaledRadius(radius_, scale);
-    return 4.0f / 3.0f * 3.14159265f * r * r * r;
+    return 4.0f / 3.0f * std::numbers::pi_v<float> * r * r * r;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/mathf.hpp"
@@ -19,7 +20,7 @@ using detail::ToGlm;
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 // Slip ratios divide by the rolling speed; below this they would blow up.
 constexpr float kSlipSpeedFloor = 0.5f;
 // Passes over the wheels of one vehicle; they share the body, so each pass

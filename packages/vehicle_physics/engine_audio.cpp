@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -34,6 +35,7 @@ engine::AudioClipPtr EngineAudio::ScreechClip() {
     static engine::AudioClipPtr clip = [] {
         constexpr int kRate = engine::ProceduralSounds::kFrequency;
         constexpr int kLength = kRate;  // one second
+        constexpr float kPi = std::numbers::pi_v<float>;
         constexpr int kFold = kRate / 10;
         std::vector<float> raw(static_cast<std::size_t>(kLength + kFold));
         std::uint32_t seed = 0x5eed1234u;
@@ -42,7 +44,7 @@ engine::AudioClipPtr EngineAudio::ScreechClip() {
             seed = seed * 1664525u + 1013904223u;
             float noise = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
             float t = static_cast<float>(i) / kRate;
-            float f = 2.0f * std::sin(3.14159265f * (950.0f + 120.0f * std::sin(6.2831853f * 3.0f * t)) / kRate);
+            float f = 2.0f * std::sin(kPi * (950.0f + 120.0f * std::sin(2.0f * kPi * 3.0f * t)) / kRate);
             // A state-variable filter with a high Q.
             float hp = noise - lp - 0.08f * bp;
             bp += f * hp;

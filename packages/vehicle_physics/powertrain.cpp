@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vehicle_physics {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 // After a shift the box holds the gear a moment, so it never hunts.
 constexpr float kHoldAfterShift = 0.6f;
 // How fast the engine follows its target speed when the converter slips, per second.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/mathf.hpp"
@@ -39,7 +40,7 @@ constexpr float kAntiLockRelease = 0.3f;
 // the ground, as if it bore this share of its static load.
 constexpr float kTractionShare = 0.85f;
 constexpr float kAirborneLoad = 0.3f;
-constexpr float kTwoPi = 6.28318530718f;
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 // Enabled vehicles are in their world's registry in the order they were
 // enabled: the active player is the last player vehicle in it.

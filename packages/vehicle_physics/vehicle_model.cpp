@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <tuple>
 
@@ -27,7 +28,7 @@ using MaterialPtr = std::shared_ptr<engine::Material>;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = std::numbers::pi_v<float>;
 // Wheel models are made this size and scaled to the wheel: a rig that
 // scales the model by its radius factor sets the collider to this times the factor.
 constexpr float kModelWheelRadius = 0.4f;

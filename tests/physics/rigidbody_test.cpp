@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
@@ -48,7 +49,7 @@ TEST_F(PhysicsTest, PositiveSpinAboutUpTurnsForwardTowardsRight) {
     Rigidbody* rb = DynamicBox("Spinner", {0, 0, 0}, {1, 1, 1});
     rb->set_useGravity(false);
     rb->set_angularDrag(0.0f);
-    rb->set_angularVelocity({0, 3.14159265f / 2.0f, 0});  // a quarter turn per second
+    rb->set_angularVelocity({0, std::numbers::pi_v<float> / 2.0f, 0});  // a quarter turn per second
     Seconds(1.0);
     glm::vec3 f = rb->transform().forward();
     EXPECT_NEAR(f.x, 1.0f, 0.01f);

@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
@@ -10,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 // A 1500 kg car: 4.2 m box body, wheels of 0.4 m on 0.3 m of travel, centre of mass low.
 struct TestCar {

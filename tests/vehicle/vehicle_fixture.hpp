@@ -3,6 +3,7 @@
 // clock, ground to drive on, and vehicles built from the presets.
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ using namespace engine;
 using namespace vehicle_physics;
 
 inline constexpr float kKmh = 1.0f / 3.6f;
-inline constexpr float kPi = 3.14159265f;
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 struct VehicleTest : ::testing::Test {
     World world;
