@@ -99,6 +99,10 @@ private:
     void SyncBodyPoses();
     void SyncObjectPose(detail::ColliderState& c, bool force);
     void RebuildBody(detail::BodyState& b);
+    void SpreadMass(detail::BodyState& b, glm::vec3& com, glm::vec3& inertia);
+    void RebuildCompound(detail::BodyState& b, glm::vec3 com);
+    void ConfigureBody(detail::BodyState& b, glm::vec3 inertia);
+    void PlaceBody(detail::BodyState& b, glm::vec3 com, glm::vec3 inertia);
     bool BuildShapeFor(detail::ColliderState& c, glm::vec3 scale);
     void ConfigureObject(detail::ColliderState& c);
     void AddObject(detail::ColliderState& c);

@@ -1,0 +1,57 @@
+#pragma once
+// Engine-internal: the Bullet world a PhysicsSystem owns, and what the
+// system's source files (bodies, contacts, queries, the step) share about it.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/object.hpp"
+#include "engine/physics/collision.hpp"
+#include "engine/physics/detail.hpp"
+#include "engine/physics/physics_system.hpp"
+
+namespace engine {
+
+// Asks the system whether two Bullet objects may meet at all.
+struct PairFilter : btOverlapFilterCallback {
+    const PhysicsSystem* system = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+namespace detail {
+
+struct BulletWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+};
+
+inline const ObjectOwner* OwnerOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectOwner*>(o->getUserPointer()) : nullptr;
+}
+
+// The collider behind a contact point or ray hit: `index` is the compound
+// child of a body (a body with one collider needs none).
+inline ColliderState* ColliderAt(const ObjectOwner& o, int index) {
+    if (o.collider) return o.collider;
+    const auto& kids = o.body->children;
+    if (index >= 0 && static_cast<std::size_t>(index) < kids.size()) return kids[index];
+    return kids.size() == 1 ? kids.front() : nullptr;
+}
+
+}  // namespace detail
+
+// A contact that began or ended in the last step, waiting to be delivered.
+struct PhysicsSystem::Event {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    bool enter = true;
+    std::vector<ContactPoint> points;  // as seen from a
+    glm::vec3 impulseOnA{0.0f};
+    glm::vec3 relativeVelocityOnA{0.0f};  // b's velocity minus a's
+};
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+// The physics system's queries: rays cast into the Bullet world, with exact
+// answers for boxes and spheres.
+#include "engine/physics/physics_system.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/transform.hpp"
+#include "engine/physics/bullet_world.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace engine {
+
+using detail::BodyState;
+using detail::ColliderAt;
+using detail::ColliderState;
+using detail::ObjectOwner;
+using detail::OwnerOf;
+using detail::ToBt;
+using detail::ToGlm;
+
+namespace {
+
+// Rays longer than this lose precision in the broadphase for nothing.
+constexpr float kMaxRayLength = 100000.0f;
+
+// Bullet casts rays at convex shapes iteratively, which on a box the size of a
+// floor is a millimetre out: enough to make a wheel's spring buzz. Boxes and
+// spheres get the exact answer instead. Fraction runs 0..1 from `from` to `to`.
+bool ExactRay(const btCollisionShape* shape, const btTransform& xf, const btVector3& from,
+              const btVector3& to, btScalar& fraction, btVector3& normal) {
+    btTransform inv = xf.inverse();
+    btVector3 o = inv * from;
+    btVector3 d = inv * to - o;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btScalar tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
+        int axis = -1;
+        btScalar sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < btScalar(1e-12)) {
+                if (o[i] < -half[i] || o[i] > half[i]) return false;
+                continue;
+            }
+            btScalar t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+            btScalar s = -1;
+            if (t1 > t2) {
+                std::swap(t1, t2);
+                s = 1;
+            }
+            if (t1 > tmin) {
+                tmin = t1;
+                axis = i;
+                sign = s;
+            }
+            tmax = std::min(tmax, t2);
+            if (tmin > tmax) return false;
+        }
+        if (axis < 0 || tmin < 0 || tmin > 1) return false;
+        btVector3 n(0, 0, 0);
+        n[axis] = sign;
+        fraction = tmin;
+        normal = xf.getBasis() * n;
+        return true;
+    }
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        btScalar a = d.dot(d), b = o.dot(d), c = o.dot(o) - r * r;
+        btScalar disc = b * b - a * c;
+        if (a <= 0 || disc < 0) return false;
+        btScalar t = (-b - btSqrt(disc)) / a;
+        if (t < 0 || t > 1) return false;
+        fraction = t;
+        normal = xf.getBasis() * (o + d * t).normalized();
+        return true;
+    }
+    return false;
+}
+
+class RayCollector final : public btCollisionWorld::RayResultCallback {
+public:
+    RayCollector(const btVector3& from, const btVector3& to, std::uint32_t mask, bool hitTriggers, bool all,
+                 const BodyState* exclude)
+        : from_(from), to_(to), mask_(mask), hit_triggers_(hitTriggers), all_(all), exclude_(exclude) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectOwner* o = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!o) return false;
+        if (o->body) {
+            if (o->body == exclude_ || !o->body->rb->isActiveAndEnabled()) return false;
+            return (o->body->layerBits & mask_) != 0;
+        }
+        const ColliderState& c = *o->collider;
+        if (c.trigger && !hit_triggers_) return false;
+        if (exclude_ && c.attached == exclude_->rb) return false;
+        return ((1u << c.layer) & mask_) && c.collider->isActiveAndEnabled();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const ObjectOwner* o = OwnerOf(r.m_collisionObject);
+        const ColliderState* c = nullptr;
+        int tri = -1;
+        if (o->body) {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+            c = ColliderAt(*o, child);
+            // Inside a body the mask still applies collider by collider.
+            if (!c || !((1u << c->layer) & mask_) || !c->collider->isActiveAndEnabled())
+                return m_closestHitFraction;
+        } else {
+            c = o->collider;
+            tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        }
+        btVector3 normal = normalInWorldSpace
+                               ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btScalar fraction = r.m_hitFraction;
+        const btTransform& xf = r.m_collisionObject->getWorldTransform();
+        if (o->body && c->childIndex >= 0) {
+            const btCompoundShape& compound = *o->body->compound;
+            ExactRay(compound.getChildShape(c->childIndex), xf * compound.getChildTransform(c->childIndex),
+                     from_, to_, fraction, normal);
+        } else if (!o->body) {
+            ExactRay(r.m_collisionObject->getCollisionShape(), xf, from_, to_, fraction, normal);
+        }
+        glm::vec3 n = ToGlm(normal);
+        float f = static_cast<float>(fraction);
+        m_collisionObject = r.m_collisionObject;
+        if (!all_) {
+            m_closestHitFraction = fraction;
+            hits.assign(1, {c, f, n, tri});
+            return fraction;
+        }
+        auto it = std::find_if(hits.begin(), hits.end(), [c](const auto& h) { return h.collider == c; });
+        if (it == hits.end())
+            hits.push_back({c, f, n, tri});
+        else if (f < it->fraction)
+            *it = {c, f, n, tri};
+        return m_closestHitFraction;  // stays 1: keep collecting
+    }
+
+    struct Hit {
+        const ColliderState* collider;
+        float fraction;
+        glm::vec3 normal;
+        int triangle;
+    };
+    std::vector<Hit> hits;
+
+private:
+    btVector3 from_, to_;
+    std::uint32_t mask_;
+    bool hit_triggers_;
+    bool all_;
+    const BodyState* exclude_;
+};
+
+}  // namespace
+
+void PhysicsSystem::PrepareQueries() {
+    // Colliders added, removed or reshaped always count; moved ones only
+    // when transforms sync themselves.
+    if (Physics::autoSyncTransforms() || structure_dirty_) {
+        Sync();
+    } else if (aabbs_stale_) {
+        bt_->world.updateAabbs();
+        aabbs_stale_ = false;
+    }
+}
+
+void PhysicsSystem::CastRay(glm::vec3 from, glm::vec3 to, std::uint32_t mask, bool hitTriggers, bool all,
+                            const BodyState* exclude, std::vector<RayHitRaw>& out) {
+    RayCollector cb(ToBt(from), ToBt(to), mask, hitTriggers, all, exclude);
+    bt_->world.rayTest(ToBt(from), ToBt(to), cb);
+    out.clear();
+    for (const auto& h : cb.hits) out.push_back({h.collider, h.fraction, h.normal, h.triangle});
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
+}
+
+RaycastHit PhysicsSystem::MakeHit(const RayHitRaw& raw, glm::vec3 origin, glm::vec3 to) const {
+    RaycastHit hit;
+    hit.point = origin + (to - origin) * raw.fraction;
+    hit.distance = glm::length(to - origin) * raw.fraction;
+    float len = glm::length(raw.normal);
+    hit.normal = len > 0.0f ? raw.normal / len : glm::vec3(0.0f, 1.0f, 0.0f);
+    Collider* c = raw.collider->collider;
+    hit.collider = c;
+    hit.rigidbody = raw.collider->attached;
+    hit.transform = hit.rigidbody ? &hit.rigidbody->transform() : &c->transform();
+    c->FillSurface(hit, raw.triangle);
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsSystem::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                 int layerMask, bool hitTriggers) {
+    float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
+    PrepareQueries();
+    glm::vec3 to = origin + direction / len * std::min(maxDistance, kMaxRayLength);
+    std::vector<RayHitRaw> raw;
+    CastRay(origin, to, static_cast<std::uint32_t>(layerMask), hitTriggers, false, nullptr, raw);
+    if (raw.empty()) return std::nullopt;
+    return MakeHit(raw.front(), origin, to);
+}
+
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                  int layerMask, bool hitTriggers) {
+    std::vector<RaycastHit> hits;
+    float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f)) return hits;
+    PrepareQueries();
+    glm::vec3 to = origin + direction / len * std::min(maxDistance, kMaxRayLength);
+    std::vector<RayHitRaw> raw;
+    CastRay(origin, to, static_cast<std::uint32_t>(layerMask), hitTriggers, true, nullptr, raw);
+    for (const auto& r : raw) hits.push_back(MakeHit(r, origin, to));
+    return hits;
+}
+
+}  // namespace engine
