@@ -135,6 +135,41 @@ struct VehicleSolver {
         float P = 0.0f, Q = 0.0f, B = 0.0f, N = 0.0f;  // accumulated impulses
     };
 
+    // The private copy of the body's motion the wheels push on.
+    struct Motion {
+        float invMass = 0.0f;
+        glm::vec3 linF{1.0f}, angF{1.0f};
+        glm::mat3 invI{1.0f};
+        glm::vec3 com{0.0f};
+        glm::vec3 V0{0.0f}, W0{0.0f};  // as the step began
+        glm::vec3 V{0.0f}, W{0.0f};    // as the wheels leave it
+
+        explicit Motion(const btRigidBody& body, float dt) {
+            invMass = static_cast<float>(body.getInvMass());
+            linF = ToGlm(body.getLinearFactor());
+            angF = ToGlm(body.getAngularFactor());
+            const btMatrix3x3& bi = body.getInvInertiaTensorWorld();
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) invI[c][r] = static_cast<float>(bi[r][c]);
+            com = ToGlm(body.getCenterOfMassPosition());
+            V0 = ToGlm(body.getLinearVelocity());
+            W0 = ToGlm(body.getAngularVelocity());
+            // Where the body is heading over this step before the wheels act:
+            // gravity and the forces already queued. Solving against that lets the
+            // tyres hold a car still on a slope instead of a step behind gravity.
+            V = V0 + (ToGlm(body.getGravity()) + ToGlm(body.getTotalForce()) * invMass) * dt * linF;
+            W = W0 + angF * (invI * ToGlm(body.getTotalTorque())) * dt;
+        }
+        void Push(glm::vec3 J, glm::vec3 r) {
+            V += J * invMass * linF;
+            W += angF * (invI * glm::cross(r, J));
+        }
+        float InvMassAt(glm::vec3 r, glm::vec3 d) const {
+            glm::vec3 rd = glm::cross(r, d);
+            return invMass * glm::dot(d, linF * d) + glm::dot(rd, angF * (invI * rd));
+        }
+    };
+
     static void Step(PhysicsSystem& sys, float dt) {
         std::vector<std::pair<BodyState*, std::vector<WheelCollider*>>> groups;
         for (WheelCollider* w : sys.wheels_) {
@@ -158,208 +193,212 @@ struct VehicleSolver {
 
     static void Solve(PhysicsSystem& sys, BodyState& b, const std::vector<WheelCollider*>& wheels, float dt) {
         btRigidBody& body = *b.body;
-        bool input = false;
-        for (WheelCollider* w : wheels)
-            input = input || w->motor_torque_ != 0.0f || w->steer_angle_ != w->last_steer_;
-        // A parked vehicle sleeps like anything else until someone drives it.
-        if (!body.isActive()) {
-            if (!input) return;
-            body.activate(true);
-        }
-
-        const float invMass = static_cast<float>(body.getInvMass());
-        const glm::vec3 linF = ToGlm(body.getLinearFactor());
-        const glm::vec3 angF = ToGlm(body.getAngularFactor());
-        const btMatrix3x3& bi = body.getInvInertiaTensorWorld();
-        glm::mat3 invI;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) invI[c][r] = static_cast<float>(bi[r][c]);
-        const glm::vec3 com = ToGlm(body.getCenterOfMassPosition());
-        const glm::vec3 V0 = ToGlm(body.getLinearVelocity());
-        const glm::vec3 W0 = ToGlm(body.getAngularVelocity());
-        // Where the body is heading over this step before the wheels act:
-        // gravity and the forces already queued. Solving against that lets the
-        // tyres hold a car still on a slope instead of a step behind gravity.
-        glm::vec3 V = V0 + (ToGlm(body.getGravity()) + ToGlm(body.getTotalForce()) * invMass) * dt * linF;
-        glm::vec3 W = W0 + angF * (invI * ToGlm(body.getTotalTorque())) * dt;
-
-        auto push = [&](glm::vec3 J, glm::vec3 r) {
-            V += J * invMass * linF;
-            W += angF * (invI * glm::cross(r, J));
-        };
-        auto invMassAt = [&](glm::vec3 r, glm::vec3 d) {
-            glm::vec3 rd = glm::cross(r, d);
-            return invMass * glm::dot(d, linF * d) + glm::dot(rd, angF * (invI * rd));
-        };
-
+        if (!Awake(body, wheels)) return;
+        Motion m(body, dt);
         std::vector<Work> work;
         std::vector<PhysicsSystem::RayHitRaw> hits;
         for (WheelCollider* w : wheels) {
             Work k;
-            k.w = w;
-            const Transform& t = w->transform();
-            k.up = t.up();
-            k.R = w->radius_;
-            k.I = 0.5f * w->mass_ * k.R * k.R;
-            const float travelMax = w->suspension_distance_;
-            glm::vec3 mount = t.TransformPoint(w->center_);
+            if (CastWheel(sys, b, *w, m, dt, hits, k)) work.push_back(k);
+        }
+        for (int it = 0; it < kIterations; ++it)
+            for (Work& k : work) SolveWheel(k, m);
+        ApplyForces(body, work, m, dt);
+        for (WheelCollider* w : wheels) {
+            w->spin_ = std::fmod(w->spin_ + w->omega_ * dt, kTwoPi);
+            w->last_steer_ = w->steer_angle_;
+        }
+    }
 
-            // Motor and the wheel's own drag act on the spin whether or not it touches anything.
-            w->omega_ += w->motor_torque_ * dt / k.I;
-            w->omega_ /= 1.0f + w->damping_rate_ * dt / k.I;
-            k.brakeMax = w->brake_torque_ * dt;
+    // A parked vehicle sleeps like anything else until someone drives it.
+    static bool Awake(btRigidBody& body, const std::vector<WheelCollider*>& wheels) {
+        bool input = false;
+        for (WheelCollider* w : wheels)
+            input = input || w->motor_torque_ != 0.0f || w->steer_angle_ != w->last_steer_;
+        if (!body.isActive()) {
+            if (!input) return false;
+            body.activate(true);
+        }
+        return true;
+    }
 
-            // From the top of the wheel at full compression down to its bottom at full extension.
-            glm::vec3 from = mount + k.up * k.R;
-            float length = travelMax + 2.0f * k.R;
-            sys.CastRay(from, from - k.up * length, detail::LayerCollisionMask(w->gameObject().layer()),
-                        false, false, &b, hits);
-            if (hits.empty()) {
-                w->grounded_ = false;
-                w->travel_ = travelMax;
-                // A free wheel: the brake alone stops it.
-                float stop = k.brakeMax / k.I;
-                w->omega_ = std::abs(w->omega_) <= stop ? 0.0f : w->omega_ - std::copysign(stop, w->omega_);
-                continue;
+    // Spins the wheel by its motor and drag, casts it down its travel and, on
+    // the ground, fills `k` with its contact, suspension and tyre. False for a
+    // wheel in the air.
+    static bool CastWheel(PhysicsSystem& sys, BodyState& b, WheelCollider& w, Motion& m, float dt,
+                          std::vector<PhysicsSystem::RayHitRaw>& hits, Work& k) {
+        k.w = &w;
+        const Transform& t = w.transform();
+        k.up = t.up();
+        k.R = w.radius_;
+        k.I = 0.5f * w.mass_ * k.R * k.R;
+        const float travelMax = w.suspension_distance_;
+        glm::vec3 mount = t.TransformPoint(w.center_);
+
+        // Motor and the wheel's own drag act on the spin whether or not it touches anything.
+        w.omega_ += w.motor_torque_ * dt / k.I;
+        w.omega_ /= 1.0f + w.damping_rate_ * dt / k.I;
+        k.brakeMax = w.brake_torque_ * dt;
+
+        // From the top of the wheel at full compression down to its bottom at full extension.
+        glm::vec3 from = mount + k.up * k.R;
+        float length = travelMax + 2.0f * k.R;
+        sys.CastRay(from, from - k.up * length, detail::LayerCollisionMask(w.gameObject().layer()), false, false,
+                    &b, hits);
+        if (hits.empty()) {
+            w.grounded_ = false;
+            w.travel_ = travelMax;
+            // A free wheel: the brake alone stops it.
+            float stop = k.brakeMax / k.I;
+            w.omega_ = std::abs(w.omega_) <= stop ? 0.0f : w.omega_ - std::copysign(stop, w.omega_);
+            return false;
+        }
+        const PhysicsSystem::RayHitRaw& h = hits.front();
+        float d = h.fraction * length - 2.0f * k.R;  // wheel centre below the mount
+        w.travel_ = std::clamp(d, 0.0f, travelMax);
+        w.grounded_ = true;
+        k.contact = from - k.up * (h.fraction * length);
+        k.n = glm::normalize(h.normal);
+        k.r = k.contact + k.up * w.force_app_distance_ - m.com;
+        k.bottomed = d <= 0.0f;
+        k.bias = std::min(std::max(-d - kBumpStopSlop, 0.0f) * kBumpStopBias / dt, kBumpStopMaxSpeed);
+        k.kN = m.InvMassAt(k.r, k.n);
+
+        // The ground may move: measure slip against it and push it back.
+        if (Rigidbody* grb = h.collider->attached)
+            if (BodyState* gs = sys.StateOf(grb); gs && gs->inWorld) {
+                k.ground = gs->body.get();
+                k.groundVelocity = ToGlm(
+                    k.ground->getVelocityInLocalPoint(ToBt(k.contact) - k.ground->getCenterOfMassPosition()));
             }
-            const PhysicsSystem::RayHitRaw& h = hits.front();
-            float d = h.fraction * length - 2.0f * k.R;  // wheel centre below the mount
-            w->travel_ = std::clamp(d, 0.0f, travelMax);
-            w->grounded_ = true;
-            k.contact = from - k.up * (h.fraction * length);
-            k.n = glm::normalize(h.normal);
-            k.r = k.contact + k.up * w->force_app_distance_ - com;
-            k.bottomed = d <= 0.0f;
-            k.bias = std::min(std::max(-d - kBumpStopSlop, 0.0f) * kBumpStopBias / dt, kBumpStopMaxSpeed);
-            k.kN = invMassAt(k.r, k.n);
 
-            // The ground may move: measure slip against it and push it back.
-            if (Rigidbody* grb = h.collider->attached)
-                if (BodyState* gs = sys.StateOf(grb); gs && gs->inWorld) {
-                    k.ground = gs->body.get();
-                    k.groundVelocity = ToGlm(k.ground->getVelocityInLocalPoint(
-                        ToBt(k.contact) - k.ground->getCenterOfMassPosition()));
-                }
+        Suspend(w, m, dt, k);
+        w.hit_ = WheelHit{};
+        w.hit_.point = k.contact;
+        w.hit_.normal = k.n;
+        w.hit_.force = k.suspension;
+        w.hit_.collider = h.collider->collider;
+        Grip(w, m, dt, k);
+        return true;
+    }
 
-            // Suspension: spring about the target point, damper on the closing speed.
-            const JointSpring& sp = w->spring_;
-            float compression = travelMax - w->travel_;
-            // The damper works on how the body moves now: measured after this
-            // step's gravity it would push back a constant c g dt at rest and
-            // stand the car higher the stiffer the damper.
-            glm::vec3 vPoint = V0 + glm::cross(W0, k.r) - k.groundVelocity;
-            float closing = -glm::dot(vPoint, k.up);
-            float kUp = invMassAt(k.r, k.up);
-            // An explicit damper stiffer than the body can take would overshoot: cap it.
-            float damperCap = kUp > 0.0f ? std::abs(closing) / (dt * kUp) : 0.0f;
-            float damp = std::clamp(sp.damper * closing, -damperCap, damperCap);
-            k.suspension = std::max(0.0f, sp.spring * (compression - sp.targetPosition * travelMax) + damp);
-            push(k.up * (k.suspension * dt), k.r);
+    // Suspension: spring about the target point, damper on the closing speed.
+    static void Suspend(const WheelCollider& w, Motion& m, float dt, Work& k) {
+        const JointSpring& sp = w.spring_;
+        const float travelMax = w.suspension_distance_;
+        float compression = travelMax - w.travel_;
+        // The damper works on how the body moves now: measured after this
+        // step's gravity it would push back a constant c g dt at rest and
+        // stand the car higher the stiffer the damper.
+        glm::vec3 vPoint = m.V0 + glm::cross(m.W0, k.r) - k.groundVelocity;
+        float closing = -glm::dot(vPoint, k.up);
+        float kUp = m.InvMassAt(k.r, k.up);
+        // An explicit damper stiffer than the body can take would overshoot: cap it.
+        float damperCap = kUp > 0.0f ? std::abs(closing) / (dt * kUp) : 0.0f;
+        float damp = std::clamp(sp.damper * closing, -damperCap, damperCap);
+        k.suspension = std::max(0.0f, sp.spring * (compression - sp.targetPosition * travelMax) + damp);
+        m.Push(k.up * (k.suspension * dt), k.r);
+    }
 
-            // Tyre directions in the ground plane.
-            glm::vec3 heading = t.rotation() *
-                                glm::angleAxis(w->steer_angle_ * Mathf::Deg2Rad, glm::vec3(0, 1, 0)) *
-                                glm::vec3(0, 0, 1);
-            glm::vec3 fwd = heading - k.n * glm::dot(heading, k.n);
-            float fl = glm::length(fwd);
-            float load = k.suspension * std::max(glm::dot(k.up, k.n), 0.0f);
-            w->hit_ = WheelHit{};
-            w->hit_.point = k.contact;
-            w->hit_.normal = k.n;
-            w->hit_.force = k.suspension;
-            w->hit_.collider = h.collider->collider;
-            if (fl < 1e-4f || load <= 0.0f) {
-                work.push_back(k);
-                continue;
+    // The tyre: its directions in the ground plane, its slip, and the grip and
+    // softness of its two friction constraints. No grip without load.
+    static void Grip(WheelCollider& w, const Motion& m, float dt, Work& k) {
+        glm::vec3 heading = w.transform().rotation() *
+                            glm::angleAxis(w.steer_angle_ * Mathf::Deg2Rad, glm::vec3(0, 1, 0)) *
+                            glm::vec3(0, 0, 1);
+        glm::vec3 fwd = heading - k.n * glm::dot(heading, k.n);
+        float fl = glm::length(fwd);
+        float load = k.suspension * std::max(glm::dot(k.up, k.n), 0.0f);
+        if (fl < 1e-4f || load <= 0.0f) return;
+        k.fwd = fwd / fl;
+        k.side = glm::cross(k.n, k.fwd);
+        w.hit_.forwardDir = k.fwd;
+        w.hit_.sidewaysDir = k.side;
+
+        // Slip and softness from the body as it moves now, before this step's gravity.
+        glm::vec3 v0 = m.V0 + glm::cross(m.W0, k.contact - m.com) - k.groundVelocity;
+        float vLong = glm::dot(v0, k.fwd);
+        float vLat = glm::dot(v0, k.side);
+        float ref = std::max(std::abs(vLong), kSlipSpeedFloor);
+        float slipL = (w.omega_ * k.R - vLong) / ref;
+        float slipS = vLat / ref;
+        const WheelFrictionCurve& fc = w.forward_friction_;
+        const WheelFrictionCurve& sc = w.sideways_friction_;
+        k.capL = load * dt * fc.Capacity(slipL);
+        k.capS = load * dt * sc.Capacity(slipS);
+        float peakL = load * fc.extremumValue * fc.stiffness * dt;
+        float peakS = load * sc.extremumValue * sc.stiffness * dt;
+        k.gammaL = peakL > 0.0f ? fc.extremumSlip * std::abs(vLong) / peakL : 0.0f;
+        k.gammaS = peakS > 0.0f ? sc.extremumSlip * std::abs(vLong) / peakS : 0.0f;
+        k.brakeMax += kRollingResistance * load * k.R * dt;
+        k.kL = m.InvMassAt(k.r, k.fwd);
+        k.kS = m.InvMassAt(k.r, k.side);
+        k.friction = k.capL > 0.0f && k.capS > 0.0f;
+    }
+
+    // One pass over one wheel: the bump stop, then the tyre with its brake.
+    static void SolveWheel(Work& k, Motion& m) {
+        WheelCollider& w = *k.w;
+        glm::vec3 v = m.V + glm::cross(m.W, k.r) - k.groundVelocity;
+        if (k.bottomed) {
+            // Out of travel: the wheel is a rigid contact.
+            float vn = glm::dot(v, k.n);
+            float N = std::max(0.0f, k.N + (k.bias - vn) / k.kN);
+            m.Push(k.n * (N - k.N), k.r);
+            k.N = N;
+            v = m.V + glm::cross(m.W, k.r) - k.groundVelocity;
+        }
+        if (!k.friction) return;
+        float vLong = glm::dot(v, k.fwd);
+        float vLat = glm::dot(v, k.side);
+        float dQ = -(vLat + k.gammaS * k.Q) / (k.kS + k.gammaS);
+
+        bool locked = false;
+        float dP = 0.0f;
+        if (k.brakeMax > 0.0f) {
+            // Try the wheel held still by the brake.
+            dP = -(vLong + k.gammaL * k.P) / (k.kL + k.gammaL);
+            float need = -k.I * w.omega_ + dP * k.R;
+            if (std::abs(k.B + need) <= k.brakeMax) {
+                locked = true;
+            } else {
+                // It slips: the brake gives what it has against the spin.
+                float B = std::clamp(k.B - k.I * w.omega_, -k.brakeMax, k.brakeMax);
+                w.omega_ += (B - k.B) / k.I;
+                k.B = B;
             }
-            k.fwd = fwd / fl;
-            k.side = glm::cross(k.n, k.fwd);
-            w->hit_.forwardDir = k.fwd;
-            w->hit_.sidewaysDir = k.side;
-
-            // Slip and softness from the body as it moves now, before this step's gravity.
-            glm::vec3 v0 = V0 + glm::cross(W0, k.contact - com) - k.groundVelocity;
-            float vLong = glm::dot(v0, k.fwd);
-            float vLat = glm::dot(v0, k.side);
-            float ref = std::max(std::abs(vLong), kSlipSpeedFloor);
-            float slipL = (w->omega_ * k.R - vLong) / ref;
-            float slipS = vLat / ref;
-            const WheelFrictionCurve& fc = w->forward_friction_;
-            const WheelFrictionCurve& sc = w->sideways_friction_;
-            k.capL = load * dt * fc.Capacity(slipL);
-            k.capS = load * dt * sc.Capacity(slipS);
-            float peakL = load * fc.extremumValue * fc.stiffness * dt;
-            float peakS = load * sc.extremumValue * sc.stiffness * dt;
-            k.gammaL = peakL > 0.0f ? fc.extremumSlip * std::abs(vLong) / peakL : 0.0f;
-            k.gammaS = peakS > 0.0f ? sc.extremumSlip * std::abs(vLong) / peakS : 0.0f;
-            k.brakeMax += kRollingResistance * load * k.R * dt;
-            k.kL = invMassAt(k.r, k.fwd);
-            k.kS = invMassAt(k.r, k.side);
-            k.friction = k.capL > 0.0f && k.capS > 0.0f;
-            work.push_back(k);
+        }
+        if (!locked) {
+            float u = vLong - w.omega_ * k.R;
+            dP = -(u + k.gammaL * k.P) / (k.kL + k.R * k.R / k.I + k.gammaL);
         }
 
-        for (int it = 0; it < kIterations; ++it) {
-            for (Work& k : work) {
-                WheelCollider& w = *k.w;
-                glm::vec3 v = V + glm::cross(W, k.r) - k.groundVelocity;
-                if (k.bottomed) {
-                    // Out of travel: the wheel is a rigid contact.
-                    float vn = glm::dot(v, k.n);
-                    float N = std::max(0.0f, k.N + (k.bias - vn) / k.kN);
-                    push(k.n * (N - k.N), k.r);
-                    k.N = N;
-                    v = V + glm::cross(W, k.r) - k.groundVelocity;
-                }
-                if (!k.friction) continue;
-                float vLong = glm::dot(v, k.fwd);
-                float vLat = glm::dot(v, k.side);
-                float dQ = -(vLat + k.gammaS * k.Q) / (k.kS + k.gammaS);
-
-                bool locked = false;
-                float dP = 0.0f;
-                if (k.brakeMax > 0.0f) {
-                    // Try the wheel held still by the brake.
-                    dP = -(vLong + k.gammaL * k.P) / (k.kL + k.gammaL);
-                    float need = -k.I * w.omega_ + dP * k.R;
-                    if (std::abs(k.B + need) <= k.brakeMax) {
-                        locked = true;
-                    } else {
-                        // It slips: the brake gives what it has against the spin.
-                        float B = std::clamp(k.B - k.I * w.omega_, -k.brakeMax, k.brakeMax);
-                        w.omega_ += (B - k.B) / k.I;
-                        k.B = B;
-                    }
-                }
-                if (!locked) {
-                    float u = vLong - w.omega_ * k.R;
-                    dP = -(u + k.gammaL * k.P) / (k.kL + k.R * k.R / k.I + k.gammaL);
-                }
-
-                // The friction ellipse: rolling and sideways grip share one budget.
-                float P = k.P + dP, Q = k.Q + dQ;
-                float e = (P / k.capL) * (P / k.capL) + (Q / k.capS) * (Q / k.capS);
-                if (e > 1.0f) {
-                    float s = 1.0f / std::sqrt(e);
-                    P *= s;
-                    Q *= s;
-                }
-                dP = P - k.P;
-                dQ = Q - k.Q;
-                if (locked) {
-                    float need = -k.I * w.omega_ + dP * k.R;
-                    float B = std::clamp(k.B + need, -k.brakeMax, k.brakeMax);
-                    w.omega_ += (B - k.B - dP * k.R) / k.I;
-                    k.B = B;
-                } else {
-                    w.omega_ -= dP * k.R / k.I;
-                }
-                push(k.fwd * dP + k.side * dQ, k.r);
-                k.P = P;
-                k.Q = Q;
-            }
+        // The friction ellipse: rolling and sideways grip share one budget.
+        float P = k.P + dP, Q = k.Q + dQ;
+        float e = (P / k.capL) * (P / k.capL) + (Q / k.capS) * (Q / k.capS);
+        if (e > 1.0f) {
+            float s = 1.0f / std::sqrt(e);
+            P *= s;
+            Q *= s;
         }
+        dP = P - k.P;
+        dQ = Q - k.Q;
+        if (locked) {
+            float need = -k.I * w.omega_ + dP * k.R;
+            float B = std::clamp(k.B + need, -k.brakeMax, k.brakeMax);
+            w.omega_ += (B - k.B - dP * k.R) / k.I;
+            k.B = B;
+        } else {
+            w.omega_ -= dP * k.R / k.I;
+        }
+        m.Push(k.fwd * dP + k.side * dQ, k.r);
+        k.P = P;
+        k.Q = Q;
+    }
 
+    // The solved impulses to Bullet as forces, on the body and on moving
+    // ground, and the slip each wheel ends the step with.
+    static void ApplyForces(btRigidBody& body, std::vector<Work>& work, const Motion& m, float dt) {
         for (Work& k : work) {
             WheelCollider& w = *k.w;
             glm::vec3 J = k.up * (k.suspension * dt) + k.fwd * k.P + k.side * k.Q + k.n * k.N;
@@ -369,16 +408,12 @@ struct VehicleSolver {
                 k.ground->activate(true);
             }
             if (k.friction) {
-                glm::vec3 v = V + glm::cross(W, k.r) - k.groundVelocity;
+                glm::vec3 v = m.V + glm::cross(m.W, k.r) - k.groundVelocity;
                 float vLong = glm::dot(v, k.fwd);
                 float ref = std::max(std::abs(vLong), kSlipSpeedFloor);
                 w.hit_.forwardSlip = (w.omega_ * k.R - vLong) / ref;
                 w.hit_.sidewaysSlip = glm::dot(v, k.side) / ref;
             }
-        }
-        for (WheelCollider* w : wheels) {
-            w->spin_ = std::fmod(w->spin_ + w->omega_ * dt, kTwoPi);
-            w->last_steer_ = w->steer_angle_;
         }
     }
 };
