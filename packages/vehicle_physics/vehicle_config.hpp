@@ -69,7 +69,7 @@ struct VehicleConfig {
     glm::vec3 centerOfMass{0.0f, -0.25f, 0.0f};
 
     // Wheels: two per axle, `track` apart between their centres.
-    std::vector<AxleConfig> axles;
+    std::vector<AxleConfig> axles{};
     float track = 1.55f;
     float wheelRadius = 0.4f;
     float wheelWidth = 0.28f;
@@ -92,8 +92,8 @@ struct VehicleConfig {
     engine::WheelFrictionCurve forwardFriction{0.1f, 1.05f, 0.6f, 0.8f, 1.0f};
     engine::WheelFrictionCurve sidewaysFriction{0.15f, 1.05f, 0.5f, 0.85f, 1.0f};
 
-    EngineConfig engine;
-    GearboxConfig gearbox;
+    EngineConfig engine{};
+    GearboxConfig gearbox{};
     float topSpeedKmh = 150.0f;
     float dragArea = 0.75f;  // drag coefficient times frontal area, m^2
 

@@ -30,160 +30,146 @@ std::vector<AxleConfig> TwoAxles(float frontZ, float rearZ, DriveLayout drive) {
 
 // Brakes strong enough to reach the grip of the tyres and no more, so they
 // stop the vehicle about as short as it can; the handbrake locks its wheels.
-void SizeBrakes(VehicleConfig& s, float handbrakeShare) {
+VehicleConfig WithBrakes(VehicleConfig s, float handbrakeShare = 0.6f) {
     float grip = s.forwardFriction.extremumValue * s.forwardFriction.stiffness;
     s.brakeTorque = s.mass * kGravity * grip * s.wheelRadius;
     s.handbrakeTorque = s.mass * kGravity * s.wheelRadius * handbrakeShare;
-}
-
-VehicleConfig LightCar() {
-    VehicleConfig s;
-    s.name = "LightCar";
-    s.style = BodyStyle::Hatchback;
-    s.mass = 1100.0f;
-    s.chassisSize = {1.7f, 0.5f, 3.9f};
-    s.cabinSize = {1.5f, 0.55f, 2.0f};
-    s.cabinZ = -0.3f;
-    s.centerOfMass = {0.0f, -0.25f, 0.1f};
-    s.axles = TwoAxles(1.25f, -1.2f, DriveLayout::All);
-    s.track = 1.5f;
-    s.wheelRadius = 0.33f;
-    s.wheelWidth = 0.22f;
-    s.wheelMass = 18.0f;
-    s.mountY = -0.157f;
-    s.suspensionDistance = 0.3f;
-    s.springFrequency = 1.6f;
-    s.dampingRatio = 0.38f;
-    s.antiRoll = 15000.0f;
-    s.gearbox.forwardRatios = {3.4f, 2.05f, 1.42f, 1.08f, 0.86f};
-    s.gearbox.finalDrive = 4.0f;
-    s.topSpeedKmh = 150.0f;
-    s.dragArea = 0.65f;
-    s.maxSteerAngle = 35.0f;
-    s.paint = {0.85f, 0.78f, 0.15f, 1.0f};
-    SizeBrakes(s, 0.6f);
     return s;
 }
 
-VehicleConfig MonsterTruck() {
-    VehicleConfig s;
-    s.name = "MonsterTruck";
-    s.style = BodyStyle::MonsterTruck;
-    s.mass = 2600.0f;
-    s.chassisSize = {1.95f, 0.6f, 4.4f};
-    s.cabinSize = {1.75f, 0.75f, 1.7f};
-    s.cabinZ = 0.35f;
-    s.centerOfMass = {0.0f, -0.45f, 0.05f};
-    s.axles = TwoAxles(1.5f, -1.5f, DriveLayout::All);
-    s.track = 2.3f;
-    s.wheelRadius = 0.62f;
-    s.wheelWidth = 0.5f;
-    s.wheelMass = 60.0f;
-    s.mountY = -0.35f;
-    s.suspensionDistance = 0.5f;
-    s.springFrequency = 1.3f;
-    s.dampingRatio = 0.4f;
-    s.antiRoll = 40000.0f;
-    s.forceAppShare = 0.7f;
-    // Low first gear and a big converter: it has a lot of weight to lift.
-    s.gearbox.forwardRatios = {4.6f, 2.6f, 1.7f, 1.2f, 0.9f};
-    s.gearbox.finalDrive = 6.3f;
-    s.gearbox.stallRpm = 3000.0f;
-    s.gearbox.stallTorqueRatio = 2.2f;
-    s.topSpeedKmh = 110.0f;
-    s.dragArea = 1.6f;
-    s.maxSteerAngle = 32.0f;
-    s.paint = {0.15f, 0.35f, 0.75f, 1.0f};
-    SizeBrakes(s, 0.6f);
-    return s;
-}
-
-VehicleConfig Jeep() {
-    VehicleConfig s;
-    s.name = "Jeep";
-    s.style = BodyStyle::Jeep;
-    s.mass = 1600.0f;
-    s.chassisSize = {1.6f, 0.6f, 3.8f};
-    s.cabinSize = {1.45f, 0.85f, 1.9f};
-    s.cabinZ = -0.3f;
-    s.centerOfMass = {0.0f, -0.35f, 0.05f};
-    s.axles = TwoAxles(1.25f, -1.2f, DriveLayout::All);
-    s.track = 1.75f;
-    s.wheelRadius = 0.42f;
-    s.wheelWidth = 0.3f;
-    s.wheelMass = 25.0f;
-    s.mountY = -0.227f;
-    s.suspensionDistance = 0.4f;
-    s.springFrequency = 1.4f;
-    s.dampingRatio = 0.38f;
-    s.antiRoll = 20000.0f;
-    s.gearbox.forwardRatios = {3.8f, 2.2f, 1.5f, 1.1f, 0.86f};
-    s.gearbox.finalDrive = 4.3f;
-    s.topSpeedKmh = 140.0f;
-    s.dragArea = 1.0f;
-    s.maxSteerAngle = 36.0f;
-    s.paint = {0.30f, 0.42f, 0.22f, 1.0f};
-    SizeBrakes(s, 0.6f);
-    return s;
-}
-
-VehicleConfig Pickup() {
-    VehicleConfig s;
-    s.name = "Pickup";
-    s.style = BodyStyle::Pickup;
-    s.mass = 1900.0f;
-    s.chassisSize = {1.85f, 0.65f, 5.2f};
-    s.cabinSize = {1.7f, 0.75f, 1.8f};
-    s.cabinZ = 0.45f;
-    s.centerOfMass = {0.0f, -0.35f, 0.2f};
-    s.axles = TwoAxles(1.65f, -1.6f, DriveLayout::All);
-    s.track = 1.65f;
-    s.wheelRadius = 0.42f;
-    s.wheelWidth = 0.3f;
-    s.wheelMass = 26.0f;
-    s.mountY = -0.23f;
-    s.suspensionDistance = 0.4f;
-    s.springFrequency = 1.5f;
-    s.dampingRatio = 0.38f;
-    s.antiRoll = 22000.0f;
-    s.gearbox.forwardRatios = {3.9f, 2.3f, 1.5f, 1.1f, 0.86f};
-    s.gearbox.finalDrive = 4.5f;
-    s.topSpeedKmh = 135.0f;
-    s.dragArea = 1.1f;
-    s.maxSteerAngle = 34.0f;
-    s.paint = {0.75f, 0.12f, 0.10f, 1.0f};
-    SizeBrakes(s, 0.6f);
-    return s;
-}
-
-VehicleConfig LongJeep() {
-    VehicleConfig s;
-    s.name = "LongJeep";
-    s.style = BodyStyle::LongJeep;
-    s.mass = 1750.0f;
-    s.chassisSize = {1.7f, 0.62f, 4.5f};
-    s.cabinSize = {1.6f, 0.85f, 2.8f};
-    s.cabinZ = -0.35f;
-    s.centerOfMass = {0.0f, -0.34f, 0.0f};
-    s.axles = TwoAxles(1.45f, -1.45f, DriveLayout::All);
-    s.track = 1.8f;
-    s.wheelRadius = 0.44f;
-    s.wheelWidth = 0.32f;
-    s.wheelMass = 27.0f;
-    s.mountY = -0.223f;
-    s.suspensionDistance = 0.42f;
-    s.springFrequency = 1.4f;
-    s.dampingRatio = 0.38f;
-    s.antiRoll = 22000.0f;
-    s.gearbox.forwardRatios = {3.8f, 2.2f, 1.5f, 1.1f, 0.86f};
-    s.gearbox.finalDrive = 4.5f;
-    s.topSpeedKmh = 145.0f;
-    s.dragArea = 1.05f;
-    s.maxSteerAngle = 35.0f;
-    s.paint = {0.92f, 0.92f, 0.88f, 1.0f};
-    s.trim = {0.1f, 0.1f, 0.1f, 1.0f};
-    SizeBrakes(s, 0.6f);
-    return s;
+// What differs from VehicleConfig's defaults, vehicle by vehicle, in the
+// order of PresetConfig's indices. Made on first use, so no other start-up
+// code can see it half built.
+const std::array<VehicleConfig, kPresetCount>& Presets() {
+    static const std::array<VehicleConfig, kPresetCount> presets = {
+        WithBrakes({
+            .name = "LightCar",
+            .style = BodyStyle::Hatchback,
+            .mass = 1100.0f,
+            .chassisSize = {1.7f, 0.5f, 3.9f},
+            .cabinSize = {1.5f, 0.55f, 2.0f},
+            .cabinZ = -0.3f,
+            .centerOfMass = {0.0f, -0.25f, 0.1f},
+            .axles = TwoAxles(1.25f, -1.2f, DriveLayout::All),
+            .track = 1.5f,
+            .wheelRadius = 0.33f,
+            .wheelWidth = 0.22f,
+            .wheelMass = 18.0f,
+            .mountY = -0.157f,
+            .suspensionDistance = 0.3f,
+            .springFrequency = 1.6f,
+            .dampingRatio = 0.38f,
+            .antiRoll = 15000.0f,
+            .gearbox = {.forwardRatios = {3.4f, 2.05f, 1.42f, 1.08f, 0.86f}, .finalDrive = 4.0f},
+            .topSpeedKmh = 150.0f,
+            .dragArea = 0.65f,
+            .maxSteerAngle = 35.0f,
+            .paint = {0.85f, 0.78f, 0.15f, 1.0f},
+        }),
+        WithBrakes({
+            .name = "MonsterTruck",
+            .style = BodyStyle::MonsterTruck,
+            .mass = 2600.0f,
+            .chassisSize = {1.95f, 0.6f, 4.4f},
+            .cabinSize = {1.75f, 0.75f, 1.7f},
+            .cabinZ = 0.35f,
+            .centerOfMass = {0.0f, -0.45f, 0.05f},
+            .axles = TwoAxles(1.5f, -1.5f, DriveLayout::All),
+            .track = 2.3f,
+            .wheelRadius = 0.62f,
+            .wheelWidth = 0.5f,
+            .wheelMass = 60.0f,
+            .mountY = -0.35f,
+            .suspensionDistance = 0.5f,
+            .springFrequency = 1.3f,
+            .dampingRatio = 0.4f,
+            .antiRoll = 40000.0f,
+            .forceAppShare = 0.7f,
+            // Low first gear and a big converter: it has a lot of weight to lift.
+            .gearbox = {.forwardRatios = {4.6f, 2.6f, 1.7f, 1.2f, 0.9f},
+                        .finalDrive = 6.3f,
+                        .stallRpm = 3000.0f,
+                        .stallTorqueRatio = 2.2f},
+            .topSpeedKmh = 110.0f,
+            .dragArea = 1.6f,
+            .maxSteerAngle = 32.0f,
+            .paint = {0.15f, 0.35f, 0.75f, 1.0f},
+        }),
+        WithBrakes({
+            .name = "Jeep",
+            .style = BodyStyle::Jeep,
+            .mass = 1600.0f,
+            .chassisSize = {1.6f, 0.6f, 3.8f},
+            .cabinSize = {1.45f, 0.85f, 1.9f},
+            .cabinZ = -0.3f,
+            .centerOfMass = {0.0f, -0.35f, 0.05f},
+            .axles = TwoAxles(1.25f, -1.2f, DriveLayout::All),
+            .track = 1.75f,
+            .wheelRadius = 0.42f,
+            .wheelWidth = 0.3f,
+            .wheelMass = 25.0f,
+            .mountY = -0.227f,
+            .suspensionDistance = 0.4f,
+            .springFrequency = 1.4f,
+            .dampingRatio = 0.38f,
+            .antiRoll = 20000.0f,
+            .gearbox = {.forwardRatios = {3.8f, 2.2f, 1.5f, 1.1f, 0.86f}, .finalDrive = 4.3f},
+            .topSpeedKmh = 140.0f,
+            .dragArea = 1.0f,
+            .maxSteerAngle = 36.0f,
+            .paint = {0.30f, 0.42f, 0.22f, 1.0f},
+        }),
+        WithBrakes({
+            .name = "Pickup",
+            .style = BodyStyle::Pickup,
+            .mass = 1900.0f,
+            .chassisSize = {1.85f, 0.65f, 5.2f},
+            .cabinSize = {1.7f, 0.75f, 1.8f},
+            .cabinZ = 0.45f,
+            .centerOfMass = {0.0f, -0.35f, 0.2f},
+            .axles = TwoAxles(1.65f, -1.6f, DriveLayout::All),
+            .track = 1.65f,
+            .wheelRadius = 0.42f,
+            .wheelWidth = 0.3f,
+            .wheelMass = 26.0f,
+            .mountY = -0.23f,
+            .suspensionDistance = 0.4f,
+            .springFrequency = 1.5f,
+            .dampingRatio = 0.38f,
+            .antiRoll = 22000.0f,
+            .gearbox = {.forwardRatios = {3.9f, 2.3f, 1.5f, 1.1f, 0.86f}, .finalDrive = 4.5f},
+            .topSpeedKmh = 135.0f,
+            .dragArea = 1.1f,
+            .maxSteerAngle = 34.0f,
+            .paint = {0.75f, 0.12f, 0.10f, 1.0f},
+        }),
+        WithBrakes({
+            .name = "LongJeep",
+            .style = BodyStyle::LongJeep,
+            .mass = 1750.0f,
+            .chassisSize = {1.7f, 0.62f, 4.5f},
+            .cabinSize = {1.6f, 0.85f, 2.8f},
+            .cabinZ = -0.35f,
+            .centerOfMass = {0.0f, -0.34f, 0.0f},
+            .axles = TwoAxles(1.45f, -1.45f, DriveLayout::All),
+            .track = 1.8f,
+            .wheelRadius = 0.44f,
+            .wheelWidth = 0.32f,
+            .wheelMass = 27.0f,
+            .mountY = -0.223f,
+            .suspensionDistance = 0.42f,
+            .springFrequency = 1.4f,
+            .dampingRatio = 0.38f,
+            .antiRoll = 22000.0f,
+            .gearbox = {.forwardRatios = {3.8f, 2.2f, 1.5f, 1.1f, 0.86f}, .finalDrive = 4.5f},
+            .topSpeedKmh = 145.0f,
+            .dragArea = 1.05f,
+            .maxSteerAngle = 35.0f,
+            .paint = {0.92f, 0.92f, 0.88f, 1.0f},
+            .trim = {0.1f, 0.1f, 0.1f, 1.0f},
+        }),
+    };
+    return presets;
 }
 
 const char* const kWheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight", "RearRearLeft", "RearRearRight"};
@@ -193,9 +179,7 @@ const char* const kWheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearR
 const VehicleConfig& PresetConfig(VehiclePreset preset) { return PresetConfig(static_cast<int>(preset)); }
 
 const VehicleConfig& PresetConfig(int index) {
-    static const std::array<VehicleConfig, kPresetCount> presets = {LightCar(), MonsterTruck(), Jeep(), Pickup(),
-                                                                  LongJeep()};
-    return presets[static_cast<std::size_t>(index >= 0 && index < kPresetCount ? index : 0)];
+    return Presets()[static_cast<std::size_t>(index >= 0 && index < kPresetCount ? index : 0)];
 }
 
 engine::GameObject* BuildVehicle(const VehicleConfig& config, const std::string& name, glm::vec3 groundPoint,
