@@ -193,113 +193,144 @@ void WheelModel(GameObject* wheel, float width, const Palette& pal) {
 
 // ---------------------------------------------------------------- body
 
-void BodyModel(const VehicleConfig& s, GameObject* body, const Palette& pal) {
-    const glm::vec3 c = s.chassisSize, k = s.cabinSize;
-    const float top = 0.5f * c.y;
-    const float front = 0.5f * c.z, back = -0.5f * c.z;
-    const float cabinY = top + 0.5f * k.y;
-    auto cabinWindows = [&](GameObject* cabin) {
-        // Glass bands a little proud of the cabin on every side.
-        MeshPtr glass = Merge({BoxAt({k.x + 0.02f, k.y * 0.5f, k.z * 0.82f}, {0, k.y * 0.12f, 0}),
-                               BoxAt({k.x * 0.86f, k.y * 0.5f, k.z + 0.02f}, {0, k.y * 0.12f, 0})});
-        Solid(Part(cabin, "Windows", {0, 0, 0}), glass, pal.glass);
-    };
+// The body's measures every style builds from.
+struct BodyFrame {
+    const VehicleConfig& s;
+    GameObject* body;
+    const Palette& pal;
+    glm::vec3 c = s.chassisSize, k = s.cabinSize;
+    float top = 0.5f * c.y;
+    float front = 0.5f * c.z, back = -0.5f * c.z;
+    float cabinY = top + 0.5f * k.y;
+};
 
-    Solid(Part(body, "Chassis", {0, 0, 0}), Mesh::Box(c), pal.paint, true);
-    // Bumpers, lights, and the arches over the wheels.
-    Piece(body, "FrontBumper", {0, -0.3f * c.y, front + 0.06f}, Mesh::Box({c.x * 1.02f, c.y * 0.3f, 0.14f}),
-          pal.trim);
-    Piece(body, "RearBumper", {0, -0.3f * c.y, back - 0.06f}, Mesh::Box({c.x * 1.02f, c.y * 0.3f, 0.14f}), pal.trim);
+// What every style has: the chassis, bumpers, lights, and the arches over the wheels.
+void BodyShell(const BodyFrame& f) {
+    const VehicleConfig& s = f.s;
+    const glm::vec3 c = f.c;
+    Solid(Part(f.body, "Chassis", {0, 0, 0}), Mesh::Box(c), f.pal.paint, true);
+    Piece(f.body, "FrontBumper", {0, -0.3f * c.y, f.front + 0.06f}, Mesh::Box({c.x * 1.02f, c.y * 0.3f, 0.14f}),
+          f.pal.trim);
+    Piece(f.body, "RearBumper", {0, -0.3f * c.y, f.back - 0.06f}, Mesh::Box({c.x * 1.02f, c.y * 0.3f, 0.14f}),
+          f.pal.trim);
     MeshPtr lamps = Merge({BoxAt({0.26f, 0.12f, 0.04f}, {-0.5f * c.x + 0.22f, 0.15f * c.y, 0}),
                            BoxAt({0.26f, 0.12f, 0.04f}, {0.5f * c.x - 0.22f, 0.15f * c.y, 0})});
-    Piece(body, "Headlights", {0, 0, front + 0.01f}, lamps, pal.head);
-    Piece(body, "Taillights", {0, 0, back - 0.01f}, lamps, pal.tail);
+    Piece(f.body, "Headlights", {0, 0, f.front + 0.01f}, lamps, f.pal.head);
+    Piece(f.body, "Taillights", {0, 0, f.back - 0.01f}, lamps, f.pal.tail);
     for (std::size_t a = 0; a < s.axles.size(); ++a) {
         float z = s.axles[a].z;
         float w = std::max(0.5f * s.track + 0.5f * s.wheelWidth + 0.04f - 0.5f * c.x, 0.06f);
-        MeshPtr arch = Merge({BoxAt({w, 0.06f, s.wheelRadius * 2.3f}, {-0.5f * c.x - 0.5f * w, top - 0.03f, z}),
-                              BoxAt({w, 0.06f, s.wheelRadius * 2.3f}, {0.5f * c.x + 0.5f * w, top - 0.03f, z})});
-        Piece(body, "Fenders" + std::to_string(a), {0, 0, 0}, arch, pal.trim);
+        MeshPtr arch = Merge({BoxAt({w, 0.06f, s.wheelRadius * 2.3f}, {-0.5f * c.x - 0.5f * w, f.top - 0.03f, z}),
+                              BoxAt({w, 0.06f, s.wheelRadius * 2.3f}, {0.5f * c.x + 0.5f * w, f.top - 0.03f, z})});
+        Piece(f.body, "Fenders" + std::to_string(a), {0, 0, 0}, arch, f.pal.trim);
     }
+}
 
+// A closed cabin on the chassis, with glass bands a little proud of it on every side.
+void Cabin(const BodyFrame& f) {
+    const glm::vec3 k = f.k;
+    GameObject* cabin = Piece(f.body, "Cabin", {0, f.cabinY, f.s.cabinZ}, Mesh::Box(k), f.pal.paint);
+    MeshPtr glass = Merge({BoxAt({k.x + 0.02f, k.y * 0.5f, k.z * 0.82f}, {0, k.y * 0.12f, 0}),
+                           BoxAt({k.x * 0.86f, k.y * 0.5f, k.z + 0.02f}, {0, k.y * 0.12f, 0})});
+    Solid(Part(cabin, "Windows", {0, 0, 0}), glass, f.pal.glass);
+}
+
+void SpareWheel(const BodyFrame& f, glm::vec3 pos) {
+    GameObject* spare = Part(f.body, "SpareWheel", pos);
+    spare->transform().set_localScale(glm::vec3(f.s.wheelRadius / kModelWheelRadius));
+    WheelModel(spare, f.s.wheelWidth, f.pal);
+}
+
+void HatchbackBody(const BodyFrame& f) {
+    const glm::vec3 k = f.k;
+    Cabin(f);
+    Piece(f.body, "Spoiler", {0, f.cabinY + 0.5f * k.y + 0.03f, f.s.cabinZ - 0.5f * k.z + 0.1f},
+          Mesh::Box({k.x * 0.9f, 0.05f, 0.25f}), f.pal.trim);
+}
+
+void MonsterTruckBody(const BodyFrame& f) {
+    const VehicleConfig& s = f.s;
+    const glm::vec3 c = f.c, k = f.k;
+    const float top = f.top;
+    Cabin(f);
+    // The bed behind the cabin, open, with a roll bar over it.
+    float bedZ0 = s.cabinZ - 0.5f * k.z, bedZ1 = f.back;
+    float bedMid = 0.5f * (bedZ0 + bedZ1), bedLen = bedZ0 - bedZ1;
+    MeshPtr bed = Merge({BoxAt({0.06f, 0.35f, bedLen}, {-0.5f * c.x + 0.03f, top + 0.175f, bedMid}),
+                         BoxAt({0.06f, 0.35f, bedLen}, {0.5f * c.x - 0.03f, top + 0.175f, bedMid}),
+                         BoxAt({c.x, 0.35f, 0.06f}, {0, top + 0.175f, bedZ1 + 0.03f})});
+    Piece(f.body, "Bed", {0, 0, 0}, bed, f.pal.paint);
+    MeshPtr bar = Merge({BoxAt({0.07f, 0.6f, 0.07f}, {-0.5f * c.x + 0.1f, top + 0.3f, bedZ0 - 0.15f}),
+                         BoxAt({0.07f, 0.6f, 0.07f}, {0.5f * c.x - 0.1f, top + 0.3f, bedZ0 - 0.15f}),
+                         BoxAt({c.x - 0.13f, 0.07f, 0.07f}, {0, top + 0.6f, bedZ0 - 0.15f})});
+    Piece(f.body, "RollBar", {0, 0, 0}, bar, f.pal.chrome);
+    MeshPtr roofLamps = Merge({BoxAt({0.18f, 0.12f, 0.1f}, {-0.45f, 0, 0}), BoxAt({0.18f, 0.12f, 0.1f}, {-0.15f, 0, 0}),
+                               BoxAt({0.18f, 0.12f, 0.1f}, {0.15f, 0, 0}), BoxAt({0.18f, 0.12f, 0.1f}, {0.45f, 0, 0})});
+    Piece(f.body, "RoofLights", {0, f.cabinY + 0.5f * k.y + 0.07f, s.cabinZ + 0.5f * k.z - 0.1f}, roofLamps,
+          f.pal.head);
+}
+
+// Open top: a low tub, the windscreen frame and a roll cage.
+void JeepBody(const BodyFrame& f) {
+    const VehicleConfig& s = f.s;
+    const glm::vec3 k = f.k;
+    const float top = f.top;
+    float z0 = s.cabinZ - 0.5f * k.z, z1 = s.cabinZ + 0.5f * k.z;
+    MeshPtr cage;
+    for (float x : {-0.5f * k.x, 0.5f * k.x})
+        for (float z : {z0, z1}) {
+            MeshPtr post = BoxAt({0.06f, k.y, 0.06f}, {x, top + 0.5f * k.y, z});
+            cage = cage ? Merge({cage, post}) : post;
+        }
+    cage = Merge({cage, BoxAt({0.06f, 0.06f, k.z}, {-0.5f * k.x, top + k.y, s.cabinZ}),
+                  BoxAt({0.06f, 0.06f, k.z}, {0.5f * k.x, top + k.y, s.cabinZ}),
+                  BoxAt({k.x, 0.06f, 0.06f}, {0, top + k.y, z0}), BoxAt({k.x, 0.06f, 0.06f}, {0, top + k.y, z1})});
+    Piece(f.body, "RollCage", {0, 0, 0}, cage, f.pal.trim);
+    Piece(f.body, "Windscreen", {0, top + 0.3f * k.y, z1}, Mesh::Box({k.x - 0.06f, 0.55f * k.y, 0.03f}), f.pal.glass);
+    MeshPtr seats = Merge({BoxAt({0.45f, 0.5f, 0.12f}, {-0.35f, top + 0.25f, s.cabinZ - 0.1f}),
+                           BoxAt({0.45f, 0.5f, 0.12f}, {0.35f, top + 0.25f, s.cabinZ - 0.1f})});
+    Piece(f.body, "Seats", {0, 0, 0}, seats, f.pal.trim);
+    SpareWheel(f, {0, top + 0.1f, f.back - 0.2f});
+}
+
+void PickupBody(const BodyFrame& f) {
+    const glm::vec3 c = f.c, k = f.k;
+    const float top = f.top;
+    Cabin(f);
+    float bedZ0 = f.s.cabinZ - 0.5f * k.z - 0.05f, bedZ1 = f.back;
+    float bedMid = 0.5f * (bedZ0 + bedZ1), bedLen = bedZ0 - bedZ1;
+    MeshPtr bed = Merge({BoxAt({0.06f, 0.4f, bedLen}, {-0.5f * c.x + 0.03f, top + 0.2f, bedMid}),
+                         BoxAt({0.06f, 0.4f, bedLen}, {0.5f * c.x - 0.03f, top + 0.2f, bedMid}),
+                         BoxAt({c.x, 0.4f, 0.06f}, {0, top + 0.2f, bedZ1 + 0.03f}),
+                         BoxAt({c.x, 0.4f, 0.06f}, {0, top + 0.2f, bedZ0 - 0.03f})});
+    Piece(f.body, "Bed", {0, 0, 0}, bed, f.pal.paint);
+    Piece(f.body, "Grille", {0, 0.05f, f.front + 0.02f}, Mesh::Box({c.x * 0.5f, c.y * 0.45f, 0.03f}), f.pal.chrome);
+}
+
+void LongJeepBody(const BodyFrame& f) {
+    const VehicleConfig& s = f.s;
+    const glm::vec3 c = f.c, k = f.k;
+    Cabin(f);
+    MeshPtr rack = Merge({BoxAt({0.05f, 0.05f, k.z * 0.9f}, {-0.5f * k.x + 0.08f, 0, 0}),
+                          BoxAt({0.05f, 0.05f, k.z * 0.9f}, {0.5f * k.x - 0.08f, 0, 0}),
+                          BoxAt({k.x - 0.1f, 0.04f, 0.05f}, {0, 0, -0.3f * k.z}),
+                          BoxAt({k.x - 0.1f, 0.04f, 0.05f}, {0, 0, 0.3f * k.z})});
+    Piece(f.body, "RoofRack", {0, f.cabinY + 0.5f * k.y + 0.06f, s.cabinZ}, rack, f.pal.trim);
+    // The snorkel up the right pillar, for deep water.
+    Piece(f.body, "Snorkel", {0.5f * c.x + 0.05f, f.top + 0.45f * k.y, s.cabinZ + 0.5f * k.z + 0.05f},
+          Mesh::Box({0.08f, k.y * 0.9f, 0.08f}), f.pal.trim);
+    SpareWheel(f, {0, 0.05f, f.back - 0.2f});
+}
+
+void BodyModel(const VehicleConfig& s, GameObject* body, const Palette& pal) {
+    const BodyFrame f{s, body, pal};
+    BodyShell(f);
     switch (s.style) {
-        case BodyStyle::Hatchback: {
-            GameObject* cabin = Piece(body, "Cabin", {0, cabinY, s.cabinZ}, Mesh::Box(k), pal.paint);
-            cabinWindows(cabin);
-            Piece(body, "Spoiler", {0, cabinY + 0.5f * k.y + 0.03f, s.cabinZ - 0.5f * k.z + 0.1f},
-                  Mesh::Box({k.x * 0.9f, 0.05f, 0.25f}), pal.trim);
-            break;
-        }
-        case BodyStyle::MonsterTruck: {
-            GameObject* cabin = Piece(body, "Cabin", {0, cabinY, s.cabinZ}, Mesh::Box(k), pal.paint);
-            cabinWindows(cabin);
-            // The bed behind the cabin, open, with a roll bar over it.
-            float bedZ0 = s.cabinZ - 0.5f * k.z, bedZ1 = back;
-            float bedMid = 0.5f * (bedZ0 + bedZ1), bedLen = bedZ0 - bedZ1;
-            MeshPtr bed = Merge({BoxAt({0.06f, 0.35f, bedLen}, {-0.5f * c.x + 0.03f, top + 0.175f, bedMid}),
-                                 BoxAt({0.06f, 0.35f, bedLen}, {0.5f * c.x - 0.03f, top + 0.175f, bedMid}),
-                                 BoxAt({c.x, 0.35f, 0.06f}, {0, top + 0.175f, bedZ1 + 0.03f})});
-            Piece(body, "Bed", {0, 0, 0}, bed, pal.paint);
-            MeshPtr bar = Merge({BoxAt({0.07f, 0.6f, 0.07f}, {-0.5f * c.x + 0.1f, top + 0.3f, bedZ0 - 0.15f}),
-                                 BoxAt({0.07f, 0.6f, 0.07f}, {0.5f * c.x - 0.1f, top + 0.3f, bedZ0 - 0.15f}),
-                                 BoxAt({c.x - 0.13f, 0.07f, 0.07f}, {0, top + 0.6f, bedZ0 - 0.15f})});
-            Piece(body, "RollBar", {0, 0, 0}, bar, pal.chrome);
-            MeshPtr roofLamps = Merge({BoxAt({0.18f, 0.12f, 0.1f}, {-0.45f, 0, 0}), BoxAt({0.18f, 0.12f, 0.1f}, {-0.15f, 0, 0}),
-                                       BoxAt({0.18f, 0.12f, 0.1f}, {0.15f, 0, 0}), BoxAt({0.18f, 0.12f, 0.1f}, {0.45f, 0, 0})});
-            Piece(body, "RoofLights", {0, cabinY + 0.5f * k.y + 0.07f, s.cabinZ + 0.5f * k.z - 0.1f}, roofLamps, pal.head);
-            break;
-        }
-        case BodyStyle::Jeep: {
-            // Open top: a low tub, the windscreen frame and a roll cage.
-            float z0 = s.cabinZ - 0.5f * k.z, z1 = s.cabinZ + 0.5f * k.z;
-            MeshPtr cage;
-            for (float x : {-0.5f * k.x, 0.5f * k.x})
-                for (float z : {z0, z1}) {
-                    MeshPtr post = BoxAt({0.06f, k.y, 0.06f}, {x, top + 0.5f * k.y, z});
-                    cage = cage ? Merge({cage, post}) : post;
-                }
-            cage = Merge({cage, BoxAt({0.06f, 0.06f, k.z}, {-0.5f * k.x, top + k.y, s.cabinZ}),
-                          BoxAt({0.06f, 0.06f, k.z}, {0.5f * k.x, top + k.y, s.cabinZ}),
-                          BoxAt({k.x, 0.06f, 0.06f}, {0, top + k.y, z0}), BoxAt({k.x, 0.06f, 0.06f}, {0, top + k.y, z1})});
-            Piece(body, "RollCage", {0, 0, 0}, cage, pal.trim);
-            Piece(body, "Windscreen", {0, top + 0.3f * k.y, z1}, Mesh::Box({k.x - 0.06f, 0.55f * k.y, 0.03f}), pal.glass);
-            MeshPtr seats = Merge({BoxAt({0.45f, 0.5f, 0.12f}, {-0.35f, top + 0.25f, s.cabinZ - 0.1f}),
-                                   BoxAt({0.45f, 0.5f, 0.12f}, {0.35f, top + 0.25f, s.cabinZ - 0.1f})});
-            Piece(body, "Seats", {0, 0, 0}, seats, pal.trim);
-            GameObject* spare = Part(body, "SpareWheel", {0, top + 0.1f, back - 0.2f});
-            spare->transform().set_localScale(glm::vec3(s.wheelRadius / kModelWheelRadius));
-            WheelModel(spare, s.wheelWidth, pal);
-            break;
-        }
-        case BodyStyle::Pickup: {
-            GameObject* cabin = Piece(body, "Cabin", {0, cabinY, s.cabinZ}, Mesh::Box(k), pal.paint);
-            cabinWindows(cabin);
-            float bedZ0 = s.cabinZ - 0.5f * k.z - 0.05f, bedZ1 = back;
-            float bedMid = 0.5f * (bedZ0 + bedZ1), bedLen = bedZ0 - bedZ1;
-            MeshPtr bed = Merge({BoxAt({0.06f, 0.4f, bedLen}, {-0.5f * c.x + 0.03f, top + 0.2f, bedMid}),
-                                 BoxAt({0.06f, 0.4f, bedLen}, {0.5f * c.x - 0.03f, top + 0.2f, bedMid}),
-                                 BoxAt({c.x, 0.4f, 0.06f}, {0, top + 0.2f, bedZ1 + 0.03f}),
-                                 BoxAt({c.x, 0.4f, 0.06f}, {0, top + 0.2f, bedZ0 - 0.03f})});
-            Piece(body, "Bed", {0, 0, 0}, bed, pal.paint);
-            Piece(body, "Grille", {0, 0.05f, front + 0.02f}, Mesh::Box({c.x * 0.5f, c.y * 0.45f, 0.03f}), pal.chrome);
-            break;
-        }
-        case BodyStyle::LongJeep: {
-            GameObject* cabin = Piece(body, "Cabin", {0, cabinY, s.cabinZ}, Mesh::Box(k), pal.paint);
-            cabinWindows(cabin);
-            MeshPtr rack = Merge({BoxAt({0.05f, 0.05f, k.z * 0.9f}, {-0.5f * k.x + 0.08f, 0, 0}),
-                                  BoxAt({0.05f, 0.05f, k.z * 0.9f}, {0.5f * k.x - 0.08f, 0, 0}),
-                                  BoxAt({k.x - 0.1f, 0.04f, 0.05f}, {0, 0, -0.3f * k.z}),
-                                  BoxAt({k.x - 0.1f, 0.04f, 0.05f}, {0, 0, 0.3f * k.z})});
-            Piece(body, "RoofRack", {0, cabinY + 0.5f * k.y + 0.06f, s.cabinZ}, rack, pal.trim);
-            // The snorkel up the right pillar, for deep water.
-            Piece(body, "Snorkel", {0.5f * c.x + 0.05f, top + 0.45f * k.y, s.cabinZ + 0.5f * k.z + 0.05f},
-                  Mesh::Box({0.08f, k.y * 0.9f, 0.08f}), pal.trim);
-            GameObject* spare = Part(body, "SpareWheel", {0, 0.05f, back - 0.2f});
-            spare->transform().set_localScale(glm::vec3(s.wheelRadius / kModelWheelRadius));
-            WheelModel(spare, s.wheelWidth, pal);
-            break;
-        }
+        case BodyStyle::Hatchback: HatchbackBody(f); break;
+        case BodyStyle::MonsterTruck: MonsterTruckBody(f); break;
+        case BodyStyle::Jeep: JeepBody(f); break;
+        case BodyStyle::Pickup: PickupBody(f); break;
+        case BodyStyle::LongJeep: LongJeepBody(f); break;
     }
 }
 
@@ -308,190 +339,235 @@ void BodyModel(const VehicleConfig& s, GameObject* body, const Palette& pal) {
 const char* const kAxleNames[] = {"Front", "Rear", "RearRear"};
 const char* const kWheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight", "RearRearLeft", "RearRearRight"};
 
-}  // namespace
-
-void BuildVehicleModel(const VehicleConfig& s, GameObject* root, const std::vector<engine::WheelCollider*>& colliders,
-                       VehicleParts& parts) {
-    const Palette pal = MakePalette(s);
-    const float hw = 0.5f * s.track;
+// Wheel centres at rest, below the mounts by the spring's sag under the corner's load.
+float RestHubY(const VehicleConfig& s) {
     const float corner = s.mass / static_cast<float>(std::max(s.wheelCount(), 1));
     const float rest = std::max(
         s.suspensionDistance - (s.suspensionTarget * s.suspensionDistance + corner * 9.81f / s.SpringRate()), 0.0f);
-    const float hubY = s.mountY - rest;  // wheel centres at rest
-    const int axleCount = std::min(static_cast<int>(s.axles.size()), 3);
+    return s.mountY - rest;
+}
 
-    GameObject* body = Part(root, "Body", {0, 0, 0});
-    BodyModel(s, body, pal);
-    parts.CarBody = body;
-    GameObject* under = Part(root, "Undercarriage", {0, 0, 0});
-    OtherOffroadParts& o = parts.otherElements;
-    parts.Wheels.assign(static_cast<std::size_t>(axleCount * 2), OffroadWheelParts{});
+// The measures the undercarriage is laid out by, and where its parts go.
+struct Chassis {
+    const VehicleConfig& s;
+    GameObject* root;
+    const Palette& pal;
+    VehicleParts& parts;
+    float hw = 0.5f * s.track;
+    float hubY = RestHubY(s);
+    int axleCount = std::min(static_cast<int>(s.axles.size()), 3);
+    float zMid = 0.0f;  // between the axles
+    GameObject* under = nullptr;
+    GameObject* centre = nullptr;  // the transfer case
+    // Each axle's differential; by wheel, the knuckles (null where a wheel does not steer).
+    std::vector<GameObject*> middles = std::vector<GameObject*>(static_cast<std::size_t>(axleCount), nullptr);
+    std::vector<GameObject*> knuckles = std::vector<GameObject*>(static_cast<std::size_t>(axleCount * 2), nullptr);
+};
 
-    // The frame: two rails along the body.
+// The frame: two rails along the body; the transfer case between the axles,
+// and the cross member it hangs from.
+void FrameAndTransferCase(Chassis& ch) {
+    const VehicleConfig& s = ch.s;
+    const float hw = ch.hw;
+    OtherOffroadParts& o = ch.parts.otherElements;
     float frameLen = s.chassisSize.z * 0.9f;
     MeshPtr rails = Merge({BoxAt({0.1f, 0.12f, frameLen}, {-hw + 0.42f, 0, 0}), BoxAt({0.1f, 0.12f, frameLen}, {hw - 0.42f, 0, 0})});
-    Piece(under, "Frame", {0, -0.5f * s.chassisSize.y - 0.06f, 0}, rails, pal.metal);
+    Piece(ch.under, "Frame", {0, -0.5f * s.chassisSize.y - 0.06f, 0}, rails, ch.pal.metal);
 
-    // The transfer case between the axles, and the cross member it hangs from.
-    float zMid = 0.0f;
-    for (int a = 0; a < axleCount; ++a) zMid += s.axles[static_cast<std::size_t>(a)].z;
-    zMid = axleCount ? zMid / axleCount : 0.0f;
-    float centreY = std::min(hubY + 0.08f, -0.5f * s.chassisSize.y - 0.1f);
-    GameObject* centre = Piece(under, "CenterMiddle", {0, centreY, zMid}, Mesh::Box({0.3f, 0.24f, 0.36f}), pal.metal);
+    for (int a = 0; a < ch.axleCount; ++a) ch.zMid += s.axles[static_cast<std::size_t>(a)].z;
+    ch.zMid = ch.axleCount ? ch.zMid / ch.axleCount : 0.0f;
+    float centreY = std::min(ch.hubY + 0.08f, -0.5f * s.chassisSize.y - 0.1f);
+    GameObject* centre = Piece(ch.under, "CenterMiddle", {0, centreY, ch.zMid}, Mesh::Box({0.3f, 0.24f, 0.36f}), ch.pal.metal);
     o.CenterMiddle = centre;
     o.CenterDefPos = centre->transform().localPosition();
-    o.CenterLeft = Piece(centre, "CenterLeft", {0, 0, 0}, BoxAt({hw - 0.35f, 0.06f, 0.1f}, {-0.5f * (hw - 0.35f), 0.0f, 0.0f}), pal.metal);
-    o.CenterRight = Piece(centre, "CenterRight", {0, 0, 0}, BoxAt({hw - 0.35f, 0.06f, 0.1f}, {0.5f * (hw - 0.35f), 0.0f, 0.0f}), pal.metal);
+    o.CenterLeft = Piece(centre, "CenterLeft", {0, 0, 0}, BoxAt({hw - 0.35f, 0.06f, 0.1f}, {-0.5f * (hw - 0.35f), 0.0f, 0.0f}), ch.pal.metal);
+    o.CenterRight = Piece(centre, "CenterRight", {0, 0, 0}, BoxAt({hw - 0.35f, 0.06f, 0.1f}, {0.5f * (hw - 0.35f), 0.0f, 0.0f}), ch.pal.metal);
+    ch.centre = centre;
+}
 
-    std::vector<GameObject*> middles(static_cast<std::size_t>(axleCount), nullptr);
-    std::vector<GameObject*> knuckles(static_cast<std::size_t>(axleCount * 2), nullptr);
-    for (int a = 0; a < axleCount; ++a) {
-        const AxleConfig& ax = s.axles[static_cast<std::size_t>(a)];
-        const std::string name = kAxleNames[a];
-        // A beam axle in three pieces: the left one from the left hub aimed
-        // at the right wheel, the differential in the middle, the right one
-        // out to the right hub.
-        GameObject* left = Piece(under, name + "LeftAxle", {-hw, hubY, ax.z}, BarZ(0.055f, 0.0f, hw, 10), pal.metal);
-        left->transform().set_localRotation(Yaw(90.0f));
-        GameObject* middle = Part(left, name + "MiddleAxle", {0, 0, hw}, Yaw(-90.0f));
-        Solid(middle, Merge({Mesh::Sphere(0.17f, 14, 10), BoxAt({0.16f, 0.16f, 0.2f}, {0, 0, ax.z > zMid ? -0.12f : 0.12f})}),
-              pal.metal);
-        GameObject* right = Piece(middle, name + "RightAxle", {0, 0, 0}, BarX(0.055f, 0.0f, hw, 10), pal.metal);
-        middles[static_cast<std::size_t>(a)] = middle;
-        if (a == 0) {
-            o.FrontLeftAxle = left, o.FrontMiddleAxle = middle, o.FrontRightAxle = right;
-            o.FrontLeftAxleDefPos = left->transform().localPosition();
-            o.FrontMiddleAxleDefPos = middle->transform().localPosition();
-        } else if (a == 1) {
-            o.RearLeftAxle = left, o.RearMiddleAxle = middle, o.RearRightAxle = right;
-            o.RearLeftAxleDefPos = left->transform().localPosition();
-            o.RearMiddleAxleDefPos = middle->transform().localPosition();
-        } else {
-            o.RearRearLeftAxle = left, o.RearRearMiddleAxle = middle, o.RearRearRightAxle = right;
-            o.RearRearLeftAxleDefPos = left->transform().localPosition();
-            o.RearRearMiddleAxleDefPos = middle->transform().localPosition();
-        }
-
-        for (int side : {-1, 1}) {
-            const int wi = a * 2 + (side > 0 ? 1 : 0);
-            OffroadWheelParts& wp = parts.Wheels[static_cast<std::size_t>(wi)];
-            const std::string wn = kWheelNames[wi];
-            const float inward = -static_cast<float>(side);  // +x on the left, -x on the right
-            // The hub rides on the axle end, square to the body.
-            GameObject* hub = side < 0 ? Part(left, wn + "Hub", {0, 0, 0}, Yaw(-90.0f)) : Part(right, wn + "Hub", {hw, 0, 0});
-            if (wi < static_cast<int>(colliders.size()) && colliders[static_cast<std::size_t>(wi)]) {
-                engine::WheelCollider* wc = colliders[static_cast<std::size_t>(wi)];
-                wp.wheelCollider = wc;
-                wp.WheelColliderDefPos = wc->transform().localPosition();
-            }
-            GameObject* wheel = Part(hub, "Wheel", {0, 0, 0}, Yaw(90.0f));
-            wheel->transform().set_localScale({s.wheelRadius / kModelWheelRadius, s.wheelRadius / kModelWheelRadius, 1.0f});
-            WheelModel(wheel, s.wheelWidth, pal);
-            wp.Wheel = wheel;
-
-            if (ax.steers) {
-                // An upright kingpin with the steering arm reaching back from it.
-                MeshPtr kingpin = Moved(BarZ(0.05f, -0.12f, 0.12f, 8), glm::rotate(glm::mat4(1.0f), kPi * 0.5f, glm::vec3(1, 0, 0)));
-                GameObject* knuckle = Piece(hub, "Knuckle", {inward * (0.5f * s.wheelWidth + 0.06f), 0, 0},
-                                            Merge({kingpin, BoxAt({0.05f, 0.05f, 0.2f}, {0, -0.02f, -0.1f})}), pal.metal);
-                wp.Knuckle = knuckle;
-                knuckles[static_cast<std::size_t>(wi)] = knuckle;
-                // The axle shaft's joints inside the knuckle, turning with the wheel.
-                for (int j = 1; j <= 2; ++j) {
-                    GameObject* joint = Part(hub, "SteeringJoint" + std::to_string(j),
-                                             {inward * (0.5f * s.wheelWidth + 0.02f + 0.07f * j), 0, 0}, Yaw(inward * 90.0f));
-                    Solid(joint, Merge({BarZ(0.035f, -0.03f, 0.03f, 8), BoxAt({0.1f, 0.025f, 0.025f}, {0, 0, 0})}), pal.chrome);
-                    (j == 1 ? wp.SteeringJoint1 : wp.SteeringJoint2) = joint;
-                }
-            }
-
-            // Shock absorber: lower half on the axle, upper half on the body above it.
-            float absX = inward * (0.5f * s.wheelWidth + 0.2f);
-            GameObject* down = Part(hub, "AbsorberDown", {absX, 0.08f, 0.12f});
-            GameObject* mount = Part(under, wn + "Mount", {0, 0, 0});
-            float upY = std::max(hubY + 0.08f + 0.55f, s.mountY + 0.15f);
-            glm::vec3 hubLocal = {side * hw + absX, hubY + 0.08f, ax.z + 0.12f};
-            GameObject* up = Part(mount, "AbsorberUp", {hubLocal.x - inward * 0.06f, upY, hubLocal.z});
-            wp.AbsorberUp = up;
-            wp.AbsorberDown = down;
-            wp.AbsorberUpDefPos = up->transform().localPosition();
-            FacePair(up, down, root->transform().forward());
-            float d = glm::distance(up->transform().position(), down->transform().position());
-            Solid(up, BarZ(0.045f, 0.0f, 0.55f * d, 10), pal.trim);
-            Solid(down, BarZ(0.028f, 0.0f, 0.6f * d, 8), pal.chrome);
-            GameObject* spring = Part(up, "Spring", {0, 0, kSpringGap});
-            MeshPtr coil = BarZ(0.075f, 0.0f, 0.012f, 12);
-            for (int i = 1; i <= 9; ++i)
-                coil = Merge({coil, BarZ(0.075f, kSpringLength * i / 9.0f - 0.012f, kSpringLength * i / 9.0f, 12)});
-            coil = Merge({coil, BarZ(0.012f, 0.0f, kSpringLength, 4)});
-            Solid(spring, coil, Paint({0.85f, 0.65f, 0.1f, 1.0f}, 0.5f));
-            spring->transform().set_localScale({1.0f, 1.0f, std::max(d - 2.0f * kSpringGap, 0.01f) / kSpringLength});
-            wp.Spring = spring;
-
-            // A trailing arm from the frame to the axle.
-            float towardCentre = ax.z > zMid ? -1.0f : 1.0f;
-            GameObject* arm2 = Part(hub, "Arm2", {inward * (0.5f * s.wheelWidth + 0.3f), -0.06f, 0});
-            GameObject* arm1 = Part(mount, "Arm1", {side * (hw - 0.42f), -0.5f * s.chassisSize.y - 0.06f, ax.z + towardCentre * 0.75f});
-            FacePair(arm1, arm2, root->transform().up());
-            RodHalves(arm1, arm2, 0.035f, pal.metal);
-            wp.Arm1 = arm1;
-            wp.Arm2 = arm2;
-        }
+// A beam axle in three pieces: the left one from the left hub aimed at the
+// right wheel, the differential in the middle, the right one out to the right
+// hub. Returns the left and right pieces.
+std::pair<GameObject*, GameObject*> BeamAxle(Chassis& ch, int a) {
+    const AxleConfig& ax = ch.s.axles[static_cast<std::size_t>(a)];
+    const float hw = ch.hw;
+    const std::string name = kAxleNames[a];
+    OtherOffroadParts& o = ch.parts.otherElements;
+    GameObject* left = Piece(ch.under, name + "LeftAxle", {-hw, ch.hubY, ax.z}, BarZ(0.055f, 0.0f, hw, 10), ch.pal.metal);
+    left->transform().set_localRotation(Yaw(90.0f));
+    GameObject* middle = Part(left, name + "MiddleAxle", {0, 0, hw}, Yaw(-90.0f));
+    Solid(middle, Merge({Mesh::Sphere(0.17f, 14, 10), BoxAt({0.16f, 0.16f, 0.2f}, {0, 0, ax.z > ch.zMid ? -0.12f : 0.12f})}),
+          ch.pal.metal);
+    GameObject* right = Piece(middle, name + "RightAxle", {0, 0, 0}, BarX(0.055f, 0.0f, hw, 10), ch.pal.metal);
+    ch.middles[static_cast<std::size_t>(a)] = middle;
+    if (a == 0) {
+        o.FrontLeftAxle = left, o.FrontMiddleAxle = middle, o.FrontRightAxle = right;
+        o.FrontLeftAxleDefPos = left->transform().localPosition();
+        o.FrontMiddleAxleDefPos = middle->transform().localPosition();
+    } else if (a == 1) {
+        o.RearLeftAxle = left, o.RearMiddleAxle = middle, o.RearRightAxle = right;
+        o.RearLeftAxleDefPos = left->transform().localPosition();
+        o.RearMiddleAxleDefPos = middle->transform().localPosition();
+    } else {
+        o.RearRearLeftAxle = left, o.RearRearMiddleAxle = middle, o.RearRearRightAxle = right;
+        o.RearRearLeftAxleDefPos = left->transform().localPosition();
+        o.RearRearMiddleAxleDefPos = middle->transform().localPosition();
     }
+    return {left, right};
+}
 
-    // Drive shafts from the transfer case to each differential: ends 1 and 4
-    // are the spinning yokes (1 at the axle, 4 at the case), 2 and 3 the halves.
-    auto shaft = [&](GameObject* axleMiddle, GameObject* other, const std::string& prefix, bool atCentre,
-                     engine::Ref<GameObject>* ends) {
-        // Where the shaft leaves the differential, and where it meets the case (or the next axle).
-        glm::vec3 from = axleMiddle->transform().position();
-        glm::vec3 to = other->transform().position();
-        glm::vec3 dir = glm::normalize(to - from);
-        glm::vec3 a = axleMiddle->transform().InverseTransformPoint(from + dir * 0.18f);
-        glm::vec3 b = other->transform().InverseTransformPoint(to - dir * (atCentre ? 0.2f : 0.18f));
-        GameObject* e1 = Part(axleMiddle, prefix + "1", a);
-        GameObject* e2 = Part(axleMiddle, prefix + "2", a);
-        GameObject* e3 = Part(other, prefix + "3", b);
-        GameObject* e4 = Part(other, prefix + "4", b);
-        e1->transform().LookAt(e4->transform().position(), root->transform().up());
-        e4->transform().LookAt(e1->transform().position(), root->transform().up());
-        FacePair(e2, e3, e4->transform().up());
-        MeshPtr yoke = Merge({BarZ(0.045f, 0.0f, 0.05f, 10), BoxAt({0.12f, 0.03f, 0.03f}, {0, 0, 0.05f})});
-        Solid(e1, yoke, pal.chrome);
-        Solid(e4, yoke, pal.chrome);
-        RodHalves(e2, e3, 0.03f, pal.metal);
-        ends[0] = e1, ends[1] = e2, ends[2] = e3, ends[3] = e4;
-    };
-    if (axleCount >= 1) {
-        engine::Ref<GameObject> e[4];
-        shaft(middles[0], centre, "FrontCardan", true, e);
-        o.FrontCardan1 = e[0], o.FrontCardan2 = e[1], o.FrontCardan3 = e[2], o.FrontCardan4 = e[3];
+// An upright kingpin with the steering arm reaching back from it, and the
+// axle shaft's joints inside it, turning with the wheel.
+void Knuckle(Chassis& ch, GameObject* hub, int wi, float inward, OffroadWheelParts& wp) {
+    const VehicleConfig& s = ch.s;
+    MeshPtr kingpin = Moved(BarZ(0.05f, -0.12f, 0.12f, 8), glm::rotate(glm::mat4(1.0f), kPi * 0.5f, glm::vec3(1, 0, 0)));
+    GameObject* knuckle = Piece(hub, "Knuckle", {inward * (0.5f * s.wheelWidth + 0.06f), 0, 0},
+                                Merge({kingpin, BoxAt({0.05f, 0.05f, 0.2f}, {0, -0.02f, -0.1f})}), ch.pal.metal);
+    wp.Knuckle = knuckle;
+    ch.knuckles[static_cast<std::size_t>(wi)] = knuckle;
+    for (int j = 1; j <= 2; ++j) {
+        GameObject* joint = Part(hub, "SteeringJoint" + std::to_string(j),
+                                 {inward * (0.5f * s.wheelWidth + 0.02f + 0.07f * j), 0, 0}, Yaw(inward * 90.0f));
+        Solid(joint, Merge({BarZ(0.035f, -0.03f, 0.03f, 8), BoxAt({0.1f, 0.025f, 0.025f}, {0, 0, 0})}), ch.pal.chrome);
+        (j == 1 ? wp.SteeringJoint1 : wp.SteeringJoint2) = joint;
     }
-    if (axleCount >= 2) {
-        engine::Ref<GameObject> e[4];
-        shaft(middles[1], centre, "RearCardan", true, e);
-        o.RearCardan1 = e[0], o.RearCardan2 = e[1], o.RearCardan3 = e[2], o.RearCardan4 = e[3];
-    }
-    if (axleCount >= 3) {
-        engine::Ref<GameObject> e[4];
-        shaft(middles[2], middles[1], "RearRearCardan", false, e);
-        o.RearRearCardan1 = e[0], o.RearRearCardan2 = e[1], o.RearRearCardan3 = e[2], o.RearRearCardan4 = e[3];
-    }
+}
 
-    // Steering: the box on the frame ahead of the front axle on the driver's
-    // side, its arm, the rods to the knuckles, the column up to the cockpit wheel.
-    const float frontZ = axleCount ? s.axles[0].z : 0.0f;
-    GameObject* box = Piece(under, "Steering", {-hw + 0.45f, hubY + 0.16f, frontZ + 0.22f}, Mesh::Box({0.16f, 0.14f, 0.2f}),
-                            pal.metal);
+// Shock absorber: lower half on the axle, upper half on the body above it
+// (on the wheel's mount, returned), the coil spring between them.
+GameObject* Absorber(Chassis& ch, const AxleConfig& ax, int side, const std::string& wn, GameObject* hub,
+                     OffroadWheelParts& wp) {
+    const VehicleConfig& s = ch.s;
+    const float inward = -static_cast<float>(side);
+    float absX = inward * (0.5f * s.wheelWidth + 0.2f);
+    GameObject* down = Part(hub, "AbsorberDown", {absX, 0.08f, 0.12f});
+    GameObject* mount = Part(ch.under, wn + "Mount", {0, 0, 0});
+    float upY = std::max(ch.hubY + 0.08f + 0.55f, s.mountY + 0.15f);
+    glm::vec3 hubLocal = {side * ch.hw + absX, ch.hubY + 0.08f, ax.z + 0.12f};
+    GameObject* up = Part(mount, "AbsorberUp", {hubLocal.x - inward * 0.06f, upY, hubLocal.z});
+    wp.AbsorberUp = up;
+    wp.AbsorberDown = down;
+    wp.AbsorberUpDefPos = up->transform().localPosition();
+    FacePair(up, down, ch.root->transform().forward());
+    float d = glm::distance(up->transform().position(), down->transform().position());
+    Solid(up, BarZ(0.045f, 0.0f, 0.55f * d, 10), ch.pal.trim);
+    Solid(down, BarZ(0.028f, 0.0f, 0.6f * d, 8), ch.pal.chrome);
+    GameObject* spring = Part(up, "Spring", {0, 0, kSpringGap});
+    MeshPtr coil = BarZ(0.075f, 0.0f, 0.012f, 12);
+    for (int i = 1; i <= 9; ++i)
+        coil = Merge({coil, BarZ(0.075f, kSpringLength * i / 9.0f - 0.012f, kSpringLength * i / 9.0f, 12)});
+    coil = Merge({coil, BarZ(0.012f, 0.0f, kSpringLength, 4)});
+    Solid(spring, coil, Paint({0.85f, 0.65f, 0.1f, 1.0f}, 0.5f));
+    spring->transform().set_localScale({1.0f, 1.0f, std::max(d - 2.0f * kSpringGap, 0.01f) / kSpringLength});
+    wp.Spring = spring;
+    return mount;
+}
+
+// One wheel's corner: the hub on the axle end, the wheel model, the knuckle
+// of a steered wheel, the shock absorber and the trailing arm to the frame.
+void WheelCorner(Chassis& ch, int a, int side, GameObject* left, GameObject* right,
+                 const std::vector<engine::WheelCollider*>& colliders) {
+    const VehicleConfig& s = ch.s;
+    const AxleConfig& ax = s.axles[static_cast<std::size_t>(a)];
+    const float hw = ch.hw;
+    const int wi = a * 2 + (side > 0 ? 1 : 0);
+    OffroadWheelParts& wp = ch.parts.Wheels[static_cast<std::size_t>(wi)];
+    const std::string wn = kWheelNames[wi];
+    const float inward = -static_cast<float>(side);  // +x on the left, -x on the right
+    // The hub rides on the axle end, square to the body.
+    GameObject* hub = side < 0 ? Part(left, wn + "Hub", {0, 0, 0}, Yaw(-90.0f)) : Part(right, wn + "Hub", {hw, 0, 0});
+    if (wi < static_cast<int>(colliders.size()) && colliders[static_cast<std::size_t>(wi)]) {
+        engine::WheelCollider* wc = colliders[static_cast<std::size_t>(wi)];
+        wp.wheelCollider = wc;
+        wp.WheelColliderDefPos = wc->transform().localPosition();
+    }
+    GameObject* wheel = Part(hub, "Wheel", {0, 0, 0}, Yaw(90.0f));
+    wheel->transform().set_localScale({s.wheelRadius / kModelWheelRadius, s.wheelRadius / kModelWheelRadius, 1.0f});
+    WheelModel(wheel, s.wheelWidth, ch.pal);
+    wp.Wheel = wheel;
+
+    if (ax.steers) Knuckle(ch, hub, wi, inward, wp);
+    GameObject* mount = Absorber(ch, ax, side, wn, hub, wp);
+
+    // A trailing arm from the frame to the axle.
+    float towardCentre = ax.z > ch.zMid ? -1.0f : 1.0f;
+    GameObject* arm2 = Part(hub, "Arm2", {inward * (0.5f * s.wheelWidth + 0.3f), -0.06f, 0});
+    GameObject* arm1 = Part(mount, "Arm1", {side * (hw - 0.42f), -0.5f * s.chassisSize.y - 0.06f, ax.z + towardCentre * 0.75f});
+    FacePair(arm1, arm2, ch.root->transform().up());
+    RodHalves(arm1, arm2, 0.035f, ch.pal.metal);
+    wp.Arm1 = arm1;
+    wp.Arm2 = arm2;
+}
+
+// A drive shaft from a differential to the transfer case (or to the next
+// axle): ends 1 and 4 are the spinning yokes (1 at the axle, 4 at the other
+// end), 2 and 3 the halves.
+void DriveShaft(const Chassis& ch, GameObject* axleMiddle, GameObject* other, const std::string& prefix, bool atCentre,
+                engine::Ref<GameObject>& end1, engine::Ref<GameObject>& end2, engine::Ref<GameObject>& end3,
+                engine::Ref<GameObject>& end4) {
+    const engine::Transform& root = ch.root->transform();
+    // Where the shaft leaves the differential, and where it meets the case (or the next axle).
+    glm::vec3 from = axleMiddle->transform().position();
+    glm::vec3 to = other->transform().position();
+    glm::vec3 dir = glm::normalize(to - from);
+    glm::vec3 a = axleMiddle->transform().InverseTransformPoint(from + dir * 0.18f);
+    glm::vec3 b = other->transform().InverseTransformPoint(to - dir * (atCentre ? 0.2f : 0.18f));
+    GameObject* e1 = Part(axleMiddle, prefix + "1", a);
+    GameObject* e2 = Part(axleMiddle, prefix + "2", a);
+    GameObject* e3 = Part(other, prefix + "3", b);
+    GameObject* e4 = Part(other, prefix + "4", b);
+    e1->transform().LookAt(e4->transform().position(), root.up());
+    e4->transform().LookAt(e1->transform().position(), root.up());
+    FacePair(e2, e3, e4->transform().up());
+    MeshPtr yoke = Merge({BarZ(0.045f, 0.0f, 0.05f, 10), BoxAt({0.12f, 0.03f, 0.03f}, {0, 0, 0.05f})});
+    Solid(e1, yoke, ch.pal.chrome);
+    Solid(e4, yoke, ch.pal.chrome);
+    RodHalves(e2, e3, 0.03f, ch.pal.metal);
+    end1 = e1, end2 = e2, end3 = e3, end4 = e4;
+}
+
+void DriveShafts(const Chassis& ch) {
+    OtherOffroadParts& o = ch.parts.otherElements;
+    if (ch.axleCount >= 1)
+        DriveShaft(ch, ch.middles[0], ch.centre, "FrontCardan", true, o.FrontCardan1, o.FrontCardan2, o.FrontCardan3,
+                   o.FrontCardan4);
+    if (ch.axleCount >= 2)
+        DriveShaft(ch, ch.middles[1], ch.centre, "RearCardan", true, o.RearCardan1, o.RearCardan2, o.RearCardan3,
+                   o.RearCardan4);
+    if (ch.axleCount >= 3)
+        DriveShaft(ch, ch.middles[2], ch.middles[1], "RearRearCardan", false, o.RearRearCardan1, o.RearRearCardan2,
+                   o.RearRearCardan3, o.RearRearCardan4);
+}
+
+// The cockpit's steering wheel: a ring of twelve segments, a cross bar and the hub.
+MeshPtr SteeringWheelMesh() {
+    MeshPtr ring;
+    for (int i = 0; i < 12; ++i) {
+        float a = 2.0f * kPi * static_cast<float>(i) / 12.0f;
+        glm::mat4 xf = glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 0, 1)) * glm::translate(glm::mat4(1.0f), {0.0f, 0.17f, 0.0f});
+        MeshPtr seg = Moved(Mesh::Box({0.095f, 0.03f, 0.03f}), xf);
+        ring = ring ? Merge({ring, seg}) : seg;
+    }
+    return Merge({ring, BoxAt({0.3f, 0.03f, 0.02f}, {0, 0, 0}), BarZ(0.035f, 0.0f, 0.06f, 8)});
+}
+
+// The steering box on the frame ahead of the front axle on the driver's side,
+// its arm, and the column up to the cockpit wheel. Returns the arm.
+GameObject* SteeringGear(const Chassis& ch, GameObject* body) {
+    const VehicleConfig& s = ch.s;
+    OtherOffroadParts& o = ch.parts.otherElements;
+    const float frontZ = ch.axleCount ? s.axles[0].z : 0.0f;
+    GameObject* box = Piece(ch.under, "Steering", {-ch.hw + 0.45f, ch.hubY + 0.16f, frontZ + 0.22f},
+                            Mesh::Box({0.16f, 0.14f, 0.2f}), ch.pal.metal);
     o.Steering = box;
     o.SteeringDefPos = box->transform().localPosition();
-    GameObject* rod = Piece(box, "SteeringRod", {0, -0.1f, 0}, BoxAt({0.04f, 0.04f, 0.2f}, {0, 0, -0.1f}), pal.metal);
+    GameObject* rod = Piece(box, "SteeringRod", {0, -0.1f, 0}, BoxAt({0.04f, 0.04f, 0.2f}, {0, 0, -0.1f}), ch.pal.metal);
     o.SteeringRod = rod;
     GameObject* shaft2 = Part(box, "SteeringShaft2", {0, 0.07f, 0});
     shaft2->transform().set_localEulerAngles({90.0f, 270.0f, 0.0f});
-    Solid(shaft2, BarZ(0.022f, -0.22f, 0.0f, 8), pal.chrome);
+    Solid(shaft2, BarZ(0.022f, -0.22f, 0.0f, 8), ch.pal.chrome);
     o.SteeringShaft2 = shaft2;
-    GameObject* shaft1 = Part(under, "SteeringShaft1", box->transform().localPosition() + glm::vec3(0.05f, 0.3f, -0.15f));
+    GameObject* shaft1 = Part(ch.under, "SteeringShaft1", box->transform().localPosition() + glm::vec3(0.05f, 0.3f, -0.15f));
     o.SteeringShaft1 = shaft1;
     const glm::vec3 k = s.cabinSize;
     float dashZ = s.cabinZ + 0.5f * k.z - std::min(0.45f, 0.3f * k.z);
@@ -501,31 +577,50 @@ void BuildVehicleModel(const VehicleConfig& s, GameObject* root, const std::vect
     glm::vec3 shaftRight = shaft2->transform().right();
     cockpit->transform().LookAt(shaft1->transform().position(), shaftRight);
     shaft1->transform().LookAt(cockpit->transform().position(), -shaftRight);
-    MeshPtr ring;
-    for (int i = 0; i < 12; ++i) {
-        float a = 2.0f * kPi * static_cast<float>(i) / 12.0f;
-        glm::mat4 xf = glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 0, 1)) * glm::translate(glm::mat4(1.0f), {0.0f, 0.17f, 0.0f});
-        MeshPtr seg = Moved(Mesh::Box({0.095f, 0.03f, 0.03f}), xf);
-        ring = ring ? Merge({ring, seg}) : seg;
-    }
-    ring = Merge({ring, BoxAt({0.3f, 0.03f, 0.02f}, {0, 0, 0}), BarZ(0.035f, 0.0f, 0.06f, 8)});
-    Solid(cockpit, ring, pal.trim);
+    Solid(cockpit, SteeringWheelMesh(), ch.pal.trim);
     Solid(shaft1, BarZ(0.02f, 0.0f, glm::distance(shaft1->transform().position(), cockpit->transform().position()), 8),
-          pal.metal);
+          ch.pal.metal);
+    return rod;
+}
 
-    if (knuckles.size() >= 2 && knuckles[0] && knuckles[1]) {
-        // The tie rod joins the two knuckle arms; the drag link runs from the
-        // steering arm to the left knuckle.
-        GameObject* t1 = Part(knuckles[0], "TieRod1", {0, -0.02f, -0.19f});
-        GameObject* t2 = Part(knuckles[1], "TieRod2", {0, -0.02f, -0.19f});
-        GameObject* t3 = Part(rod, "TieRod3", {0, 0, -0.2f});
-        GameObject* t4 = Part(knuckles[0], "TieRod4", {0, 0.09f, -0.15f});
-        FacePair(t1, t2);
-        FacePair(t3, t4);
-        RodHalves(t1, t2, 0.022f, pal.chrome);
-        RodHalves(t3, t4, 0.022f, pal.chrome);
-        o.TieRod1 = t1, o.TieRod2 = t2, o.TieRod3 = t3, o.TieRod4 = t4;
+// The tie rod joins the two knuckle arms; the drag link runs from the
+// steering arm to the left knuckle.
+void TieRods(const Chassis& ch, GameObject* rod) {
+    const auto& knuckles = ch.knuckles;
+    if (knuckles.size() < 2 || !knuckles[0] || !knuckles[1]) return;
+    OtherOffroadParts& o = ch.parts.otherElements;
+    GameObject* t1 = Part(knuckles[0], "TieRod1", {0, -0.02f, -0.19f});
+    GameObject* t2 = Part(knuckles[1], "TieRod2", {0, -0.02f, -0.19f});
+    GameObject* t3 = Part(rod, "TieRod3", {0, 0, -0.2f});
+    GameObject* t4 = Part(knuckles[0], "TieRod4", {0, 0.09f, -0.15f});
+    FacePair(t1, t2);
+    FacePair(t3, t4);
+    RodHalves(t1, t2, 0.022f, ch.pal.chrome);
+    RodHalves(t3, t4, 0.022f, ch.pal.chrome);
+    o.TieRod1 = t1, o.TieRod2 = t2, o.TieRod3 = t3, o.TieRod4 = t4;
+}
+
+}  // namespace
+
+void BuildVehicleModel(const VehicleConfig& s, GameObject* root, const std::vector<engine::WheelCollider*>& colliders,
+                       VehicleParts& parts) {
+    const Palette pal = MakePalette(s);
+    Chassis ch{s, root, pal, parts};
+
+    GameObject* body = Part(root, "Body", {0, 0, 0});
+    BodyModel(s, body, pal);
+    parts.CarBody = body;
+    ch.under = Part(root, "Undercarriage", {0, 0, 0});
+    parts.Wheels.assign(static_cast<std::size_t>(ch.axleCount * 2), OffroadWheelParts{});
+
+    FrameAndTransferCase(ch);
+    for (int a = 0; a < ch.axleCount; ++a) {
+        auto [left, right] = BeamAxle(ch, a);
+        for (int side : {-1, 1}) WheelCorner(ch, a, side, left, right, colliders);
     }
+    DriveShafts(ch);
+    GameObject* rod = SteeringGear(ch, body);
+    TieRods(ch, rod);
 }
 
 }  // namespace vehicle_physics
