@@ -1,5 +1,5 @@
 // The effect library: looks for weather, the car and celebrations, tuned by eye
-// in the effect viewer. Each starts from default settings.
+// in the effect viewer. Each is what differs from ParticleSettings' defaults.
 #include <algorithm>
 
 #include "engine/render/material.hpp"
@@ -18,271 +18,206 @@ Gradient SoftLife() {
 }
 Curve Grow(float from, float to) { return Curve{{{0.0f, from}, {1.0f, to}}}; }
 
-void Weather(PS& ps, glm::vec3 box, float height) {
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.shape.shape = ParticleShape::Box;
-    ps.shape.boxSize = box;
-    ps.shape.position = {0.0f, height, 0.0f};
-    ps.shape.rotation = {180.0f, 0.0f, 0.0f};  // emit downwards
-}
-
-void Rain(PS& ps) {
-    Weather(ps, {30, 0, 30}, 14.0f);
-    ps.main.startLifetime = {0.9f, 1.1f};
-    ps.main.startSpeed = {16.0f, 20.0f};
-    ps.main.startSize = {0.03f, 0.05f};
-    ps.main.startColor = glm::vec4(0.72f, 0.78f, 0.88f, 0.45f);
-    ps.main.gravityModifier = 0.3f;
-    ps.main.maxParticles = 3000;
-    ps.emission.rateOverTime = 1800.0f;
-    ps.renderer.renderMode = ParticleRenderMode::Stretched;
-    ps.renderer.velocityScale = 0.04f;
-}
-
-void Snow(PS& ps) {
-    Weather(ps, {30, 0, 30}, 12.0f);
-    ps.main.startLifetime = {7.0f, 9.0f};
-    ps.main.startSpeed = {0.8f, 1.6f};
-    ps.main.startSize = {0.06f, 0.14f};
-    ps.main.maxParticles = 3000;
-    ps.emission.rateOverTime = 350.0f;
-    ps.noise.enabled = true;
-    ps.noise.strength = 0.6f;
-    ps.noise.frequency = 0.3f;
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = SoftLife();
-}
-
-void Dust(PS& ps) {
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {1.5f, 2.5f};
-    ps.main.startSpeed = {0.5f, 1.5f};
-    ps.main.startSize = {0.8f, 1.5f};
-    ps.main.startRotation = {0.0f, 360.0f};
-    ps.main.startColor = glm::vec4(0.74f, 0.64f, 0.49f, 0.5f);
-    ps.main.drag = 1.5f;
-    ps.main.gravityModifier = -0.02f;
-    ps.emission.rateOverTime = 25.0f;
-    ps.shape.angle = 40.0f;
-    ps.shape.radius = 0.3f;
-    ps.sizeOverLifetime.enabled = true;
-    ps.sizeOverLifetime.size = Grow(0.5f, 2.2f);
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = SoftLife();
-    ps.rotationOverLifetime.enabled = true;
-    ps.rotationOverLifetime.angularVelocity = {-30.0f, 30.0f};
-}
-
-void Mud(PS& ps) {
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {0.8f, 1.2f};
-    ps.main.startSpeed = {4.0f, 7.0f};
-    ps.main.startSize = {0.08f, 0.18f};
-    ps.main.startColor = ColorRange({0.23f, 0.16f, 0.09f, 1.0f}, {0.36f, 0.26f, 0.15f, 1.0f});
-    ps.main.gravityModifier = 1.0f;
-    ps.emission.rateOverTime = 40.0f;
-    ps.shape.angle = 35.0f;
-    ps.shape.radius = 0.1f;
-}
-
-void Sparks(PS& ps) {
-    ps.main.duration = 1.0f;
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {0.3f, 0.7f};
-    ps.main.startSpeed = {4.0f, 9.0f};
-    ps.main.startSize = {0.03f, 0.06f};
-    ps.main.gravityModifier = 0.8f;
-    ps.emission.rateOverTime = 0.0f;
-    ps.emission.bursts = {{0.0f, 40}};
-    ps.shape.shape = ParticleShape::Hemisphere;
-    ps.shape.radius = 0.05f;
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = Fade({1.0f, 0.85f, 0.4f, 1.0f}, {1.0f, 0.3f, 0.05f, 0.0f});
-    ps.renderer.renderMode = ParticleRenderMode::Stretched;
-    ps.renderer.velocityScale = 0.03f;
-    ps.renderer.material = PS::DefaultMaterial(BlendMode::Additive);
-}
-
-void Smoke(PS& ps) {
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {3.0f, 5.0f};
-    ps.main.startSpeed = {0.6f, 1.2f};
-    ps.main.startSize = {0.6f, 1.0f};
-    ps.main.startRotation = {0.0f, 360.0f};
-    ps.main.startColor = glm::vec4(0.32f, 0.32f, 0.33f, 0.55f);
-    ps.main.gravityModifier = -0.05f;
-    ps.emission.rateOverTime = 12.0f;
-    ps.shape.angle = 15.0f;
-    ps.shape.radius = 0.2f;
-    ps.sizeOverLifetime.enabled = true;
-    ps.sizeOverLifetime.size = Grow(0.6f, 3.0f);
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = SoftLife();
-    ps.rotationOverLifetime.enabled = true;
-    ps.rotationOverLifetime.angularVelocity = {-20.0f, 20.0f};
-    ps.noise.enabled = true;
-    ps.noise.strength = 0.4f;
-}
-
-void Exhaust(PS& ps) {
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {0.6f, 1.0f};
-    ps.main.startSpeed = {1.5f, 2.5f};
-    ps.main.startSize = {0.1f, 0.2f};
-    ps.main.startColor = glm::vec4(0.5f, 0.5f, 0.52f, 0.35f);
-    ps.main.drag = 1.0f;
-    ps.emission.rateOverTime = 30.0f;
-    ps.shape.angle = 8.0f;
-    ps.shape.radius = 0.03f;
-    ps.sizeOverLifetime.enabled = true;
-    ps.sizeOverLifetime.size = Grow(1.0f, 4.0f);
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = Fade({1, 1, 1, 1}, {1, 1, 1, 0});
-}
-
-void Fire(PS& ps) {
-    ps.main.startLifetime = {0.6f, 1.1f};
-    ps.main.startSpeed = {1.0f, 2.0f};
-    ps.main.startSize = {0.4f, 0.8f};
-    ps.main.startRotation = {0.0f, 360.0f};
-    ps.main.gravityModifier = -0.3f;
-    ps.emission.rateOverTime = 60.0f;
-    ps.shape.angle = 12.0f;
-    ps.shape.radius = 0.3f;
-    ps.sizeOverLifetime.enabled = true;
-    ps.sizeOverLifetime.size = Grow(1.0f, 0.2f);
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = Gradient{{{0.0f, {1.0f, 0.9f, 0.5f, 1.0f}},
-                                           {0.4f, {1.0f, 0.45f, 0.1f, 0.8f}},
-                                           {1.0f, {0.6f, 0.1f, 0.05f, 0.0f}}}};
-    ps.noise.enabled = true;
-    ps.noise.strength = 0.5f;
-    ps.renderer.material = PS::DefaultMaterial(BlendMode::Additive);
-}
-
-void Embers(PS& ps) {
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {1.5f, 3.0f};
-    ps.main.startSpeed = {0.5f, 2.0f};
-    ps.main.startSize = {0.03f, 0.06f};
-    ps.main.startColor = glm::vec4(1.0f, 0.55f, 0.15f, 1.0f);
-    ps.main.gravityModifier = -0.1f;
-    ps.emission.rateOverTime = 15.0f;
-    ps.shape.angle = 25.0f;
-    ps.shape.radius = 0.4f;
-    ps.noise.enabled = true;
-    ps.noise.strength = 1.0f;
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = SoftLife();
-    ps.renderer.material = PS::DefaultMaterial(BlendMode::Additive);
-}
-
-void Steam(PS& ps) {
-    Smoke(ps);
-    ps.main.startColor = glm::vec4(0.92f, 0.94f, 0.96f, 0.35f);
-    ps.main.startLifetime = {1.5f, 2.5f};
-    ps.main.startSpeed = {1.0f, 1.8f};
-    ps.main.gravityModifier = -0.15f;
-    ps.emission.rateOverTime = 18.0f;
-}
-
-void Splash(PS& ps) {
-    ps.main.duration = 1.0f;
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {0.6f, 1.0f};
-    ps.main.startSpeed = {3.0f, 6.0f};
-    ps.main.startSize = {0.05f, 0.12f};
-    ps.main.startColor = glm::vec4(0.75f, 0.85f, 0.95f, 0.7f);
-    ps.main.gravityModifier = 1.0f;
-    ps.emission.rateOverTime = 0.0f;
-    ps.emission.bursts = {{0.0f, 60}};
-    ps.shape.shape = ParticleShape::Hemisphere;
-    ps.shape.radius = 0.2f;
-    ps.shape.randomizeDirection = 0.2f;
-}
-
-void Confetti(PS& ps) {
-    ps.main.duration = 2.0f;
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {3.0f, 4.0f};
-    ps.main.startSpeed = {6.0f, 10.0f};
-    ps.main.startSize = {0.06f, 0.1f};
-    ps.main.startRotation = {0.0f, 360.0f};
-    ps.main.startColor = ColorRange({1.0f, 0.2f, 0.3f, 1.0f}, {0.2f, 0.6f, 1.0f, 1.0f});
-    ps.main.gravityModifier = 0.4f;
-    ps.main.drag = 1.0f;
-    ps.emission.rateOverTime = 0.0f;
-    ps.emission.bursts = {{0.0f, 150}};
-    ps.shape.angle = 30.0f;
-    ps.shape.radius = 0.1f;
-    ps.rotationOverLifetime.enabled = true;
-    ps.rotationOverLifetime.angularVelocity = {180.0f, 720.0f};
-}
-
-void Fireworks(PS& ps) {
-    ps.main.duration = 2.5f;
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {1.5f, 2.0f};
-    ps.main.startSpeed = {8.0f, 10.0f};
-    ps.main.startSize = {0.1f, 0.12f};
-    ps.main.startColor = ColorRange({1.0f, 0.4f, 0.8f, 1.0f}, {0.4f, 1.0f, 0.6f, 1.0f});
-    ps.main.gravityModifier = 0.5f;
-    ps.main.drag = 0.8f;
-    ps.emission.rateOverTime = 0.0f;
-    ps.emission.bursts = {{0.0f, 200}};
-    ps.shape.shape = ParticleShape::Sphere;
-    ps.shape.radius = 0.1f;
-    ps.shape.emitFromShell = true;
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color =
-        Gradient{{{0.0f, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 0.9f}}, {1.0f, {1, 1, 1, 0}}}};
-    ps.renderer.renderMode = ParticleRenderMode::Stretched;
-    ps.renderer.velocityScale = 0.02f;
-    ps.renderer.material = PS::DefaultMaterial(BlendMode::Additive);
-}
-
-void Leaves(PS& ps) {
-    Weather(ps, {12, 0, 12}, 6.0f);
-    ps.main.startLifetime = {7.0f, 9.0f};
-    ps.main.startSpeed = {0.5f, 1.0f};
-    ps.main.startSize = {0.15f, 0.25f};
-    ps.main.startRotation = {0.0f, 360.0f};
-    ps.main.startColor = ColorRange({0.85f, 0.45f, 0.1f, 1.0f}, {0.45f, 0.6f, 0.15f, 1.0f});
-    ps.main.gravityModifier = 0.05f;
-    ps.emission.rateOverTime = 8.0f;
-    ps.noise.enabled = true;
-    ps.noise.strength = 1.5f;
-    ps.rotationOverLifetime.enabled = true;
-    ps.rotationOverLifetime.angularVelocity = {-120.0f, 120.0f};
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = SoftLife();
-}
-
-void Mist(PS& ps) {
-    ps.main.simulationSpace = ParticleSpace::World;
-    ps.main.startLifetime = {7.0f, 9.0f};
-    ps.main.startSpeed = {0.05f, 0.2f};
-    ps.main.startSize = {4.0f, 6.0f};
-    ps.main.startRotation = {0.0f, 360.0f};
-    ps.main.startColor = glm::vec4(0.85f, 0.88f, 0.9f, 0.12f);
-    ps.emission.rateOverTime = 3.0f;
-    ps.shape.shape = ParticleShape::Box;
-    ps.shape.boxSize = {20.0f, 0.5f, 20.0f};
-    ps.shape.randomizeDirection = 1.0f;
-    ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = SoftLife();
-    ps.rotationOverLifetime.enabled = true;
-    ps.rotationOverLifetime.angularVelocity = {-5.0f, 5.0f};
+// Weather falls from a flat box `height` above the object, emitting downwards.
+ParticleSettings::ShapeModule FromAbove(glm::vec3 box, float height) {
+    return {.shape = ParticleShape::Box,
+            .boxSize = box,
+            .position = {0.0f, height, 0.0f},
+            .rotation = {180.0f, 0.0f, 0.0f}};
 }
 
 }  // namespace
 
 const std::vector<ParticlePreset>& ParticlePresets() {
     static const std::vector<ParticlePreset> presets = {
-        {"Rain", Rain},           {"Snow", Snow},     {"Dust", Dust},       {"Mud", Mud},
-        {"Sparks", Sparks},       {"Smoke", Smoke},   {"Exhaust", Exhaust}, {"Fire", Fire},
-        {"Embers", Embers},       {"Steam", Steam},   {"Splash", Splash},   {"Confetti", Confetti},
-        {"Fireworks", Fireworks}, {"Leaves", Leaves}, {"Mist", Mist},
+        {"Rain",
+         {.main = {.startLifetime = {0.9f, 1.1f},
+                   .startSpeed = {16.0f, 20.0f},
+                   .startSize = {0.03f, 0.05f},
+                   .startColor = glm::vec4(0.72f, 0.78f, 0.88f, 0.45f),
+                   .gravityModifier = 0.3f,
+                   .simulationSpace = ParticleSpace::World,
+                   .maxParticles = 3000},
+          .emission = {.rateOverTime = 1800.0f},
+          .shape = FromAbove({30, 0, 30}, 14.0f),
+          .renderer = {.renderMode = ParticleRenderMode::Stretched, .velocityScale = 0.04f}}},
+        {"Snow",
+         {.main = {.startLifetime = {7.0f, 9.0f},
+                   .startSpeed = {0.8f, 1.6f},
+                   .startSize = {0.06f, 0.14f},
+                   .simulationSpace = ParticleSpace::World,
+                   .maxParticles = 3000},
+          .emission = {.rateOverTime = 350.0f},
+          .shape = FromAbove({30, 0, 30}, 12.0f),
+          .colorOverLifetime = {.enabled = true, .color = SoftLife()},
+          .noise = {.enabled = true, .strength = 0.6f, .frequency = 0.3f}}},
+        {"Dust",
+         {.main = {.startLifetime = {1.5f, 2.5f},
+                   .startSpeed = {0.5f, 1.5f},
+                   .startSize = {0.8f, 1.5f},
+                   .startRotation = {0.0f, 360.0f},
+                   .startColor = glm::vec4(0.74f, 0.64f, 0.49f, 0.5f),
+                   .gravityModifier = -0.02f,
+                   .drag = 1.5f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 25.0f},
+          .shape = {.angle = 40.0f, .radius = 0.3f},
+          .colorOverLifetime = {.enabled = true, .color = SoftLife()},
+          .sizeOverLifetime = {.enabled = true, .size = Grow(0.5f, 2.2f)},
+          .rotationOverLifetime = {.enabled = true, .angularVelocity = {-30.0f, 30.0f}}}},
+        {"Mud",
+         {.main = {.startLifetime = {0.8f, 1.2f},
+                   .startSpeed = {4.0f, 7.0f},
+                   .startSize = {0.08f, 0.18f},
+                   .startColor = ColorRange({0.23f, 0.16f, 0.09f, 1.0f}, {0.36f, 0.26f, 0.15f, 1.0f}),
+                   .gravityModifier = 1.0f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 40.0f},
+          .shape = {.angle = 35.0f, .radius = 0.1f}}},
+        {"Sparks",
+         {.main = {.duration = 1.0f,
+                   .startLifetime = {0.3f, 0.7f},
+                   .startSpeed = {4.0f, 9.0f},
+                   .startSize = {0.03f, 0.06f},
+                   .gravityModifier = 0.8f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 0.0f, .bursts = {{0.0f, 40}}},
+          .shape = {.shape = ParticleShape::Hemisphere, .radius = 0.05f},
+          .colorOverLifetime = {.enabled = true,
+                                .color = Fade({1.0f, 0.85f, 0.4f, 1.0f}, {1.0f, 0.3f, 0.05f, 0.0f})},
+          .renderer = {.renderMode = ParticleRenderMode::Stretched,
+                       .velocityScale = 0.03f,
+                       .material = PS::DefaultMaterial(BlendMode::Additive)}}},
+        {"Smoke",
+         {.main = {.startLifetime = {3.0f, 5.0f},
+                   .startSpeed = {0.6f, 1.2f},
+                   .startSize = {0.6f, 1.0f},
+                   .startRotation = {0.0f, 360.0f},
+                   .startColor = glm::vec4(0.32f, 0.32f, 0.33f, 0.55f),
+                   .gravityModifier = -0.05f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 12.0f},
+          .shape = {.angle = 15.0f, .radius = 0.2f},
+          .colorOverLifetime = {.enabled = true, .color = SoftLife()},
+          .sizeOverLifetime = {.enabled = true, .size = Grow(0.6f, 3.0f)},
+          .rotationOverLifetime = {.enabled = true, .angularVelocity = {-20.0f, 20.0f}},
+          .noise = {.enabled = true, .strength = 0.4f}}},
+        {"Exhaust",
+         {.main = {.startLifetime = {0.6f, 1.0f},
+                   .startSpeed = {1.5f, 2.5f},
+                   .startSize = {0.1f, 0.2f},
+                   .startColor = glm::vec4(0.5f, 0.5f, 0.52f, 0.35f),
+                   .drag = 1.0f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 30.0f},
+          .shape = {.angle = 8.0f, .radius = 0.03f},
+          .colorOverLifetime = {.enabled = true, .color = Fade({1, 1, 1, 1}, {1, 1, 1, 0})},
+          .sizeOverLifetime = {.enabled = true, .size = Grow(1.0f, 4.0f)}}},
+        {"Fire",
+         {.main = {.startLifetime = {0.6f, 1.1f},
+                   .startSpeed = {1.0f, 2.0f},
+                   .startSize = {0.4f, 0.8f},
+                   .startRotation = {0.0f, 360.0f},
+                   .gravityModifier = -0.3f},
+          .emission = {.rateOverTime = 60.0f},
+          .shape = {.angle = 12.0f, .radius = 0.3f},
+          .colorOverLifetime = {.enabled = true,
+                                .color = Gradient{{{0.0f, {1.0f, 0.9f, 0.5f, 1.0f}},
+                                                   {0.4f, {1.0f, 0.45f, 0.1f, 0.8f}},
+                                                   {1.0f, {0.6f, 0.1f, 0.05f, 0.0f}}}}},
+          .sizeOverLifetime = {.enabled = true, .size = Grow(1.0f, 0.2f)},
+          .noise = {.enabled = true, .strength = 0.5f},
+          .renderer = {.material = PS::DefaultMaterial(BlendMode::Additive)}}},
+        {"Embers",
+         {.main = {.startLifetime = {1.5f, 3.0f},
+                   .startSpeed = {0.5f, 2.0f},
+                   .startSize = {0.03f, 0.06f},
+                   .startColor = glm::vec4(1.0f, 0.55f, 0.15f, 1.0f),
+                   .gravityModifier = -0.1f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 15.0f},
+          .shape = {.angle = 25.0f, .radius = 0.4f},
+          .colorOverLifetime = {.enabled = true, .color = SoftLife()},
+          .noise = {.enabled = true, .strength = 1.0f},
+          .renderer = {.material = PS::DefaultMaterial(BlendMode::Additive)}}},
+        // Smoke's plume, white, shorter-lived and rising faster.
+        {"Steam",
+         {.main = {.startLifetime = {1.5f, 2.5f},
+                   .startSpeed = {1.0f, 1.8f},
+                   .startSize = {0.6f, 1.0f},
+                   .startRotation = {0.0f, 360.0f},
+                   .startColor = glm::vec4(0.92f, 0.94f, 0.96f, 0.35f),
+                   .gravityModifier = -0.15f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 18.0f},
+          .shape = {.angle = 15.0f, .radius = 0.2f},
+          .colorOverLifetime = {.enabled = true, .color = SoftLife()},
+          .sizeOverLifetime = {.enabled = true, .size = Grow(0.6f, 3.0f)},
+          .rotationOverLifetime = {.enabled = true, .angularVelocity = {-20.0f, 20.0f}},
+          .noise = {.enabled = true, .strength = 0.4f}}},
+        {"Splash",
+         {.main = {.duration = 1.0f,
+                   .startLifetime = {0.6f, 1.0f},
+                   .startSpeed = {3.0f, 6.0f},
+                   .startSize = {0.05f, 0.12f},
+                   .startColor = glm::vec4(0.75f, 0.85f, 0.95f, 0.7f),
+                   .gravityModifier = 1.0f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 0.0f, .bursts = {{0.0f, 60}}},
+          .shape = {.shape = ParticleShape::Hemisphere, .radius = 0.2f, .randomizeDirection = 0.2f}}},
+        {"Confetti",
+         {.main = {.duration = 2.0f,
+                   .startLifetime = {3.0f, 4.0f},
+                   .startSpeed = {6.0f, 10.0f},
+                   .startSize = {0.06f, 0.1f},
+                   .startRotation = {0.0f, 360.0f},
+                   .startColor = ColorRange({1.0f, 0.2f, 0.3f, 1.0f}, {0.2f, 0.6f, 1.0f, 1.0f}),
+                   .gravityModifier = 0.4f,
+                   .drag = 1.0f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 0.0f, .bursts = {{0.0f, 150}}},
+          .shape = {.angle = 30.0f, .radius = 0.1f},
+          .rotationOverLifetime = {.enabled = true, .angularVelocity = {180.0f, 720.0f}}}},
+        {"Fireworks",
+         {.main = {.duration = 2.5f,
+                   .startLifetime = {1.5f, 2.0f},
+                   .startSpeed = {8.0f, 10.0f},
+                   .startSize = {0.1f, 0.12f},
+                   .startColor = ColorRange({1.0f, 0.4f, 0.8f, 1.0f}, {0.4f, 1.0f, 0.6f, 1.0f}),
+                   .gravityModifier = 0.5f,
+                   .drag = 0.8f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 0.0f, .bursts = {{0.0f, 200}}},
+          .shape = {.shape = ParticleShape::Sphere, .radius = 0.1f, .emitFromShell = true},
+          .colorOverLifetime = {.enabled = true,
+                                .color = Gradient{{{0.0f, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 0.9f}}, {1.0f, {1, 1, 1, 0}}}}},
+          .renderer = {.renderMode = ParticleRenderMode::Stretched,
+                       .velocityScale = 0.02f,
+                       .material = PS::DefaultMaterial(BlendMode::Additive)}}},
+        {"Leaves",
+         {.main = {.startLifetime = {7.0f, 9.0f},
+                   .startSpeed = {0.5f, 1.0f},
+                   .startSize = {0.15f, 0.25f},
+                   .startRotation = {0.0f, 360.0f},
+                   .startColor = ColorRange({0.85f, 0.45f, 0.1f, 1.0f}, {0.45f, 0.6f, 0.15f, 1.0f}),
+                   .gravityModifier = 0.05f,
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 8.0f},
+          .shape = FromAbove({12, 0, 12}, 6.0f),
+          .colorOverLifetime = {.enabled = true, .color = SoftLife()},
+          .rotationOverLifetime = {.enabled = true, .angularVelocity = {-120.0f, 120.0f}},
+          .noise = {.enabled = true, .strength = 1.5f}}},
+        {"Mist",
+         {.main = {.startLifetime = {7.0f, 9.0f},
+                   .startSpeed = {0.05f, 0.2f},
+                   .startSize = {4.0f, 6.0f},
+                   .startRotation = {0.0f, 360.0f},
+                   .startColor = glm::vec4(0.85f, 0.88f, 0.9f, 0.12f),
+                   .simulationSpace = ParticleSpace::World},
+          .emission = {.rateOverTime = 3.0f},
+          .shape = {.shape = ParticleShape::Box, .boxSize = {20.0f, 0.5f, 20.0f}, .randomizeDirection = 1.0f},
+          .colorOverLifetime = {.enabled = true, .color = SoftLife()},
+          .rotationOverLifetime = {.enabled = true, .angularVelocity = {-5.0f, 5.0f}}}},
     };
     return presets;
 }
@@ -291,8 +226,7 @@ bool ApplyParticlePreset(ParticleSystem& system, const std::string& name) {
     const auto& all = ParticlePresets();
     auto it = std::find_if(all.begin(), all.end(), [&](const ParticlePreset& p) { return p.name == name; });
     if (it == all.end()) return false;
-    system.ResetSettings();
-    it->apply(system);
+    static_cast<ParticleSettings&>(system) = it->settings;
     return true;
 }
 

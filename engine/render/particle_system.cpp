@@ -50,16 +50,7 @@ ParticleSystem::ParticleSystem() : rng_(static_cast<std::mt19937::result_type>(R
 
 void ParticleSystem::Attached() { gameObject().world().Instances<ParticleSystem>().Add(this); }
 
-void ParticleSystem::ResetSettings() {
-    main = MainModule{};
-    emission = EmissionModule{};
-    shape = ShapeModule{};
-    colorOverLifetime = ColorOverLifetimeModule{};
-    sizeOverLifetime = SizeOverLifetimeModule{};
-    rotationOverLifetime = RotationOverLifetimeModule{};
-    noise = NoiseModule{};
-    renderer = RendererModule{};
-}
+void ParticleSystem::ResetSettings() { static_cast<ParticleSettings&>(*this) = ParticleSettings{}; }
 
 void ParticleSystem::Start() {
     if (main.playOnAwake && !controlled_) Play();

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -63,13 +62,9 @@ struct Particle {
     float seed = 0.0f;             // 0..1, fixed per particle
 };
 
-// Particles simulated on the CPU (headless too) and drawn as camera-facing
-// quads. Settings are grouped the way effect editors group them. Shapes emit
-// along the shape's +y (rotate the shape, or the object, to aim them).
-class ParticleSystem final : public Component {
-public:
-    ParticleSystem();
-
+// What a particle system looks like and how it moves, grouped the way effect
+// editors group it; every default is here. Presets are values of this.
+struct ParticleSettings {
     struct MainModule {
         float duration = 5.0f;
         bool looping = true;
@@ -78,19 +73,19 @@ public:
         MinMax startSpeed{5.0f};
         MinMax startSize{1.0f};
         MinMax startRotation{0.0f};  // degrees
-        ColorRange startColor;
+        ColorRange startColor{};
         float gravityModifier = 0.0f;  // 1: falls like a stone
         float drag = 0.0f;             // velocity lost per second, as a fraction
         ParticleSpace simulationSpace = ParticleSpace::Local;
         int maxParticles = 1000;
         float simulationSpeed = 1.0f;
-    } main;
+    } main{};
     struct EmissionModule {
         bool enabled = true;
         float rateOverTime = 10.0f;     // per second
         float rateOverDistance = 0.0f;  // per world unit the object moves
-        std::vector<ParticleBurst> bursts;
-    } emission;
+        std::vector<ParticleBurst> bursts{};
+    } emission{};
     struct ShapeModule {
         bool enabled = true;
         ParticleShape shape = ParticleShape::Cone;
@@ -101,31 +96,39 @@ public:
         glm::vec3 position{0.0f};
         glm::vec3 rotation{0.0f};         // degrees
         float randomizeDirection = 0.0f;  // 0..1
-    } shape;
+    } shape{};
     struct ColorOverLifetimeModule {
         bool enabled = false;
-        Gradient color;
-    } colorOverLifetime;
+        Gradient color{};
+    } colorOverLifetime{};
     struct SizeOverLifetimeModule {
         bool enabled = false;
-        Curve size;
-    } sizeOverLifetime;
+        Curve size{};
+    } sizeOverLifetime{};
     struct RotationOverLifetimeModule {
         bool enabled = false;
         MinMax angularVelocity{0.0f};  // degrees per second
-    } rotationOverLifetime;
+    } rotationOverLifetime{};
     struct NoiseModule {
         bool enabled = false;
         float strength = 1.0f;   // acceleration, units per second squared
         float frequency = 0.5f;  // changes per second
-    } noise;
+    } noise{};
     struct RendererModule {
         ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
-        float lengthScale = 1.0f;            // stretched: length over width at rest
-        float velocityScale = 0.0f;          // stretched: extra length per unit of speed
-        std::shared_ptr<Material> material;  // nullptr: DefaultMaterial(AlphaBlend)
+        float lengthScale = 1.0f;              // stretched: length over width at rest
+        float velocityScale = 0.0f;            // stretched: extra length per unit of speed
+        std::shared_ptr<Material> material{};  // nullptr: DefaultMaterial(AlphaBlend)
         int sortingOrder = 0;
-    } renderer;
+    } renderer{};
+};
+
+// Particles simulated on the CPU (headless too) and drawn as camera-facing
+// quads, with their settings as members (ps.main, ps.emission...). Shapes emit
+// along the shape's +y (rotate the shape, or the object, to aim them).
+class ParticleSystem final : public Component, public ParticleSettings {
+public:
+    ParticleSystem();
 
     void Play();
     void Stop(ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
@@ -183,7 +186,7 @@ private:
 // A named look for the effect viewer and for game code ("Rain", "Dust"...).
 struct ParticlePreset {
     std::string name;
-    std::function<void(ParticleSystem&)> apply;  // from default settings
+    ParticleSettings settings;
 };
 const std::vector<ParticlePreset>& ParticlePresets();
 // False (settings untouched) for an unknown name.
