@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "engine/core/log.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
@@ -469,6 +471,20 @@ void SetState(BlendMode blend, CullMode cull, bool zWrite, bool zTest) {
 
 void ForgetState() { Dev().state.valid = false; }
 
+void SetViewport(glm::ivec4 rect) { glViewport(rect.x, rect.y, rect.z, rect.w); }
+
+void ClearRect(glm::ivec4 rect, const glm::vec4* color, bool depth) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.z, rect.w);
+    GLbitfield bits = depth ? GL_DEPTH_BUFFER_BIT : 0;
+    if (color) {
+        glClearColor(color->x, color->y, color->z, color->w);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (bits) glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 bool UseMaterial(const Material& m, const Texture* mainTex) {
     Shader* s = m.shader().get();
     if (!s || !s->EnsureProgram()) return false;
@@ -513,6 +529,29 @@ bool UseMaterial(const Material& m, const Texture* mainTex) {
     return true;
 }
 
+void SetUniform(int location, float v) {
+    if (location >= 0) glUniform1f(location, v);
+}
+void SetUniform(int location, int v) {
+    if (location >= 0) glUniform1i(location, v);
+}
+void SetUniform(int location, glm::vec2 v) {
+    if (location >= 0) glUniform2fv(location, 1, glm::value_ptr(v));
+}
+void SetUniform(int location, glm::vec3 v) {
+    if (location >= 0) glUniform3fv(location, 1, glm::value_ptr(v));
+}
+void SetUniform(int location, const glm::mat3& m) {
+    if (location >= 0) glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(m));
+}
+void SetUniform(int location, const glm::mat4& m) {
+    if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
+}
+void SetUniform(int location, std::span<const glm::vec4> values) {
+    if (location >= 0 && !values.empty())
+        glUniform4fv(location, static_cast<GLsizei>(values.size()), glm::value_ptr(values.front()));
+}
+
 // ---------------------------------------------------------------- streaming
 
 void DrawQuads(std::span<const Vertex> corners) {
@@ -529,6 +568,13 @@ void DrawQuads(std::span<const Vertex> corners) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     ++d.drawCalls;
+}
+
+void DrawSurfaceQuads(std::span<const Vertex> corners) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    DrawQuads(corners);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void DrawFullscreen() {

@@ -51,9 +51,21 @@ void DeleteProgram(Shader& owner, GLuint program);
 void BindTarget(const RenderTexture* rt, glm::ivec2 windowSize);
 void SetState(BlendMode blend, CullMode cull, bool zWrite, bool zTest);
 void ForgetState();  // someone else touched GL state: set everything next time
+// The part of the bound target drawn to, in pixels from the bottom left (x, y, width, height).
+void SetViewport(glm::ivec4 rect);
+// Clears only `rect` of the bound target: to `color` when one is given, and its depth when asked.
+void ClearRect(glm::ivec4 rect, const glm::vec4* color, bool depth);
 // Program, render state and every material uniform; `mainTex` replaces the
 // material's _MainTex (blits). False when the shader cannot draw.
 bool UseMaterial(const Material& m, const Texture* mainTex = nullptr);
+// Uniforms of the program in use; a location below 0 (not in the program) is skipped.
+void SetUniform(int location, float v);
+void SetUniform(int location, int v);
+void SetUniform(int location, glm::vec2 v);
+void SetUniform(int location, glm::vec3 v);
+void SetUniform(int location, const glm::mat3& m);
+void SetUniform(int location, const glm::mat4& m);
+void SetUniform(int location, std::span<const glm::vec4> values);  // a vec4 array
 
 // --- streamed geometry.
 struct Vertex {
@@ -63,6 +75,9 @@ struct Vertex {
 };
 // Four corners per quad, in order around it.
 void DrawQuads(std::span<const Vertex> corners);
+// The same for quads lying on a surface (shadows, decals): pulled towards the
+// camera in depth so they never fight the surface under them.
+void DrawSurfaceQuads(std::span<const Vertex> corners);
 void DrawFullscreen();  // one triangle covering the target; blit.vert places it
 
 // --- bookkeeping, for leak checks and the developer overlay.

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <glm/gtc/type_ptr.hpp>
+#include <span>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -89,49 +88,35 @@ const Material& BlobMaterial() {
     return *m;
 }
 
-void SetMat4(int loc, const glm::mat4& m) {
-    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
-}
-
 void SetFrameUniforms(const Shader& s, const FrameData& f) {
-    SetMat4(s.Location(ShaderBuiltin::ViewProjection), f.viewProj);
-    SetMat4(s.Location(ShaderBuiltin::InvViewProj), f.invViewProj);
-    SetMat4(s.Location(ShaderBuiltin::Model), glm::mat4(1.0f));
-    if (int l = s.Location(ShaderBuiltin::NormalMatrix); l >= 0) {
-        glm::mat3 id(1.0f);
-        glUniformMatrix3fv(l, 1, GL_FALSE, glm::value_ptr(id));
-    }
-    if (int l = s.Location(ShaderBuiltin::CameraPos); l >= 0) glUniform3fv(l, 1, glm::value_ptr(f.cameraPos));
-    if (int l = s.Location(ShaderBuiltin::Time); l >= 0) glUniform1f(l, Time::time());
-    if (int l = s.Location(ShaderBuiltin::ScreenSize); l >= 0)
-        glUniform2fv(l, 1, glm::value_ptr(f.targetSize));
-    if (int l = s.Location(ShaderBuiltin::Ambient); l >= 0)
-        glUniform3fv(l, 1, glm::value_ptr(glm::vec3(RenderSettings::ambientLight)));
-    if (int l = s.Location(ShaderBuiltin::LightCount); l >= 0) glUniform1i(l, f.lightCount);
+    using B = ShaderBuiltin;
+    gpu::SetUniform(s.Location(B::ViewProjection), f.viewProj);
+    gpu::SetUniform(s.Location(B::InvViewProj), f.invViewProj);
+    gpu::SetUniform(s.Location(B::Model), glm::mat4(1.0f));
+    gpu::SetUniform(s.Location(B::NormalMatrix), glm::mat3(1.0f));
+    gpu::SetUniform(s.Location(B::CameraPos), f.cameraPos);
+    gpu::SetUniform(s.Location(B::Time), Time::time());
+    gpu::SetUniform(s.Location(B::ScreenSize), f.targetSize);
+    gpu::SetUniform(s.Location(B::Ambient), glm::vec3(RenderSettings::ambientLight));
+    gpu::SetUniform(s.Location(B::LightCount), f.lightCount);
     if (f.lightCount > 0) {
-        if (int l = s.Location(ShaderBuiltin::LightPos); l >= 0)
-            glUniform4fv(l, f.lightCount, &f.lightPos[0].x);
-        if (int l = s.Location(ShaderBuiltin::LightDir); l >= 0)
-            glUniform4fv(l, f.lightCount, &f.lightDir[0].x);
-        if (int l = s.Location(ShaderBuiltin::LightColor); l >= 0)
-            glUniform4fv(l, f.lightCount, &f.lightColor[0].x);
-        if (int l = s.Location(ShaderBuiltin::LightParams); l >= 0)
-            glUniform4fv(l, f.lightCount, &f.lightParams[0].x);
+        const auto n = static_cast<std::size_t>(f.lightCount);
+        gpu::SetUniform(s.Location(B::LightPos), std::span<const glm::vec4>(f.lightPos, n));
+        gpu::SetUniform(s.Location(B::LightDir), std::span<const glm::vec4>(f.lightDir, n));
+        gpu::SetUniform(s.Location(B::LightColor), std::span<const glm::vec4>(f.lightColor, n));
+        gpu::SetUniform(s.Location(B::LightParams), std::span<const glm::vec4>(f.lightParams, n));
     }
-    if (int l = s.Location(ShaderBuiltin::FogColor); l >= 0)
-        glUniform3fv(l, 1, glm::value_ptr(glm::vec3(RenderSettings::fogColor)));
-    if (int l = s.Location(ShaderBuiltin::FogDensity); l >= 0)
-        glUniform1f(l, RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f);
-    if (int l = s.Location(ShaderBuiltin::SunDir); l >= 0) glUniform3fv(l, 1, glm::value_ptr(f.sunDir));
-    if (int l = s.Location(ShaderBuiltin::SunColor); l >= 0) glUniform3fv(l, 1, glm::value_ptr(f.sunColor));
+    gpu::SetUniform(s.Location(B::FogColor), glm::vec3(RenderSettings::fogColor));
+    gpu::SetUniform(s.Location(B::FogDensity),
+                    RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f);
+    gpu::SetUniform(s.Location(B::SunDir), f.sunDir);
+    gpu::SetUniform(s.Location(B::SunColor), f.sunColor);
 }
 
 void SetModel(const Shader& s, const glm::mat4& model) {
-    SetMat4(s.Location(ShaderBuiltin::Model), model);
-    if (int l = s.Location(ShaderBuiltin::NormalMatrix); l >= 0) {
-        glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(l, 1, GL_FALSE, glm::value_ptr(n));
-    }
+    gpu::SetUniform(s.Location(ShaderBuiltin::Model), model);
+    if (int l = s.Location(ShaderBuiltin::NormalMatrix); l >= 0)
+        gpu::SetUniform(l, glm::transpose(glm::inverse(glm::mat3(model))));
 }
 
 void GatherLights(FrameData& f) {
@@ -392,142 +377,168 @@ void RenderSystem::Render() {
     gpu::ForgetState();
 }
 
+// One camera's drawing, in the order the steps are called.
+struct RenderSystem::CameraPass {
+    RenderSystem& sys;
+    const Camera& cam;
+    glm::ivec4 viewport;
+    FrameData f;
+    Frustum frustum{f.viewProj};
+    std::vector<MeshRenderer*> renderers = MeshRenderer::allRenderers();
+    std::vector<Transparent> transparent;
+
+    CameraPass(RenderSystem& system, const Camera& camera, glm::ivec2 size)
+        : sys(system), cam(camera), viewport(Viewport(camera, size)), f(Frame(camera, viewport)) {}
+
+    static glm::ivec4 Viewport(const Camera& cam, glm::ivec2 size) {
+        return {static_cast<int>(cam.rect.x * size.x), static_cast<int>(cam.rect.y * size.y),
+                std::max(1, static_cast<int>(cam.rect.z * size.x + 0.5f)),
+                std::max(1, static_cast<int>(cam.rect.w * size.y + 0.5f))};
+    }
+
+    static FrameData Frame(const Camera& cam, glm::ivec4 vp) {
+        FrameData f;
+        glm::mat4 view = cam.worldToCameraMatrix(), proj = cam.projectionMatrix();
+        f.viewProj = proj * view;
+        f.invViewProj = glm::inverse(f.viewProj);
+        f.cameraPos = cam.transform().position();
+        f.cameraRight = cam.transform().right();
+        f.cameraUp = cam.transform().up();
+        f.cameraForward = cam.transform().forward();
+        f.targetSize = glm::vec2(vp.z, vp.w);
+        GatherLights(f);
+        return f;
+    }
+
+    bool Sees(const GameObject& go) const { return (cam.cullingMask & (1u << (go.layer() & 31))) != 0; }
+
+    // Clears only this camera's part of the target, then draws the sky into it.
+    void Clear() {
+        gpu::SetState(BlendMode::Opaque, CullMode::Back, true, true);
+        const Material* sky = RenderSettings::skybox.get();
+        bool drawSky = cam.clearFlags == CameraClearFlags::Skybox && sky && sky->shader();
+        const glm::vec4 background = cam.backgroundColor;
+        switch (cam.clearFlags) {
+            case CameraClearFlags::Skybox:
+            case CameraClearFlags::SolidColor: gpu::ClearRect(viewport, &background, true); break;
+            case CameraClearFlags::Depth: gpu::ClearRect(viewport, nullptr, true); break;
+            case CameraClearFlags::Nothing: gpu::ClearRect(viewport, nullptr, false); break;
+        }
+        if (drawSky && sys.Use(*sky, f)) {
+            gpu::SetState(BlendMode::Opaque, CullMode::Off, false, false);
+            gpu::DrawFullscreen();
+            sys.lastMaterial_ = nullptr;
+        }
+    }
+
+    // Opaque meshes by queue, then by shader and material so state changes
+    // are few; transparent ones are kept for later.
+    void DrawOpaque() {
+        struct Opaque {
+            MeshRenderer* r;
+            const Material* m;
+            const Mesh* mesh;
+        };
+        std::vector<Opaque> opaque;
+        for (MeshRenderer* r : renderers) {
+            if (!Sees(r->gameObject())) continue;
+            Mesh* mesh = r->mesh();
+            if (!mesh || mesh->triangles().empty() || !frustum.Visible(r->bounds())) continue;
+            const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultLit();
+            if (m->transparent())
+                transparent.push_back(
+                    {m->effectiveRenderQueue(), 0, glm::distance(r->bounds().center, f.cameraPos), r});
+            else
+                opaque.push_back({r, m, mesh});
+        }
+        std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) {
+            int qa = a.m->effectiveRenderQueue(), qb = b.m->effectiveRenderQueue();
+            if (qa != qb) return qa < qb;
+            if (a.m->shader() != b.m->shader()) return a.m->shader() < b.m->shader();
+            return a.m < b.m;
+        });
+        for (const Opaque& o : opaque) {
+            if (!sys.Use(*o.m, f)) continue;
+            SetModel(*o.m->shader(), o.r->transform().localToWorldMatrix());
+            gpu::DrawMesh(*o.mesh);
+        }
+    }
+
+    void DrawBlobShadows() {
+        if (QualitySettings::shadows() != ShadowQuality::Blob) return;
+        std::vector<gpu::Vertex> quads;
+        BuildBlobShadows(renderers, f, quads);
+        if (!quads.empty() && sys.Use(BlobMaterial(), f)) gpu::DrawSurfaceQuads(quads);
+    }
+
+    void CollectSpritesAndParticles() {
+        for (SpriteRenderer* s : SpriteRenderer::allSprites()) {
+            if (!s->sprite || !Sees(s->gameObject())) continue;
+            Bounds b = s->bounds();
+            if (!frustum.Visible(b)) continue;
+            const Material* m = s->material ? s->material.get() : SpriteRenderer::DefaultMaterial().get();
+            Transparent t{m->effectiveRenderQueue(), s->sortingOrder, glm::distance(b.center, f.cameraPos)};
+            t.sprite = s;
+            transparent.push_back(t);
+        }
+        for (ParticleSystem* p : ParticleSystem::allSystems()) {
+            if (p->particleCount() == 0 || !Sees(p->gameObject())) continue;
+            if (!frustum.Visible(p->bounds())) continue;
+            const Material* m = p->renderer.material
+                                    ? p->renderer.material.get()
+                                    : ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend).get();
+            Transparent t{m->effectiveRenderQueue(), p->renderer.sortingOrder,
+                          glm::distance(p->bounds().center, f.cameraPos)};
+            t.particles = p;
+            transparent.push_back(t);
+        }
+    }
+
+    // Transparent meshes, sprites and particles by queue and order, then back to front.
+    void DrawTransparent() {
+        std::stable_sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) {
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.order != b.order) return a.order < b.order;
+            return a.distance > b.distance;
+        });
+        std::vector<gpu::Vertex> quads;
+        for (const Transparent& t : transparent) {
+            quads.clear();
+            if (t.mesh) {
+                const Material& m = *t.mesh->sharedMaterial();
+                if (!sys.Use(m, f)) continue;
+                SetModel(*m.shader(), t.mesh->transform().localToWorldMatrix());
+                gpu::DrawMesh(*t.mesh->mesh());
+            } else if (t.sprite) {
+                const Material& m = t.sprite->material ? *t.sprite->material : *SpriteRenderer::DefaultMaterial();
+                if (!sys.Use(m, f, t.sprite->sprite->texture.get())) continue;
+                SetModel(*m.shader(), glm::mat4(1.0f));
+                BuildSpriteQuad(*t.sprite, f, quads);
+                gpu::DrawQuads(quads);
+            } else if (t.particles) {
+                const Material& m = t.particles->renderer.material
+                                        ? *t.particles->renderer.material
+                                        : *ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend);
+                if (!sys.Use(m, f)) continue;
+                SetModel(*m.shader(), glm::mat4(1.0f));
+                BuildParticleQuads(*t.particles, f, quads);
+                gpu::DrawQuads(quads);
+            }
+        }
+    }
+};
+
 void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 size) {
     ++pass_;
     lastMaterial_ = nullptr;
     gpu::BindTarget(target, size);
-    glm::ivec4 vp(static_cast<int>(cam.rect.x * size.x), static_cast<int>(cam.rect.y * size.y),
-                  std::max(1, static_cast<int>(cam.rect.z * size.x + 0.5f)),
-                  std::max(1, static_cast<int>(cam.rect.w * size.y + 0.5f)));
-    glViewport(vp.x, vp.y, vp.z, vp.w);
-
-    FrameData f;
-    glm::mat4 view = cam.worldToCameraMatrix(), proj = cam.projectionMatrix();
-    f.viewProj = proj * view;
-    f.invViewProj = glm::inverse(f.viewProj);
-    f.cameraPos = cam.transform().position();
-    f.cameraRight = cam.transform().right();
-    f.cameraUp = cam.transform().up();
-    f.cameraForward = cam.transform().forward();
-    f.targetSize = glm::vec2(vp.z, vp.w);
-    GatherLights(f);
-
-    // Clear only this camera's part of the target.
-    gpu::SetState(BlendMode::Opaque, CullMode::Back, true, true);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, vp.y, vp.z, vp.w);
-    const Material* sky = RenderSettings::skybox.get();
-    bool drawSky = cam.clearFlags == CameraClearFlags::Skybox && sky && sky->shader();
-    switch (cam.clearFlags) {
-        case CameraClearFlags::Skybox:
-        case CameraClearFlags::SolidColor: {
-            glm::vec4 c = cam.backgroundColor;
-            glClearColor(c.x, c.y, c.z, c.w);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
-    }
-    glDisable(GL_SCISSOR_TEST);
-    if (drawSky && Use(*sky, f)) {
-        gpu::SetState(BlendMode::Opaque, CullMode::Off, false, false);
-        gpu::DrawFullscreen();
-        lastMaterial_ = nullptr;
-    }
-
-    Frustum frustum(f.viewProj);
-    std::vector<MeshRenderer*> renderers = MeshRenderer::allRenderers();
-    struct Opaque {
-        MeshRenderer* r;
-        const Material* m;
-        const Mesh* mesh;
-    };
-    std::vector<Opaque> opaque;
-    std::vector<Transparent> transparent;
-    for (MeshRenderer* r : renderers) {
-        if (!(cam.cullingMask & (1u << (r->gameObject().layer() & 31)))) continue;
-        Mesh* mesh = r->mesh();
-        if (!mesh || mesh->triangles().empty() || !frustum.Visible(r->bounds())) continue;
-        const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultLit();
-        if (m->transparent())
-            transparent.push_back(
-                {m->effectiveRenderQueue(), 0, glm::distance(r->bounds().center, f.cameraPos), r});
-        else
-            opaque.push_back({r, m, mesh});
-    }
-    std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) {
-        int qa = a.m->effectiveRenderQueue(), qb = b.m->effectiveRenderQueue();
-        if (qa != qb) return qa < qb;
-        if (a.m->shader() != b.m->shader()) return a.m->shader() < b.m->shader();
-        return a.m < b.m;
-    });
-    for (const Opaque& o : opaque) {
-        if (!Use(*o.m, f)) continue;
-        SetModel(*o.m->shader(), o.r->transform().localToWorldMatrix());
-        gpu::DrawMesh(*o.mesh);
-    }
-
-    if (QualitySettings::shadows() == ShadowQuality::Blob) {
-        std::vector<gpu::Vertex> quads;
-        BuildBlobShadows(renderers, f, quads);
-        if (!quads.empty() && Use(BlobMaterial(), f)) {
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-1.0f, -4.0f);
-            gpu::DrawQuads(quads);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-        }
-    }
-
-    for (SpriteRenderer* s : SpriteRenderer::allSprites()) {
-        if (!s->sprite || !(cam.cullingMask & (1u << (s->gameObject().layer() & 31)))) continue;
-        Bounds b = s->bounds();
-        if (!frustum.Visible(b)) continue;
-        const Material* m = s->material ? s->material.get() : SpriteRenderer::DefaultMaterial().get();
-        Transparent t{m->effectiveRenderQueue(), s->sortingOrder, glm::distance(b.center, f.cameraPos)};
-        t.sprite = s;
-        transparent.push_back(t);
-    }
-    for (ParticleSystem* p : ParticleSystem::allSystems()) {
-        if (p->particleCount() == 0 || !(cam.cullingMask & (1u << (p->gameObject().layer() & 31)))) continue;
-        if (!frustum.Visible(p->bounds())) continue;
-        const Material* m = p->renderer.material
-                                ? p->renderer.material.get()
-                                : ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend).get();
-        Transparent t{m->effectiveRenderQueue(), p->renderer.sortingOrder,
-                      glm::distance(p->bounds().center, f.cameraPos)};
-        t.particles = p;
-        transparent.push_back(t);
-    }
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.order != b.order) return a.order < b.order;
-        return a.distance > b.distance;
-    });
-    std::vector<gpu::Vertex> quads;
-    for (const Transparent& t : transparent) {
-        quads.clear();
-        if (t.mesh) {
-            const Material& m = *t.mesh->sharedMaterial();
-            if (!Use(m, f)) continue;
-            SetModel(*m.shader(), t.mesh->transform().localToWorldMatrix());
-            gpu::DrawMesh(*t.mesh->mesh());
-        } else if (t.sprite) {
-            const Material& m = t.sprite->material ? *t.sprite->material : *SpriteRenderer::DefaultMaterial();
-            if (!Use(m, f, t.sprite->sprite->texture.get())) continue;
-            SetModel(*m.shader(), glm::mat4(1.0f));
-            BuildSpriteQuad(*t.sprite, f, quads);
-            gpu::DrawQuads(quads);
-        } else if (t.particles) {
-            const Material& m = t.particles->renderer.material
-                                    ? *t.particles->renderer.material
-                                    : *ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend);
-            if (!Use(m, f)) continue;
-            SetModel(*m.shader(), glm::mat4(1.0f));
-            BuildParticleQuads(*t.particles, f, quads);
-            gpu::DrawQuads(quads);
-        }
-    }
+    CameraPass p(*this, cam, size);
+    gpu::SetViewport(p.viewport);
+    p.Clear();
+    p.DrawOpaque();
+    p.DrawBlobShadows();
+    p.CollectSpritesAndParticles();
+    p.DrawTransparent();
     lastMaterial_ = nullptr;
 }
 

@@ -51,6 +51,7 @@ public:
     double lastRenderSeconds() const { return renderSeconds_; }
 
 private:
+    struct CameraPass;
     void DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 targetSize);
     void DrawOverlayList(glm::ivec2 screen);
     bool Use(const Material& m, const FrameData& f, const class Texture* mainTex = nullptr);
