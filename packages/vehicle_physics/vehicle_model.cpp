@@ -337,7 +337,6 @@ void BodyModel(const VehicleConfig& s, GameObject* body, const Palette& pal) {
 // ---------------------------------------------------------------- undercarriage
 
 const char* const kAxleNames[] = {"Front", "Rear", "RearRear"};
-const char* const kWheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight", "RearRearLeft", "RearRearRight"};
 
 // Wheel centres at rest, below the mounts by the spring's sag under the corner's load.
 float RestHubY(const VehicleConfig& s) {

@@ -19,6 +19,11 @@ class WheelCollider;
 
 namespace vehicle_physics {
 
+// Wheel positions in the order of a config's axles, left before right; the
+// wheel objects and their undercarriage parts are named after them.
+inline constexpr const char* kWheelNames[] = {"FrontLeft",  "FrontRight",   "RearLeft",
+                                              "RearRight",  "RearRearLeft", "RearRearRight"};
+
 // The parts that belong to one wheel. Empty handles are parts this wheel has not got.
 struct OffroadWheelParts {
     engine::Ref<engine::WheelCollider> wheelCollider;

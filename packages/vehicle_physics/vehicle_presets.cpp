@@ -172,8 +172,6 @@ const std::array<VehicleConfig, kPresetCount>& Presets() {
     return presets;
 }
 
-const char* const kWheelNames[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight", "RearRearLeft", "RearRearRight"};
-
 }  // namespace
 
 const VehicleConfig& PresetConfig(VehiclePreset preset) { return PresetConfig(static_cast<int>(preset)); }
