@@ -1,5 +1,6 @@
 #include "app/options.hpp"
 
+#include <filesystem>
 #include <functional>
 
 #include "app/args.hpp"
@@ -182,6 +183,17 @@ bool CheckInputFiles(const Options& o, std::string& error) {
         std::string why = CheckReadableFile(*path);
         if (!why.empty()) {
             error = std::string(flag) + " '" + Printable(*path) + "' " + why;
+            return false;
+        }
+    }
+    // The log is appended to: an existing path must be a file, or the start
+    // would wait on a FIFO or fail on a folder.
+    if (!o.logPath.empty()) {
+        std::error_code ec;
+        auto st = std::filesystem::status(o.logPath, ec);
+        if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+            error = "--log '" + Printable(o.logPath) + "' " +
+                    (std::filesystem::is_directory(st) ? "is a folder, not a file" : "is not a regular file");
             return false;
         }
     }

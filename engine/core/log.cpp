@@ -52,6 +52,12 @@ bool OpenFile(const std::filesystem::path& path) {
     CloseFile();
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    // Only a file is appended to: a FIFO would hold up the start until
+    // something reads it.
+    if (auto st = std::filesystem::status(path, ec); std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        Warning("log file " + path.string() + " is not a regular file; logging to the console only");
+        return false;
+    }
     s.file.open(path, std::ios::app);
     if (!s.file.is_open()) {
         Warning("cannot open log file " + path.string());

@@ -172,6 +172,8 @@ TEST(App, BadFlagsExitTwoWithAClearLine) {
              {{"--headless", "--script", (dir / "none.txt").string()}, "--script"},
              {{"--headless", "--ca-file", fifo}, "--ca-file"},
              {{"--headless", "--ca-file", folder}, "--ca-file"},
+             {{"--headless", "--log", fifo}, "--log"},
+             {{"--headless", "--log", folder}, "--log"},
          }) {
         SCOPED_TRACE(c.args.back());
         Result r = RunArgs(dir.With(c.args));
