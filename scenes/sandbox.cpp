@@ -22,6 +22,7 @@
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
+#include "scenes/level_drive.hpp"
 
 namespace scenes {
 
@@ -124,7 +125,10 @@ void BuildBoundary(const std::shared_ptr<Material>& material) {
 void SetSandboxVehicle(int number) { g_vehicle = number; }
 int SandboxVehicle() { return g_vehicle; }
 
-void RegisterTools(World& world) { world.AddScene("sandbox", BuildSandbox); }
+void RegisterTools(World& world) {
+    world.AddScene("sandbox", BuildSandbox);
+    RegisterLevelTools(world);
+}
 
 void BuildSandbox() {
     GameObject* sun = GameObject::Create("Sun");

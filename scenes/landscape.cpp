@@ -1,0 +1,261 @@
+// The landscape the track and stunt levels share: meadows round a lake, a
+// fell with snow on its top, a flat stunt ground, and mountains all round
+// that keep a driver in. Its worn tracks follow the routes of the levels that
+// sit on it, so the way reads as a track on the ground.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/mathf.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/platform/assets.hpp"
+#include "engine/physics/layer_mask.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/texture.hpp"
+#include "scenes/landscape.hpp"
+#include "scenes/level_file.hpp"
+#include "scenes/levels.hpp"
+
+namespace scenes {
+
+using namespace engine;
+
+namespace {
+
+float Smooth(float t) {
+    t = Mathf::Clamp01(t);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Cheap value noise, smooth and repeatable, for texture grain and bumps.
+float Hash(int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+float ValueNoise(float x, float y) {
+    int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    float fx = Smooth(x - static_cast<float>(ix)), fy = Smooth(y - static_cast<float>(iy));
+    float a = Hash(ix, iy), b = Hash(ix + 1, iy), c = Hash(ix, iy + 1), d = Hash(ix + 1, iy + 1);
+    return Mathf::Lerp(Mathf::Lerp(a, b, fx), Mathf::Lerp(c, d, fx), fy);
+}
+
+float Gauss(float x, float z, glm::vec2 centre, float radius) {
+    float d2 = (x - centre.x) * (x - centre.x) + (z - centre.y) * (z - centre.y);
+    return std::exp(-d2 / (2.0f * radius * radius));
+}
+
+// The ground's shape before the grid samples it.
+float Shape(float x, float z) {
+    float h = 2.2f * std::sin(x * 0.011f + 0.4f) * std::cos(z * 0.013f) + 1.1f * std::sin(x * 0.031f + 1.0f) * std::sin(z * 0.027f);
+    h += 0.6f * (ValueNoise(x * 0.05f, z * 0.05f) - 0.5f);
+    // The fell, and a lower hill beside it.
+    h += kFellHeight * Gauss(x, z, kFell, 70.0f);
+    h += 9.0f * Gauss(x, z, {-40.0f, 200.0f}, 45.0f);
+    // Flat stunt ground.
+    float arena = Smooth((std::max(std::abs(x - kStuntGround.x) - 90.0f, std::abs(z - kStuntGround.y) - 70.0f)) / 25.0f);
+    h = Mathf::Lerp(0.3f, h, arena);
+    // The lake's bowl.
+    float lake = glm::distance(glm::vec2(x, z), kLake);
+    h = Mathf::Lerp(h, -kLakeDepth, 1.0f - Smooth((lake - kLakeRadius + 12.0f) / 18.0f));
+    // Mountains round the edge.
+    float edge = std::max(std::abs(x), std::abs(z));
+    float wall = Smooth((edge - 330.0f) / 110.0f);
+    h += wall * (70.0f + 25.0f * ValueNoise(x * 0.02f, z * 0.02f));
+    return h;
+}
+
+std::vector<float> Heights() {
+    std::vector<float> h(static_cast<std::size_t>(kLandscapeGrid * kLandscapeGrid));
+    for (int z = 0; z < kLandscapeGrid; ++z)
+        for (int x = 0; x < kLandscapeGrid; ++x) {
+            glm::vec2 w = GridPoint(x, z);
+            h[static_cast<std::size_t>(z * kLandscapeGrid + x)] = Shape(w.x, w.y);
+        }
+    return h;
+}
+
+const std::vector<float>& CachedHeights() {
+    static const std::vector<float> heights = Heights();
+    return heights;
+}
+
+// The routes of the levels that sit on the landscape, as worn tracks.
+std::vector<std::vector<glm::vec2>> Tracks() {
+    std::vector<std::vector<glm::vec2>> out;
+    for (int mode = 1; mode <= 2; ++mode)
+        for (int n = 1; n <= 10; ++n) {
+            auto path = LevelFilePath(mode, n);
+            if (!engine::FileExists(path)) continue;
+            LevelLoad load = LoadLevelFile(path);
+            if (!load.level) continue;
+            std::vector<glm::vec2> track;
+            for (glm::vec3 p : load.level->route) track.push_back({p.x, p.z});
+            out.push_back(std::move(track));
+        }
+    return out;
+}
+
+float DistanceToTracks(glm::vec2 p, const std::vector<std::vector<glm::vec2>>& tracks) {
+    float best = 1e9f;
+    for (const auto& t : tracks)
+        for (std::size_t i = 1; i < t.size(); ++i) {
+            glm::vec2 a = t[i - 1], ab = t[i] - a;
+            float l2 = glm::dot(ab, ab);
+            float s = l2 > 0.0f ? Mathf::Clamp01(glm::dot(p - a, ab) / l2) : 0.0f;
+            best = std::min(best, glm::distance(p, a + s * ab));
+        }
+    return best;
+}
+
+// Tiling grain for one ground layer: a base colour with speckles.
+std::shared_ptr<Texture> Layer(glm::vec3 base, glm::vec3 speck, float scale, int seed) {
+    constexpr int kSize = 64;
+    std::vector<std::uint8_t> px(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            // Wraps at the edge so the tiles meet without seams.
+            float fx = static_cast<float>(x) / kSize, fy = static_cast<float>(y) / kSize;
+            float n = 0.0f;
+            for (int o = 0; o < 3; ++o) {
+                float f = scale * static_cast<float>(1 << o);
+                int period = static_cast<int>(f);
+                float gx = fx * f, gy = fy * f;
+                int ix = static_cast<int>(gx), iy = static_cast<int>(gy);
+                float tx = Smooth(gx - ix), ty = Smooth(gy - iy);
+                auto H = [&](int a, int b) { return Hash((a % period) + seed * 97, (b % period) + seed * 31); };
+                n += (Mathf::Lerp(Mathf::Lerp(H(ix, iy), H(ix + 1, iy), tx), Mathf::Lerp(H(ix, iy + 1), H(ix + 1, iy + 1), tx), ty)) /
+                     static_cast<float>(1 << o);
+            }
+            n /= 1.75f;
+            glm::vec3 c = glm::mix(base, speck, Smooth((n - 0.35f) * 2.0f));
+            std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
+            for (int k = 0; k < 3; ++k) px[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(Mathf::Clamp01(c[k]) * 255.0f);
+            px[i + 3] = 255;
+        }
+    auto t = Texture::FromPixels(kSize, kSize, px);
+    t->wrap = WrapMode::Repeat;
+    return t;
+}
+
+// Which ground shows where: r grass, g mud, b rock, a snow; by height, slope,
+// the lake shore and the worn tracks.
+std::shared_ptr<Texture> Splat(const std::vector<float>& h) {
+    const int n = kLandscapeGrid;
+    auto tracks = Tracks();
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4));
+    const float cell = kLandscapeSize / static_cast<float>(n - 1);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            auto at = [&](int a, int b) {
+                a = std::clamp(a, 0, n - 1), b = std::clamp(b, 0, n - 1);
+                return h[static_cast<std::size_t>(b * n + a)];
+            };
+            float dx = (at(x + 1, z) - at(x - 1, z)) / (2.0f * cell), dz = (at(x, z + 1) - at(x, z - 1)) / (2.0f * cell);
+            float slope = std::atan(std::sqrt(dx * dx + dz * dz)) * Mathf::Rad2Deg;
+            float height = at(x, z);
+            glm::vec2 w = GridPoint(x, z);
+            float grain = ValueNoise(w.x * 0.08f, w.y * 0.08f);
+            float snow = Smooth((height - 30.0f + 6.0f * grain) / 5.0f);
+            float rock = Smooth((slope - 24.0f + 8.0f * grain) / 8.0f);
+            float shore = 1.0f - Smooth((glm::distance(w, kLake) - kLakeRadius - 4.0f) / 10.0f);
+            float track = 1.0f - Smooth((DistanceToTracks(w, tracks) - 2.5f) / 3.0f);
+            float mud = std::max({shore, track * 0.9f, Smooth((grain - 0.72f) * 6.0f) * 0.6f});
+            glm::vec4 wgt;
+            wgt.w = snow * (1.0f - rock * 0.7f);
+            wgt.z = rock * (1.0f - wgt.w);
+            wgt.y = mud * (1.0f - wgt.w - wgt.z);
+            wgt.x = std::max(0.0f, 1.0f - wgt.w - wgt.z - wgt.y);
+            std::size_t i = static_cast<std::size_t>((z * n + x) * 4);
+            for (int k = 0; k < 4; ++k) px[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(Mathf::Clamp01(wgt[k]) * 255.0f);
+        }
+    return Texture::FromPixels(n, n, px);
+}
+
+std::shared_ptr<Material> GroundMaterial(const std::vector<float>& h) {
+    auto m = Material::Create("terrain");
+    m->SetTexture("_Splat", Splat(h));
+    m->SetTexture("_Layer0", Layer({0.30f, 0.45f, 0.18f}, {0.42f, 0.55f, 0.22f}, 4.0f, 1));  // grass
+    m->SetTexture("_Layer1", Layer({0.36f, 0.27f, 0.17f}, {0.28f, 0.21f, 0.13f}, 4.0f, 2));  // mud
+    m->SetTexture("_Layer2", Layer({0.45f, 0.43f, 0.40f}, {0.33f, 0.32f, 0.31f}, 2.0f, 3));  // rock
+    m->SetTexture("_Layer3", Layer({0.93f, 0.94f, 0.97f}, {0.82f, 0.85f, 0.92f}, 2.0f, 4));  // snow
+    m->SetVector("_LayerTiling", glm::vec4(kLandscapeSize / 6.0f));
+    m->SetFloat("_Glossiness", 0.05f);
+    return m;
+}
+
+}  // namespace
+
+glm::vec2 GridPoint(int x, int z) {
+    const float step = kLandscapeSize / static_cast<float>(kLandscapeGrid - 1);
+    return {kLandscapeOrigin.x + step * static_cast<float>(x), kLandscapeOrigin.y + step * static_cast<float>(z)};
+}
+
+float LandscapeHeight(float x, float z) {
+    // The collider's own triangles, so what stands on [x, z] stands on the ground.
+    const auto& h = CachedHeights();
+    const int n = kLandscapeGrid;
+    const float step = kLandscapeSize / static_cast<float>(n - 1);
+    float gx = std::clamp((x - kLandscapeOrigin.x) / step, 0.0f, static_cast<float>(n - 1));
+    float gz = std::clamp((z - kLandscapeOrigin.y) / step, 0.0f, static_cast<float>(n - 1));
+    int ix = std::min(static_cast<int>(gx), n - 2), iz = std::min(static_cast<int>(gz), n - 2);
+    float fx = gx - static_cast<float>(ix), fz = gz - static_cast<float>(iz);
+    auto at = [&](int a, int b) { return h[static_cast<std::size_t>(b * n + a)]; };
+    // Cells split along the diagonal from (x, z + 1) to (x + 1, z).
+    if (fx + fz <= 1.0f)
+        return at(ix, iz) + fx * (at(ix + 1, iz) - at(ix, iz)) + fz * (at(ix, iz + 1) - at(ix, iz));
+    return at(ix + 1, iz + 1) + (1.0f - fx) * (at(ix, iz + 1) - at(ix + 1, iz + 1)) +
+           (1.0f - fz) * (at(ix + 1, iz) - at(ix + 1, iz + 1));
+}
+
+GameObject* BuildWaterBody(const std::string& name, glm::vec3 surfaceCentre, glm::vec2 extent, GameObject* parent) {
+    GameObject* water = GameObject::Create(name, parent);
+    water->set_tag("Water");
+    water->set_layer(LayerMask::NameToLayer("Water"));
+    water->transform().set_position(surfaceCentre);
+    auto surface = Material::Create("lit");
+    surface->set_color({0.14f, 0.36f, 0.50f, 0.78f});
+    surface->SetFloat("_Glossiness", 0.95f);
+    surface->blend = BlendMode::AlphaBlend;
+    surface->zWrite = false;
+    water->AddComponent<MeshFilter>(Mesh::Plane(extent, 8));
+    water->AddComponent<MeshRenderer>(surface);
+    // The volume starts a little under the surface: a wheel in the shallows is
+    // not a vehicle in the water.
+    auto* volume = water->AddComponent<BoxCollider>();
+    volume->set_isTrigger(true);
+    volume->set_size({extent.x, 8.0f, extent.y});
+    volume->set_center({0.0f, -4.6f, 0.0f});
+    return water;
+}
+
+const ObjectTemplate& TerrainTemplate() {
+    static const ObjectTemplate t(
+        "Terrain",
+        [] {
+            const auto& heights = CachedHeights();
+            GameObject* terrain = GameObject::Create("Terrain");
+            terrain->set_tag("Terrain");
+            terrain->set_layer(LayerMask::NameToLayer("Ground"));
+            terrain->AddComponent<TerrainCollider>()->SetHeights(kLandscapeGrid, kLandscapeGrid, heights,
+                                                                 {kLandscapeSize, kLandscapeSize});
+            auto mesh = Mesh::Terrain(heights, kLandscapeGrid, kLandscapeGrid, {kLandscapeSize, 1.0f, kLandscapeSize});
+            terrain->AddComponent<MeshFilter>(std::move(mesh));
+            terrain->AddComponent<MeshRenderer>(GroundMaterial(heights));
+            // The lake, in the terrain's own space (its origin is the grid's corner).
+            glm::vec3 lake{kLake.x - kLandscapeOrigin.x, kLakeLevel, kLake.y - kLandscapeOrigin.y};
+            BuildWaterBody("Lake", lake, glm::vec2(2.0f * kLakeRadius + 20.0f), terrain);
+            return terrain;
+        },
+        glm::vec3(kLandscapeOrigin.x, 0.0f, kLandscapeOrigin.y));
+    return t;
+}
+
+}  // namespace scenes

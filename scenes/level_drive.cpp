@@ -1,0 +1,117 @@
+#include "scenes/level_drive.hpp"
+
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/audio_listener.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/platform/assets.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "packages/vehicle_physics/autopilot.hpp"
+#include "packages/vehicle_physics/chase_camera.hpp"
+#include "packages/vehicle_physics/vehicle_controller.hpp"
+#include "packages/vehicle_physics/vehicle_presets.hpp"
+#include "scenes/level_file.hpp"
+#include "scenes/sandbox.hpp"
+
+namespace scenes {
+
+using namespace engine;
+
+void LevelWalker::Start() {
+    startTime = Time::timeAsDouble();
+    Aim();
+}
+
+void LevelWalker::Aim() {
+    vehicle_physics::Autopilot* ap = autopilot.get();
+    if (!ap) return;
+    if (next < parts.checkpoints.size())
+        ap->SetTarget(parts.checkpoints[next]->transform().position());
+    else if (!armed && parts.onFinish)
+        ap->SetTarget(parts.onFinish->transform().position());
+    else if (parts.finish)
+        ap->SetTarget(parts.finish->transform().position());
+}
+
+void LevelWalker::OnTriggerEnter(Collider& other) {
+    if (over()) return;
+    GameObject& go = other.gameObject();
+    if (go.tag() == "CheckPoint" && next < parts.checkpoints.size() && &go == parts.checkpoints[next]) {
+        journal.push_back(go.name());
+        go.SetActive(false);
+        if (++next < parts.checkpoints.size()) parts.checkpoints[next]->SetActive(true);
+    } else if (go.tag() == "Finish") {
+        journal.push_back(go.name());
+        if (auto* box = go.GetComponent<BoxCollider>()) box->set_enabled(false);
+        finished = true;
+        endTime = Time::timeAsDouble();
+    } else if (go.tag() == "Water") {
+        journal.push_back(go.name());
+        inWater = true;
+        endTime = Time::timeAsDouble();
+    } else if (go.name() == "OnFinish") {
+        if (!armed) journal.push_back(go.name());
+        armed = true;
+        if (auto* box = parts.finish->GetComponent<BoxCollider>()) box->set_enabled(true);
+        if (auto* line = parts.finish->GetComponentInChildren<SpriteRenderer>(true)) line->set_enabled(true);
+    }
+    Aim();
+}
+
+LevelWalker* BuildLevelDrive(int mode, int number, int vehicle, const DriveOptions& options) {
+    if (mode == 1 || mode == 2) Instantiate(TerrainTemplate());
+    std::optional<LevelParts> parts = BuildLevel(mode, number);
+    if (!parts) return nullptr;
+    parts->root->SetActive(true);
+
+    vehicle_physics::BuildOptions build;
+    build.model = build.audio = build.effects = options.visuals;
+    int preset = vehicle >= 1 && vehicle <= vehicle_physics::kPresetCount ? vehicle - 1 : 0;
+    GameObject* car = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car" + std::to_string(preset + 1),
+                                                    parts->start->position(), parts->start->rotation(), build);
+    auto* ap = car->AddComponent<vehicle_physics::Autopilot>();
+    ap->vehicle = car->GetComponent<vehicle_physics::VehicleController>();
+    ap->route = parts->route;
+    auto* walker = car->AddComponent<LevelWalker>();
+    walker->parts = std::move(*parts);
+    walker->autopilot = ap;
+    return walker;
+}
+
+void RegisterLevelTools(World& world) {
+    for (int mode = 1; mode <= 3; ++mode)
+        for (int n = 1; n <= 10; ++n) {
+            if (!engine::FileExists(LevelFilePath(mode, n))) continue;
+            world.AddScene("level:" + std::to_string(mode) + ":" + std::to_string(n), [mode, n] {
+                GameObject* sun = GameObject::Create("Sun");
+                sun->transform().set_eulerAngles({42.0f, -35.0f, 0.0f});
+                auto* light = sun->AddComponent<Light>();
+                light->type = LightType::Directional;
+                light->intensity = 1.05f;
+                RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
+                RenderSettings::ambientLight = {0.42f, 0.45f, 0.52f, 1.0f};
+                RenderSettings::fog = true;
+                RenderSettings::fogColor = {0.70f, 0.76f, 0.84f, 1.0f};
+                RenderSettings::fogDensity = 0.0025f;
+                LevelWalker* walker = BuildLevelDrive(mode, n, SandboxVehicle(), DriveOptions{true});
+                GameObject* cam = GameObject::Create("Main Camera");
+                cam->set_tag("MainCamera");
+                auto* camera = cam->AddComponent<Camera>();
+                camera->farClipPlane = 1500.0f;
+                cam->AddComponent<AudioListener>();
+                if (walker) cam->AddComponent<vehicle_physics::ChaseCamera>()->target = &walker->transform();
+            });
+        }
+}
+
+}  // namespace scenes

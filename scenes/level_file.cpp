@@ -1,0 +1,267 @@
+#include "scenes/level_file.hpp"
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include <toml++/toml.h>
+
+#include "engine/platform/assets.hpp"
+
+namespace scenes {
+
+namespace {
+
+// The first fault found: where and what. Thrown inside the reader only.
+struct Fault {
+    int line;
+    std::string what;
+};
+
+int LineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
+
+[[noreturn]] void Fail(const toml::node& at, std::string what) { throw Fault{LineOf(at), std::move(what)}; }
+
+// Refuses keys the format does not have: a misspelt key would otherwise be a
+// silently missing value.
+void OnlyKeys(const toml::table& t, std::initializer_list<std::string_view> keys, const std::string& where) {
+    for (auto&& [k, v] : t) {
+        bool known = false;
+        for (auto key : keys) known = known || k.str() == key;
+        if (!known) Fail(v, where + "unknown key \"" + std::string(k.str()) + "\"");
+    }
+}
+
+double Number(const toml::node& n, const std::string& what) {
+    if (auto i = n.as_integer()) return static_cast<double>(i->get());
+    if (auto f = n.as_floating_point()) {
+        if (!std::isfinite(f->get())) Fail(n, what + " must be a finite number");
+        return f->get();
+    }
+    Fail(n, what + " must be a number");
+}
+
+const toml::node& Need(const toml::table& t, std::string_view key, const std::string& where) {
+    const toml::node* n = t.get(key);
+    if (!n) Fail(t, where + "missing \"" + std::string(key) + "\"");
+    return *n;
+}
+
+float NumberIn(const toml::node& n, const std::string& what, double lo, double hi) {
+    double v = Number(n, what);
+    if (v < lo || v > hi) Fail(n, what + " must lie in " + std::to_string(lo) + " .. " + std::to_string(hi));
+    return static_cast<float>(v);
+}
+
+float OptionalIn(const toml::table& t, std::string_view key, const std::string& where, float fallback, double lo,
+                 double hi) {
+    const toml::node* n = t.get(key);
+    return n ? NumberIn(*n, where + std::string(key), lo, hi) : fallback;
+}
+
+int Integer(const toml::node& n, const std::string& what, int lo, int hi) {
+    auto i = n.as_integer();
+    if (!i) Fail(n, what + " must be a whole number");
+    if (i->get() < lo || i->get() > hi)
+        Fail(n, what + " must lie in " + std::to_string(lo) + " .. " + std::to_string(hi));
+    return static_cast<int>(i->get());
+}
+
+const toml::array& Array(const toml::node& n, const std::string& what) {
+    auto a = n.as_array();
+    if (!a) Fail(n, what + " must be an array");
+    return *a;
+}
+
+const toml::table& Table(const toml::node& n, const std::string& what) {
+    auto t = n.as_table();
+    if (!t) Fail(n, what + " must be a table");
+    return *t;
+}
+
+constexpr float kWorld = 5000.0f;  // nothing of a level lies further out than this
+
+// [x, z] on the ground or [x, y, z].
+glm::vec3 Position(const toml::node& n, const std::string& what, bool& onGround) {
+    const toml::array& a = Array(n, what);
+    if (a.size() != 2 && a.size() != 3) Fail(n, what + " must be [x, z] or [x, y, z]");
+    std::array<float, 3> v{};
+    for (std::size_t i = 0; i < a.size(); ++i) v[i] = NumberIn(*a.get(i), what, -kWorld, kWorld);
+    onGround = a.size() == 2;
+    return onGround ? glm::vec3(v[0], 0.0f, v[1]) : glm::vec3(v[0], v[1], v[2]);
+}
+
+glm::vec3 Size(const toml::node& n, const std::string& what) {
+    const toml::array& a = Array(n, what);
+    if (a.size() != 3) Fail(n, what + " must be [width, height, length]");
+    glm::vec3 s;
+    for (int i = 0; i < 3; ++i) s[i] = NumberIn(*a.get(static_cast<std::size_t>(i)), what, 0.05, 2000.0);
+    return s;
+}
+
+LevelBox Box(const toml::table& t, const std::string& where, std::initializer_list<std::string_view> extraKeys,
+             bool needSize, glm::vec3 defaultSize) {
+    std::vector<std::string_view> keys{"position", "size", "heading"};
+    keys.insert(keys.end(), extraKeys);
+    for (auto&& [k, v] : t) {
+        bool known = false;
+        for (auto key : keys) known = known || k.str() == key;
+        if (!known) Fail(v, where + "unknown key \"" + std::string(k.str()) + "\"");
+    }
+    LevelBox b;
+    b.position = Position(Need(t, "position", where), where + "position", b.onGround);
+    if (const toml::node* s = t.get("size"))
+        b.size = Size(*s, where + "size");
+    else if (needSize)
+        Fail(t, where + "missing \"size\"");
+    else
+        b.size = defaultSize;
+    b.heading = OptionalIn(t, "heading", where, 0.0f, -360.0, 360.0);
+    return b;
+}
+
+std::vector<const toml::table*> Tables(const toml::table& root, std::string_view key) {
+    std::vector<const toml::table*> out;
+    const toml::node* n = root.get(key);
+    if (!n) return out;
+    const toml::array* a = n->as_array();
+    if (!a || !a->is_array_of_tables()) Fail(*n, "\"" + std::string(key) + "\" must be written as [[" +
+                                                  std::string(key) + "]] tables");
+    for (const toml::node& e : *a) out.push_back(e.as_table());
+    return out;
+}
+
+std::optional<PropKind> KindNamed(std::string_view s) {
+    for (PropKind k : {PropKind::Ramp, PropKind::Plank, PropKind::Bridge, PropKind::Rock, PropKind::Log, PropKind::Barrel})
+        if (PropKindName(k) == s) return k;
+    return std::nullopt;
+}
+
+// A gate a vehicle drives through, unless the file says otherwise.
+constexpr glm::vec3 kGateSize{14.0f, 6.0f, 3.0f};
+
+LevelData Read(const toml::table& root, const std::string& source) {
+    OnlyKeys(root,
+             {"mode", "number", "title", "vehicles", "start", "checkpoint", "on_finish", "finish", "water", "prop",
+              "road", "route"},
+             "");
+    LevelData d;
+    d.source = source;
+    d.mode = Integer(Need(root, "mode", ""), "mode", 1, 3);
+    d.number = Integer(Need(root, "number", ""), "number", 1, 10);
+    const toml::node& title = Need(root, "title", "");
+    if (!title.as_string() || title.as_string()->get().empty()) Fail(title, "title must be a text naming the level's idea");
+    d.title = title.as_string()->get();
+
+    const toml::array& vehicles = Array(Need(root, "vehicles", ""), "vehicles");
+    if (vehicles.empty()) Fail(vehicles, "vehicles must name at least one vehicle");
+    for (const toml::node& v : vehicles) {
+        int n = Integer(v, "a vehicle", 1, 5);
+        for (int seen : d.vehicles)
+            if (seen == n) Fail(v, "vehicle " + std::to_string(n) + " is listed twice");
+        d.vehicles.push_back(n);
+    }
+
+    d.start = Box(Table(Need(root, "start", ""), "start"), "start: ", {}, false, glm::vec3(0.0f));
+
+    auto checkpoints = Tables(root, "checkpoint");
+    if (checkpoints.empty()) Fail(root, "a level needs at least one [[checkpoint]]");
+    for (std::size_t i = 0; i < checkpoints.size(); ++i)
+        d.checkpoints.push_back(Box(*checkpoints[i], "checkpoint " + std::to_string(i + 1) + ": ", {}, false, kGateSize));
+    d.onFinish = Box(Table(Need(root, "on_finish", ""), "on_finish"), "on_finish: ", {}, false, kGateSize);
+    d.finish = Box(Table(Need(root, "finish", ""), "finish"), "finish: ", {}, false, kGateSize);
+
+    auto water = Tables(root, "water");
+    for (std::size_t i = 0; i < water.size(); ++i)
+        d.water.push_back(Box(*water[i], "water " + std::to_string(i + 1) + ": ", {}, true, {}));
+
+    auto props = Tables(root, "prop");
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        std::string where = "prop " + std::to_string(i + 1) + ": ";
+        const toml::node& kind = Need(*props[i], "kind", where);
+        auto k = kind.as_string() ? KindNamed(kind.as_string()->get()) : std::nullopt;
+        if (!k) Fail(kind, where + "kind must be one of ramp, plank, bridge, rock, log, barrel");
+        LevelProp p;
+        p.kind = *k;
+        p.box = Box(*props[i], where, {"kind", "pitch"}, true, {});
+        p.pitch = OptionalIn(*props[i], "pitch", where, 0.0f, -45.0, 45.0);
+        d.props.push_back(p);
+    }
+
+    if (const toml::node* r = root.get("road")) {
+        if (d.mode != 3) Fail(*r, "only mode 3 levels have a road");
+        const toml::table& road = Table(*r, "road");
+        OnlyKeys(road, {"width", "points"}, "road: ");
+        LevelRoad lr;
+        lr.width = NumberIn(Need(road, "width", "road: "), "road: width", 3.0, 40.0);
+        const toml::array& pts = Array(Need(road, "points", "road: "), "road: points");
+        if (pts.size() < 2) Fail(pts, "road: points needs at least two points");
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            std::string what = "road point " + std::to_string(i + 1);
+            const toml::array& p = Array(*pts.get(i), what);
+            if (p.size() != 3 && p.size() != 4) Fail(p, what + " must be [x, y, z] or [x, y, z, bank]");
+            RoadPoint rp;
+            for (std::size_t c = 0; c < 3; ++c) rp.position[static_cast<int>(c)] = NumberIn(*p.get(c), what, -kWorld, kWorld);
+            if (p.size() == 4) rp.bank = NumberIn(*p.get(3), what + " bank", -45.0, 45.0);
+            if (!lr.points.empty() && glm::distance(lr.points.back().position, rp.position) < 1.0f)
+                Fail(p, what + " lies on the one before it");
+            lr.points.push_back(rp);
+        }
+        d.road = std::move(lr);
+    } else if (d.mode == 3) {
+        Fail(root, "a mode 3 level needs a [road]");
+    }
+
+    const toml::array& route = Array(Need(root, "route", ""), "route");
+    if (route.size() < 2) Fail(route, "route needs at least two points");
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        bool onGround = false;
+        d.route.push_back(Position(*route.get(i), "route point " + std::to_string(i + 1), onGround));
+        d.routeOnGround.push_back(onGround);
+    }
+    return d;
+}
+
+}  // namespace
+
+std::string_view PropKindName(PropKind kind) {
+    switch (kind) {
+        case PropKind::Ramp: return "ramp";
+        case PropKind::Plank: return "plank";
+        case PropKind::Bridge: return "bridge";
+        case PropKind::Rock: return "rock";
+        case PropKind::Log: return "log";
+        case PropKind::Barrel: return "barrel";
+    }
+    return "?";
+}
+
+LevelLoad ParseLevel(std::string_view text, const std::string& source) {
+    LevelLoad out;
+    try {
+        toml::table root = toml::parse(text, source);
+        out.level = Read(root, source);
+    } catch (const toml::parse_error& e) {
+        out.error = source + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
+    } catch (const Fault& f) {
+        out.error = source + ":" + std::to_string(f.line) + ": " + f.what;
+    }
+    return out;
+}
+
+LevelLoad LoadLevelFile(const std::filesystem::path& path) {
+    auto text = engine::ReadFileText(path);
+    if (!text) return {std::nullopt, path.string() + ": cannot be read"};
+    return ParseLevel(*text, path.string());
+}
+
+std::filesystem::path LevelFilePath(int mode, int number) {
+    static constexpr const char* kNames[] = {"track", "stunt", "road"};
+    if (mode < 1 || mode > 3 || number < 1 || number > 99) return {};
+    char name[32];
+    std::snprintf(name, sizeof name, "levels/%s-%02d.toml", kNames[mode - 1], number);
+    return engine::AssetPath(name);
+}
+
+}  // namespace scenes

@@ -1,0 +1,69 @@
+#pragma once
+// A level as its file under assets/levels/ says it, before anything is built.
+// Positions are in world metres; one given as [x, z] stands on the landscape.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace scenes {
+
+// A box in the level: centre, size and turn about the vertical (degrees, 0 faces +z).
+struct LevelBox {
+    glm::vec3 position{0.0f};
+    bool onGround = false;  // given as [x, z]: y is the landscape's height there
+    glm::vec3 size{0.0f};
+    float heading = 0.0f;
+};
+
+enum class PropKind { Ramp, Plank, Bridge, Rock, Log, Barrel };
+
+struct LevelProp {
+    PropKind kind = PropKind::Rock;
+    LevelBox box;
+    float pitch = 0.0f;  // nose up, degrees (ramps, planks)
+};
+
+struct RoadPoint {
+    glm::vec3 position{0.0f};
+    float bank = 0.0f;  // degrees, positive lifts the left edge
+};
+
+struct LevelRoad {
+    float width = 0.0f;
+    std::vector<RoadPoint> points;  // control points; the road runs through them
+};
+
+struct LevelData {
+    std::string source;  // the file it came from
+    int mode = 0;
+    int number = 0;
+    std::string title;
+    std::vector<int> vehicles;  // 1 .. 5
+    LevelBox start;             // size unused
+    std::vector<LevelBox> checkpoints;
+    LevelBox onFinish;
+    LevelBox finish;
+    std::vector<LevelBox> water;
+    std::vector<LevelProp> props;
+    std::optional<LevelRoad> road;  // mode 3
+    std::vector<glm::vec3> route;
+    std::vector<bool> routeOnGround;
+};
+
+struct LevelLoad {
+    std::optional<LevelData> level;
+    std::string error;  // "FILE:LINE: what is wrong" when level is empty
+};
+
+// Reads a level from TOML text; `source` names it in errors.
+LevelLoad ParseLevel(std::string_view text, const std::string& source);
+LevelLoad LoadLevelFile(const std::filesystem::path& path);
+// The file of mode 1..3, level n: assets/levels/<track|stunt|road>-NN.toml.
+std::filesystem::path LevelFilePath(int mode, int number);
+std::string_view PropKindName(PropKind kind);
+
+}  // namespace scenes

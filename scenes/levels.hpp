@@ -1,0 +1,44 @@
+#pragma once
+// The game's levels, built from their files under assets/levels/, and the
+// landscape that the track and stunt levels share.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/object_template.hpp"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace scenes {
+
+// What a level file built, for the play scene to wire into its components. The root is inactive.
+struct LevelParts {
+    engine::GameObject* root = nullptr;            // the level object ("TrackLevel1", "StuntLevel1", "SplineLevel1"), inactive
+    engine::Transform* start = nullptr;            // start point (a child object), the vehicle faces its +z
+    std::vector<engine::GameObject*> checkpoints;  // in driving order, tag "CheckPoint", trigger box; only [0] active
+    engine::GameObject* onFinish = nullptr;        // the trigger named "OnFinish"
+    engine::GameObject* finish = nullptr;          // tag "Finish", its box trigger disabled, its line sprite hidden
+    std::vector<engine::GameObject*> water;        // tag "Water", trigger boxes
+    std::vector<glm::vec3> route;                  // autopilot route hints in order (world space), ending at the finish
+    std::vector<std::string> vehicles;             // which vehicles the level is meant for ("car1" .. "car5")
+    std::string title;                             // the level's one idea
+};
+
+// Builds mode 1..3, level 1..10 from assets/levels/ in the current world;
+// nullopt (with an error logged) when there is no data or the file is bad.
+std::optional<LevelParts> BuildLevel(int mode, int number);
+
+// The shared landscape of modes 1 and 2 (tag "Terrain", layer "Ground",
+// collider with texture coordinates, water bodies tagged "Water").
+const engine::ObjectTemplate& TerrainTemplate();
+
+// Height of the landscape's ground at a world point, as its collider has it
+// (between grid points the surface is flat across each triangle).
+float LandscapeHeight(float x, float z);
+
+}  // namespace scenes

@@ -1,0 +1,29 @@
+#pragma once
+// The spline road of mode 3 levels: a banked deck through the control points.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "scenes/level_file.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+namespace scenes {
+
+struct RoadSample {
+    glm::vec3 centre;
+    glm::vec3 side;  // unit, to the right, tilted by the bank
+    glm::vec3 up;    // unit, the deck's normal
+};
+
+// Points along the road's centre line (a Catmull-Rom curve through the control
+// points) every `spacing` metres or so, with the deck's frame at each.
+std::vector<RoadSample> SampleRoad(const LevelRoad& road, float spacing = 2.0f);
+
+// The deck "Road" (layer "Ground", a mesh collider with texture coordinates)
+// with low kerbs along both edges, under `parent`.
+engine::GameObject* BuildRoad(const LevelRoad& road, engine::GameObject* parent);
+
+}  // namespace scenes
