@@ -1,0 +1,180 @@
+// Level files: every shipped one loads and builds; bad ones are refused with
+// their file, line and what is wrong.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/layer_mask.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/physics/terrain_collider.hpp"
+#include "engine/platform/assets.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "scenes/landscape.hpp"
+#include "scenes/level_file.hpp"
+#include "scenes/levels.hpp"
+
+namespace {
+
+using namespace engine;
+using namespace scenes;
+
+// The smallest good level; each bad case changes one thing in it.
+const char* kGood = R"(mode = 1
+number = 4
+title = "A test"
+vehicles = [1, 2]
+route = [[0, 0], [0, 100]]
+[start]
+position = [0, 0]
+[[checkpoint]]
+position = [0, 40]
+[on_finish]
+position = [0, 80]
+[finish]
+position = [0, 100]
+)";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(LevelFile, TheSmallestLevelLoads) {
+    LevelLoad load = ParseLevel(kGood, "good.toml");
+    ASSERT_TRUE(load.level) << load.error;
+    EXPECT_EQ(load.level->number, 4);
+    EXPECT_TRUE(load.level->start.onGround);
+    EXPECT_EQ(load.level->checkpoints.size(), 1u);
+    EXPECT_GT(load.level->checkpoints[0].size.x, 5.0f);  // a gate wide enough to aim for
+}
+
+TEST(LevelFile, BadFilesAreRefusedWithFileLineAndReason) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* expect;  // "bad.toml:LINE: reason"
+    };
+    const char* end = "position = [0, 100]";  // the last line: what follows it starts on line 14
+    const Case cases[] = {
+        {"mode = 1", "mode = 4", "bad.toml:1: mode must lie in 1 .. 3"},
+        {"mode = 1", "mode = \"one\"", "bad.toml:1: mode must be a whole number"},
+        {"number = 4", "number = 11", "bad.toml:2: number must lie in 1 .. 10"},
+        {"title = \"A test\"", "title = \"\"", "bad.toml:3: title must be a text"},
+        {"vehicles = [1, 2]", "vehicles = [1, 6]", "bad.toml:4: a vehicle must lie in 1 .. 5"},
+        {"vehicles = [1, 2]", "vehicles = [2, 2]", "bad.toml:4: vehicle 2 is listed twice"},
+        {"vehicles = [1, 2]", "vehicles = []", "bad.toml:4: vehicles must name at least one vehicle"},
+        {"route = [[0, 0], [0, 100]]", "route = [[0, 0]]", "bad.toml:5: route needs at least two points"},
+        {"[start]\nposition = [0, 0]", "[start]\nposition = [0]", "bad.toml:7: start: position must be [x, z] or [x, y, z]"},
+        {"[start]\nposition = [0, 0]", "[start]\nplace = [0, 0]", "bad.toml:7: start: unknown key \"place\""},
+        {"position = [0, 40]", "position = [0, 40]\nheading = 400", "bad.toml:10: checkpoint 1: heading must lie in"},
+        {"[[checkpoint]]\nposition = [0, 40]\n", "", "bad.toml:1: a level needs at least one [[checkpoint]]"},
+        {"[on_finish]\nposition = [0, 80]\n", "", "bad.toml:1: missing \"on_finish\""},
+        {end, "position = [0, 1e9]", "bad.toml:13: finish: position must lie in"},
+        {end, "position = [0, 100]\n[[prop]]\nkind = \"tree\"\nposition = [1, 1]\nsize = [1, 1, 1]",
+         "bad.toml:15: prop 1: kind must be one of"},
+        {end, "position = [0, 100]\n[[prop]]\nkind = \"rock\"\nposition = [1, 1]", "bad.toml:14: prop 1: missing \"size\""},
+        {end, "position = [0, 100]\n[road]\nwidth = 8\npoints = [[0, 0, 0], [0, 0, 9]]",
+         "bad.toml:14: only mode 3 levels have a road"},
+        {"mode = 1", "mode = 3", "bad.toml:1: a mode 3 level needs a [road]"},
+        {"title = \"A test\"", "title = \"A test", "bad.toml:3: "},  // the parser's own fault, with its line
+        {"number = 4", "number = 4\nspeed = 3", "bad.toml:3: unknown key \"speed\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        LevelLoad load = ParseLevel(Replace(kGood, c.from, c.to), "bad.toml");
+        EXPECT_FALSE(load.level);
+        EXPECT_EQ(load.error.rfind(c.expect, 0), 0u) << load.error;
+    }
+}
+
+TEST(LevelFile, AMissingFileSaysSo) {
+    LevelLoad load = LoadLevelFile("/nonexistent/track-01.toml");
+    EXPECT_FALSE(load.level);
+    EXPECT_NE(load.error.find("/nonexistent/track-01.toml"), std::string::npos);
+}
+
+struct LevelBuildTest : ::testing::Test {
+    World world;
+    PhysicsSystem physics;
+    LevelBuildTest() { world.AddSystem(&physics); }
+    ~LevelBuildTest() override { world.Clear(); }
+};
+
+// Every file under assets/levels/ loads, says where it belongs, and builds the
+// parts the drive wires together.
+TEST_F(LevelBuildTest, EveryShippedLevelLoadsAndBuilds) {
+    int files = 0;
+    for (const auto& root : AssetRoots()) {
+        if (!std::filesystem::exists(root / "levels")) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(root / "levels")) {
+            if (entry.path().extension() != ".toml") continue;
+            ++files;
+            SCOPED_TRACE(entry.path().string());
+            LevelLoad load = LoadLevelFile(entry.path());
+            ASSERT_TRUE(load.level) << load.error;
+            const LevelData& d = *load.level;
+            EXPECT_EQ(LevelFilePath(d.mode, d.number).filename(), entry.path().filename());
+            std::optional<LevelParts> parts = BuildLevel(d.mode, d.number);
+            ASSERT_TRUE(parts);
+            EXPECT_FALSE(parts->root->activeSelf());
+            ASSERT_EQ(parts->checkpoints.size(), d.checkpoints.size());
+            for (std::size_t i = 0; i < parts->checkpoints.size(); ++i) {
+                EXPECT_EQ(parts->checkpoints[i]->tag(), "CheckPoint");
+                EXPECT_EQ(parts->checkpoints[i]->activeSelf(), i == 0);
+                EXPECT_TRUE(parts->checkpoints[i]->GetComponent<BoxCollider>()->isTrigger());
+            }
+            EXPECT_EQ(parts->onFinish->name(), "OnFinish");
+            EXPECT_EQ(parts->finish->tag(), "Finish");
+            EXPECT_FALSE(parts->finish->GetComponent<BoxCollider>()->enabled());
+            auto* line = parts->finish->GetComponentInChildren<SpriteRenderer>(true);
+            ASSERT_NE(line, nullptr);
+            EXPECT_FALSE(line->enabled());
+            for (GameObject* w : parts->water) EXPECT_EQ(w->tag(), "Water");
+            if (d.mode == 3) {
+                EXPECT_FALSE(parts->water.empty()) << "a road over the sea";
+            }
+            EXPECT_LT(glm::distance(parts->route.back(), parts->finish->transform().position()), 8.0f);
+            EXPECT_EQ(parts->vehicles.size(), d.vehicles.size());
+            world.Destroy(parts->root);
+        }
+    }
+    EXPECT_GE(files, 3);
+}
+
+TEST_F(LevelBuildTest, ALevelWithNoDataIsRefusedWithAnError) {
+    Log::ClearSink();
+    EXPECT_FALSE(BuildLevel(1, 10));
+    EXPECT_FALSE(BuildLevel(4, 1));
+    int errors = 0;
+    for (const auto& l : Log::Lines()) errors += l.level == LogLevel::Error;
+    EXPECT_EQ(errors, 2);
+}
+
+TEST_F(LevelBuildTest, TheLandscapeIsTaggedTexturedAndHasItsWater) {
+    GameObject* t = Instantiate(TerrainTemplate());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name(), "Terrain");
+    EXPECT_EQ(t->tag(), "Terrain");
+    EXPECT_EQ(t->layer(), LayerMask::NameToLayer("Ground"));
+    auto* ground = t->GetComponent<TerrainCollider>();
+    ASSERT_NE(ground, nullptr);
+    // The height the level builder stands things on is the collider's own.
+    for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(60.3f, -190.7f), kFell, glm::vec2(255.5f, 215.2f)})
+        EXPECT_NEAR(ground->SampleHeight({p.x, 100.0f, p.y}), LandscapeHeight(p.x, p.y), 0.02f) << p.x << "," << p.y;
+    auto water = world.FindGameObjectsWithTag("Water");
+    ASSERT_FALSE(water.empty());
+    for (GameObject* w : water) EXPECT_TRUE(w->GetComponent<BoxCollider>()->isTrigger());
+    // A second copy is a whole second landscape.
+    GameObject* again = Instantiate(TerrainTemplate());
+    EXPECT_NE(again, t);
+    EXPECT_EQ(world.FindGameObjectsWithTag("Water").size(), 2 * water.size());
+}
+
+}  // namespace
