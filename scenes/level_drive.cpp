@@ -65,6 +65,15 @@ void LevelWalker::OnTriggerEnter(Collider& other) {
         if (auto* box = parts.finish->GetComponent<BoxCollider>()) box->set_enabled(true);
         if (auto* line = parts.finish->GetComponentInChildren<SpriteRenderer>(true)) line->set_enabled(true);
     }
+    if (over()) {
+        // The drive is decided: stop where it ended rather than drive on.
+        if (auto* ap = autopilot.get()) ap->set_enabled(false);
+        if (auto* car = gameObject().GetComponent<vehicle_physics::VehicleController>()) {
+            car->inputSource = vehicle_physics::InputSource::External;
+            car->input = vehicle_physics::DriverInput{0.0f, 0.0f, 1.0f, true};
+        }
+        return;
+    }
     Aim();
 }
 

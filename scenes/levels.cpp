@@ -63,6 +63,13 @@ float RoadHeight(const std::vector<RoadSample>& road, float x, float z) {
     return y;
 }
 
+std::size_t NearestSample(const std::vector<RoadSample>& road, glm::vec3 p) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < road.size(); ++i)
+        if (glm::distance(road[i].centre, p) < glm::distance(road[best].centre, p)) best = i;
+    return best;
+}
+
 // Where a box of the file stands (the bottom of it), lifted by `lift`.
 glm::vec3 Place(const LevelBox& b, float lift) {
     glm::vec3 p = b.position;
@@ -260,6 +267,11 @@ LevelParts Build(const LevelData& d) {
     for (std::size_t i = 0; i < d.route.size(); ++i) {
         glm::vec3 p = d.route[i];
         if (d.routeOnGround[i]) p.y = g_ground(p.x, p.z) + 0.5f;
+        // On a road the way between two hints follows the road's curve, not the chord across it.
+        if (!road.empty() && !parts.route.empty()) {
+            std::size_t from = NearestSample(road, parts.route.back()), to = NearestSample(road, p);
+            for (std::size_t k = from + 4; k + 2 < to; k += 4) parts.route.push_back(road[k].centre + road[k].up * 0.5f);
+        }
         parts.route.push_back(p);
     }
     g_ground = LandscapeHeight;
