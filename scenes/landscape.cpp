@@ -167,7 +167,7 @@ std::shared_ptr<Texture> Splat(const std::vector<float>& h) {
             float rock = Smooth((slope - 24.0f + 8.0f * grain) / 8.0f);
             float shore = 1.0f - Smooth((glm::distance(w, kLake) - kLakeRadius - 4.0f) / 10.0f);
             float track = 1.0f - Smooth((DistanceToTracks(w, tracks) - 2.5f) / 3.0f);
-            float mud = std::max({shore, track * 0.9f, Smooth((grain - 0.72f) * 6.0f) * 0.6f});
+            float mud = std::max({shore, track * 0.9f, Smooth((grain - 0.8f) * 8.0f) * 0.35f});
             glm::vec4 wgt;
             wgt.w = snow * (1.0f - rock * 0.7f);
             wgt.z = rock * (1.0f - wgt.w);

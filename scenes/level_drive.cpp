@@ -91,6 +91,7 @@ LevelWalker* BuildLevelDrive(int mode, int number, int vehicle, const DriveOptio
     auto* ap = car->AddComponent<vehicle_physics::Autopilot>();
     ap->vehicle = car->GetComponent<vehicle_physics::VehicleController>();
     ap->route = parts->route;
+    if (parts->routeSpeed > 0.0f) ap->cruiseSpeed = parts->routeSpeed;
     auto* walker = car->AddComponent<LevelWalker>();
     walker->parts = std::move(*parts);
     walker->autopilot = ap;

@@ -144,7 +144,7 @@ constexpr glm::vec3 kGateSize{14.0f, 6.0f, 3.0f};
 LevelData Read(const toml::table& root, const std::string& source) {
     OnlyKeys(root,
              {"mode", "number", "title", "vehicles", "start", "checkpoint", "on_finish", "finish", "water", "prop",
-              "road", "route"},
+              "road", "route", "route_speed"},
              "");
     LevelData d;
     d.source = source;
@@ -220,6 +220,7 @@ LevelData Read(const toml::table& root, const std::string& source) {
         d.route.push_back(Position(*route.get(i), "route point " + std::to_string(i + 1), onGround));
         d.routeOnGround.push_back(onGround);
     }
+    if (const toml::node* s = root.get("route_speed")) d.routeSpeed = NumberIn(*s, "route_speed", 3.0, 40.0);
     return d;
 }
 

@@ -52,6 +52,7 @@ struct LevelData {
     std::optional<LevelRoad> road;  // mode 3
     std::vector<glm::vec3> route;
     std::vector<bool> routeOnGround;
+    float routeSpeed = 0.0f;  // the autopilot's top speed here, m/s; 0: its own
 };
 
 struct LevelLoad {

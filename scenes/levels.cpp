@@ -212,6 +212,7 @@ LevelParts Build(const LevelData& d) {
 
     LevelParts parts;
     parts.title = d.title;
+    parts.routeSpeed = d.routeSpeed;
     for (int v : d.vehicles) parts.vehicles.push_back("car" + std::to_string(v));
     GameObject* root = GameObject::Create(RootName(d.mode) + std::to_string(d.number));
     // Inactive from the first moment, so nothing inside wakes before the drive switches it on.

@@ -27,6 +27,7 @@ struct LevelParts {
     std::vector<glm::vec3> route;                  // autopilot route hints in order (world space), ending at the finish
     std::vector<std::string> vehicles;             // which vehicles the level is meant for ("car1" .. "car5")
     std::string title;                             // the level's one idea
+    float routeSpeed = 0.0f;                       // the autopilot's top speed here (m/s); 0: its own
 };
 
 // Builds mode 1..3, level 1..10 from assets/levels/ in the current world;
