@@ -110,7 +110,7 @@ float Autopilot::SpeedFor(glm::vec2 position, glm::vec2 forward) const {
         heading = d;
         from = to;
     }
-    // Route points may carry their own limit in y? No: heights are heights. Keep the target's approach calm.
+    // Near the end of the route, come up to the target calmly.
     if (hasTarget_ && next_ >= route.size()) speed = std::min(speed, 0.5f * glm::distance(position, Flat(target_)) + 4.0f);
     return std::max(speed, 3.0f);
 }
