@@ -11,6 +11,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/mathf.hpp"
 #include "engine/physics/box_collider.hpp"
+#include "engine/physics/capsule_collider.hpp"
 #include "engine/platform/assets.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/terrain_collider.hpp"
@@ -191,6 +192,49 @@ std::shared_ptr<Material> GroundMaterial(const std::vector<float>& h) {
     return m;
 }
 
+// Trees in clumps on the meadows, clear of the lake, the stunt ground and the
+// tracks; a trunk a vehicle stops against, a crown it does not reach.
+void Trees(GameObject* terrain) {
+    static const auto trunkMesh = Mesh::Cylinder(0.35f, 3.0f, 8);
+    static const auto crownMesh = Mesh::Sphere(1.0f, 10, 7);
+    auto bark = Material::Create("lit");
+    bark->set_color({0.35f, 0.25f, 0.16f, 1.0f});
+    auto leaves = Material::Create("lit");
+    leaves->set_color({0.20f, 0.38f, 0.16f, 1.0f});
+    leaves->SetFloat("_Glossiness", 0.05f);
+    auto tracks = Tracks();
+    int planted = 0;
+    for (int i = 0; i < 2000 && planted < 90; ++i) {
+        float x = -300.0f + 600.0f * Hash(i, 7), z = -300.0f + 600.0f * Hash(i, 11);
+        // Clumps: keep a spot only where slow noise is high.
+        if (ValueNoise(x * 0.015f, z * 0.015f) < 0.55f) continue;
+        glm::vec2 p{x, z};
+        if (glm::distance(p, kLake) < kLakeRadius + 10.0f) continue;
+        if (std::abs(x - kStuntGround.x) < 120.0f && std::abs(z - kStuntGround.y) < 100.0f) continue;
+        if (DistanceToTracks(p, tracks) < 16.0f) continue;
+        float y = LandscapeHeight(x, z);
+        if (y > 24.0f) continue;
+        float size = 0.8f + 0.6f * Hash(i, 13);
+        GameObject* tree = GameObject::Create("Tree", terrain);
+        tree->transform().set_position(glm::vec3(x, y, z) - glm::vec3(kLandscapeOrigin.x, 0.0f, kLandscapeOrigin.y));
+        tree->transform().set_localScale(glm::vec3(size));
+        GameObject* trunk = GameObject::Create("Trunk", tree);
+        trunk->transform().set_localPosition({0.0f, 1.5f, 0.0f});
+        trunk->AddComponent<MeshFilter>(trunkMesh);
+        trunk->AddComponent<MeshRenderer>(bark);
+        auto* c = trunk->AddComponent<CapsuleCollider>();
+        c->set_radius(0.35f);
+        c->set_height(3.0f);
+        c->set_direction(1);
+        GameObject* crown = GameObject::Create("Crown", tree);
+        crown->transform().set_localPosition({0.0f, 4.2f, 0.0f});
+        crown->transform().set_localScale({2.2f, 2.8f, 2.2f});
+        crown->AddComponent<MeshFilter>(crownMesh);
+        crown->AddComponent<MeshRenderer>(leaves);
+        ++planted;
+    }
+}
+
 }  // namespace
 
 glm::vec2 GridPoint(int x, int z) {
@@ -252,6 +296,7 @@ const ObjectTemplate& TerrainTemplate() {
             // The lake, in the terrain's own space (its origin is the grid's corner).
             glm::vec3 lake{kLake.x - kLandscapeOrigin.x, kLakeLevel, kLake.y - kLandscapeOrigin.y};
             BuildWaterBody("Lake", lake, glm::vec2(2.0f * kLakeRadius + 20.0f), terrain);
+            Trees(terrain);
             return terrain;
         },
         glm::vec3(kLandscapeOrigin.x, 0.0f, kLandscapeOrigin.y));
