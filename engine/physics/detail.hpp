@@ -47,6 +47,9 @@ struct ObjectOwner {
 
 struct ColliderState {
     Collider* collider = nullptr;
+    // Order of registration: contacts are told in this order, never in the
+    // order of heap addresses, so the same scene plays out the same way.
+    std::uint64_t serial = 0;
     ShapeBuild shape;
     bool built = false;
     bool shapeDirty = true;

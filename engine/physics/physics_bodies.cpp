@@ -72,6 +72,7 @@ void PhysicsSystem::AddCollider(Collider* c) {
     if (!c || c->state_) return;
     auto s = std::make_unique<ColliderState>();
     s->collider = c;
+    s->serial = ++next_collider_serial_;
     s->owner.collider = s.get();
     c->system_ = this;
     c->state_ = s.get();

@@ -33,6 +33,13 @@ constexpr float kEnterSlop = 0.01f;
 
 bool Live(const Collider* c) { return c && c->isActiveAndEnabled(); }
 
+// Pairs in registration order of their colliders.
+template <class Key>
+bool EarlierPair(const Key& x, const Key& y) {
+    if (x.a->serial != y.a->serial) return x.a->serial < y.a->serial;
+    return x.b->serial < y.b->serial;
+}
+
 }  // namespace
 
 struct PhysicsSystem::Touch {
@@ -103,7 +110,7 @@ void PhysicsSystem::CollectContacts(std::vector<Event>& events) {
             ColliderState* c0 = ColliderAt(*o0, pt.m_index0);
             ColliderState* c1 = ColliderAt(*o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            bool swap = std::less<const ColliderState*>{}(c1, c0);
+            bool swap = c1->serial < c0->serial;
             Touch& t = now[{swap ? c1 : c0, swap ? c0 : c1}];
             t.a = swap ? c1 : c0;
             t.b = swap ? c0 : c1;
@@ -124,8 +131,14 @@ void PhysicsSystem::CollectContacts(std::vector<Event>& events) {
         return b->preVelocity + glm::cross(b->preAngular, p - b->preCom);
     };
 
+    std::vector<std::pair<PairKey, Touch*>> began;
+    began.reserve(now.size());
+    for (auto& [key, t] : now) began.emplace_back(key, &t);
+    std::sort(began.begin(), began.end(), [](const auto& x, const auto& y) { return EarlierPair(x.first, y.first); });
+
     std::unordered_map<PairKey, bool, PairHash> next;
-    for (auto& [key, t] : now) {
+    for (auto& [key, touching] : began) {
+        Touch& t = *touching;
         bool was = touching_.count(key) > 0;
         bool touch = was || t.minDistance <= (t.trigger ? 0.0f : kEnterSlop);
         if (!touch) continue;
@@ -144,8 +157,11 @@ void PhysicsSystem::CollectContacts(std::vector<Event>& events) {
         }
         events.push_back(std::move(e));
     }
-    for (auto& [key, trigger] : touching_) {
-        if (next.count(key)) continue;
+    std::vector<std::pair<PairKey, bool>> ended;
+    for (auto& [key, trigger] : touching_)
+        if (!next.count(key)) ended.emplace_back(key, trigger);
+    std::sort(ended.begin(), ended.end(), [](const auto& x, const auto& y) { return EarlierPair(x.first, y.first); });
+    for (auto& [key, trigger] : ended) {
         Event e;
         e.a = key.a->collider;
         e.b = key.b->collider;

@@ -139,6 +139,7 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::unordered_map<PairKey, bool, PairHash> touching_;  // value: is a trigger pair
     std::uint64_t matrix_revision_ = 0;
+    std::uint64_t next_collider_serial_ = 0;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool aabbs_stale_ = false;
     bool structure_dirty_ = true;

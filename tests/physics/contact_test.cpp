@@ -275,3 +275,30 @@ TEST_F(ContactTest, ChangingTheMatrixWhileTouchingLetsGo) {
 }
 
 }  // namespace
+
+// Contacts that begin (or end) in one step are told in the order their
+// colliders were made, whatever the heap did: the same scene plays out the
+// same way on every run. Gates made in a shuffled layout, with objects made and
+// freed in between so their addresses fall in no particular order.
+TEST_F(ContactTest, ContactsOfOneStepAreToldInTheOrderTheCollidersWereMade) {
+    std::vector<std::unique_ptr<int[]>> clutter;
+    std::vector<std::string> expected;
+    const float xs[] = {3, -2, 7, 0, -6, 5, 1, -4};
+    for (int i = 0; i < 8; ++i) {
+        clutter.emplace_back(new int[static_cast<std::size_t>(37 * (8 - i))]);
+        std::string name = "Gate" + std::to_string(i);
+        auto* gate = Box(name, {xs[i], 0, 0}, {0.5f, 4, 4});
+        gate->GetComponent<BoxCollider>()->set_isTrigger(true);
+        expected.push_back("Bar:TriggerEnter:" + name);
+    }
+    clutter.clear();
+    // One long bar that overlaps all eight gates from its first step.
+    Rigidbody* bar = DynamicBox("Bar", {0, 0, 0}, {20, 1, 1});
+    bar->set_useGravity(false);
+    Listen(&bar->gameObject(), journal);
+    Frames(3);
+    std::vector<std::string> told;
+    for (const std::string& j : journal)
+        if (j.rfind("Bar:TriggerEnter:", 0) == 0) told.push_back(j);
+    EXPECT_EQ(told, expected);
+}
