@@ -11,7 +11,7 @@
 // never block it. Whoever holds the last reference to a request owns it:
 // releasing it mid-transfer aborts the transfer and frees its connection;
 // releasing it while its body is used on the worker thread drops the result.
-// Pictures: see WebRequestTexture (engine/render/texture_download.hpp).
+// Pictures: see WebRequestTexture (engine/webtexture/texture_download.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "engine/net/web_request.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/texture_download.hpp"
+#include "engine/webtexture/texture_download.hpp"
 #include "game/ads/CPManager.hpp"
 
 namespace game {

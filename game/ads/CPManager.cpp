@@ -6,7 +6,7 @@
 #include "engine/core/random.hpp"
 #include "engine/net/web_request.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/render/texture_download.hpp"
+#include "engine/webtexture/texture_download.hpp"
 
 namespace game {
 

@@ -4,5 +4,5 @@ if(NOT TARGET PkgConfig::BT_NET_TEST_STB)
   pkg_check_modules(BT_NET_TEST_STB REQUIRED IMPORTED_TARGET stb)
 endif()
 # The app library for the scenario conditions; the views tests build game and scene parts themselves.
-set(TEST_DEPS brambleton_app brambleton_scenes brambleton_game engine_core engine_net engine_platform engine_render engine_ui
+set(TEST_DEPS brambleton_app brambleton_scenes brambleton_game engine_core engine_net engine_platform engine_webtexture engine_ui
     bt_https_test_server PkgConfig::BT_NET_TEST_STB)

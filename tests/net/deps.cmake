@@ -3,5 +3,5 @@ include(${CMAKE_CURRENT_LIST_DIR}/server/https_test_server.cmake)
 if(NOT TARGET PkgConfig::BT_NET_TEST_STB)
   pkg_check_modules(BT_NET_TEST_STB REQUIRED IMPORTED_TARGET stb)
 endif()
-# engine_render for the adapter from a request to a texture.
-set(TEST_DEPS engine_net engine_core engine_render bt_https_test_server PkgConfig::BT_NET_TEST_STB)
+# engine_webtexture for the adapter from a request to a texture.
+set(TEST_DEPS engine_net engine_core engine_render engine_webtexture bt_https_test_server PkgConfig::BT_NET_TEST_STB)

@@ -16,7 +16,7 @@
 #include "engine/net/net_settings.hpp"
 #include "engine/net/net_system.hpp"
 #include "engine/net/web_request.hpp"
-#include "engine/render/texture_download.hpp"
+#include "engine/webtexture/texture_download.hpp"
 #include "tests/net/server/https_test_server.hpp"
 
 namespace engine {

@@ -9,7 +9,7 @@
 
 #include "engine/render/texture.hpp"
 #include "engine/render/texture_decode.hpp"
-#include "engine/render/texture_download.hpp"
+#include "engine/webtexture/texture_download.hpp"
 #include "tests/net/net_fixture.hpp"
 
 using bt_test::HttpResponse;

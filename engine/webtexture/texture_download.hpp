@@ -8,8 +8,8 @@
 //     co_await req->UntilDone();
 //     if (auto picture = engine::WebRequestTexture::GetContent(*req)) Show(picture);
 //
-// This adapter sits with the textures, not in engine/net: transfers know
-// nothing of pixels, and the texture module already owns decoding them.
+// An adapter module of its own: transfers know nothing of pixels, and the
+// renderer needs no network to draw.
 #include <cstddef>
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/render/texture_download.hpp"
+#include "engine/webtexture/texture_download.hpp"
 
 #include <span>
 #include <utility>
