@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include <SDL2/SDL.h>
@@ -10,6 +12,14 @@
 #include "engine/core/log.hpp"
 
 namespace app {
+namespace {
+
+long long WallNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
 
 double PausableClock::Now() const {
     double now = pausedAt_ >= 0.0 ? pausedAt_ : real_.Now();
@@ -26,7 +36,8 @@ void PausableClock::Resume() {
     pausedAt_ = -1.0;
 }
 
-EngineHost::EngineHost(const Options& options, std::string& error) : options_(options), limiter_(options.fps) {
+EngineHost::EngineHost(const Options& options, std::string& error)
+    : options_(options), limiter_(options.fps), stamps_(std::getenv("BRAMBLETON_FRAME_STAMPS") != nullptr) {
     std::unique_ptr<engine::Clock> clock;
     if (options.headless) {
         auto m = std::make_unique<engine::ManualClock>();
@@ -67,6 +78,8 @@ EngineHost::EngineHost(const Options& options, std::string& error) : options_(op
 }
 
 EngineHost::~EngineHost() {
+    if (stamps_ && framesShown_ > 0)
+        std::fprintf(stderr, "frame-stamp last %lld %lld\n", framesShown_, lastShownAt_);
     if (!world_) return;
     // Objects go first, while the systems they talk to on the way out still exist.
     world_->Clear();
@@ -126,6 +139,7 @@ void EngineHost::RunFrame() {
     if (manual_) {
         manual_->Advance(options_.frameTime);
         world_->Frame();
+        FrameShown();
         return;
     }
     window_->PollEvents([this](const SDL_Event& e) { HandleEvent(e); });
@@ -137,6 +151,7 @@ void EngineHost::RunFrame() {
     }
     world_->Frame();
     window_->SwapBuffers();
+    FrameShown();
     double now = engine::RealClock().Now();
     // Something held (a key, a finger, the throttle) counts as being played.
     bool padHeld = false;
@@ -148,6 +163,12 @@ void EngineHost::RunFrame() {
     double cap = idle ? (options_.fps > 0 ? std::min(options_.fps, options_.idleFps) : options_.idleFps) : options_.fps;
     if (cap != limiter_.maxFps()) limiter_.set_maxFps(cap);
     limiter_.Wait();
+}
+
+void EngineHost::FrameShown() {
+    if (!stamps_) return;
+    lastShownAt_ = WallNanoseconds();
+    if (++framesShown_ == 1) std::fprintf(stderr, "frame-stamp first %lld\n", lastShownAt_);
 }
 
 bool EngineHost::RequestScreenshot(const std::string& file) {

@@ -59,6 +59,7 @@ public:
 private:
     void HandleEvent(const union SDL_Event& e);
     void SetBackground(bool background);
+    void FrameShown();
 
     Options options_;
     bool ok_ = false;
@@ -78,6 +79,12 @@ private:
     // Real time of the last input event or held key/finger: a menu nobody
     // touches drops to the idle frame rate, so it does not burn a core.
     double lastInput_ = 0.0;
+    // With BRAMBLETON_FRAME_STAMPS set, the wall-clock times (ns since the
+    // epoch) of the first and the last shown frame go to stderr, so bench/run
+    // can time start-up from exec and the frame rate from outside.
+    bool stamps_ = false;
+    long long framesShown_ = 0;
+    long long lastShownAt_ = 0;
 };
 
 }  // namespace app
