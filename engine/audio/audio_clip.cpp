@@ -149,12 +149,46 @@ struct VorbisCloser {
 
 }  // namespace
 
-AudioClip::AudioClip(Checked, std::vector<float> interleaved, int channels, int frequency, std::string name)
+ClipSamples::ClipSamples(std::vector<float> made) : count_(made.size()), data_(std::move(made)) {}
+
+ClipSamples::ClipSamples(std::size_t count, std::function<std::vector<float>()> make)
+    : count_(count), make_(std::move(make)) {}
+
+std::span<const float> ClipSamples::get() const {
+    if (make_) {
+        std::call_once(once_, [this] {
+            data_ = make_();
+            make_ = nullptr;
+            // Readers were promised count_ samples in range: hold the maker to it.
+            data_.resize(count_, 0.0f);
+            std::transform(data_.begin(), data_.end(), data_.begin(), Sanitize);
+        });
+    }
+    return data_;
+}
+
+AudioClip::AudioClip(Checked, std::shared_ptr<const ClipSamples> interleaved, int channels, int frequency,
+                     std::string name)
     : data_(std::move(interleaved)),
       channels_(channels),
       frequency_(frequency),
       name_(std::move(name)),
       id_(g_next_clip_id.fetch_add(1)) {}
+
+AudioClipPtr AudioClip::Make(std::vector<float> data, int channels, int frequency, std::string name) {
+    return std::make_shared<AudioClip>(Checked{}, std::make_shared<const ClipSamples>(std::move(data)), channels,
+                                       frequency, std::move(name));
+}
+
+AudioClipPtr AudioClip::FromSamples(std::shared_ptr<const ClipSamples> interleaved, int channels, int frequency,
+                                    std::string name, std::string* error) {
+    if (!interleaved) return Fail(error, "no samples");
+    if (channels >= 1 && interleaved->size() % static_cast<std::size_t>(channels) != 0)
+        return Fail(error, "sample count is not a whole number of frames");
+    std::size_t frames = channels >= 1 ? interleaved->size() / static_cast<std::size_t>(channels) : 0;
+    if (!CheckShape(channels, frequency, frames, error)) return nullptr;
+    return std::make_shared<AudioClip>(Checked{}, std::move(interleaved), channels, frequency, std::move(name));
+}
 
 AudioClipPtr AudioClip::FromPcm(std::span<const float> interleaved, int channels, int frequency,
                                 std::string name, std::string* error) {
@@ -164,7 +198,7 @@ AudioClipPtr AudioClip::FromPcm(std::span<const float> interleaved, int channels
     if (!CheckShape(channels, frequency, frames, error)) return nullptr;
     std::vector<float> data(interleaved.size());
     std::transform(interleaved.begin(), interleaved.end(), data.begin(), Sanitize);
-    return std::make_shared<AudioClip>(Checked{}, std::move(data), channels, frequency, std::move(name));
+    return Make(std::move(data), channels, frequency, std::move(name));
 }
 
 AudioClipPtr AudioClip::FromPcm(std::span<const std::int16_t> interleaved, int channels, int frequency,
@@ -176,7 +210,7 @@ AudioClipPtr AudioClip::FromPcm(std::span<const std::int16_t> interleaved, int c
     std::vector<float> data(interleaved.size());
     std::transform(interleaved.begin(), interleaved.end(), data.begin(),
                    [](std::int16_t s) { return static_cast<float>(s) / 32768.0f; });
-    return std::make_shared<AudioClip>(Checked{}, std::move(data), channels, frequency, std::move(name));
+    return Make(std::move(data), channels, frequency, std::move(name));
 }
 
 AudioClipPtr AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::string name, std::string* error) {
@@ -244,7 +278,7 @@ AudioClipPtr AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::string
     std::vector<float> data(frames * static_cast<std::size_t>(channels));
     const int step = bits / 8;
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = DecodeWavSample(payload + i * step, format, bits);
-    return std::make_shared<AudioClip>(Checked{}, std::move(data), channels, static_cast<int>(rate),
+    return Make(std::move(data), channels, static_cast<int>(rate),
                                        std::move(name));
 }
 
@@ -278,7 +312,7 @@ AudioClipPtr AudioClip::FromOgg(std::span<const std::uint8_t> bytes, std::string
     if (int e = stb_vorbis_get_error(vorbis.get()); e != VORBIS__no_error && e != VORBIS_need_more_data)
         return Fail(error, "damaged Ogg Vorbis stream (" + std::to_string(e) + ")");
     if (!CheckShape(channels, rate, data.size() / static_cast<std::size_t>(channels), error)) return nullptr;
-    return std::make_shared<AudioClip>(Checked{}, std::move(data), channels, rate, std::move(name));
+    return Make(std::move(data), channels, rate, std::move(name));
 }
 
 AudioClipPtr AudioClip::FromBytes(std::span<const std::uint8_t> bytes, std::string name, std::string* error) {

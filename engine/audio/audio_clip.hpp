@@ -1,12 +1,32 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// A clip's samples, possibly not made yet: sounds built from code are made
+// the first time something reads them (a device uploading the clip), so a run
+// that never plays one never pays for it. Reading is safe from any thread.
+class ClipSamples {
+public:
+    explicit ClipSamples(std::vector<float> made);
+    // `count` samples, made by `make` on the first read; it must return that many.
+    ClipSamples(std::size_t count, std::function<std::vector<float>()> make);
+    std::size_t size() const { return count_; }
+    std::span<const float> get() const;
+
+private:
+    std::size_t count_;
+    mutable std::once_flag once_;
+    mutable std::function<std::vector<float>()> make_;
+    mutable std::vector<float> data_;
+};
 
 class AudioClip;
 // Clips are shared by every source that plays them and never change once made.
@@ -28,6 +48,9 @@ public:
                                 std::string name = {}, std::string* error = nullptr);
     static AudioClipPtr FromPcm(std::span<const std::int16_t> interleaved, int channels, int frequency,
                                 std::string name = {}, std::string* error = nullptr);
+    // Samples made elsewhere (possibly not yet), shared by every clip made from them.
+    static AudioClipPtr FromSamples(std::shared_ptr<const ClipSamples> interleaved, int channels, int frequency,
+                                    std::string name = {}, std::string* error = nullptr);
     // RIFF WAVE: PCM 8/16/24/32-bit, IEEE float 32/64-bit, plain or extensible header.
     static AudioClipPtr FromWav(std::span<const std::uint8_t> bytes, std::string name = {},
                                 std::string* error = nullptr);
@@ -44,12 +67,12 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     // Sample frames: one sample per channel each.
-    int samples() const { return static_cast<int>(data_.size() / static_cast<std::size_t>(channels_)); }
+    int samples() const { return static_cast<int>(data_->size() / static_cast<std::size_t>(channels_)); }
     float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
-    std::span<const float> data() const { return data_; }
+    std::span<const float> data() const { return data_->get(); }
     float Sample(int frame, int channel) const {
-        return data_[static_cast<std::size_t>(frame) * static_cast<std::size_t>(channels_) +
-                     static_cast<std::size_t>(channel)];
+        return data()[static_cast<std::size_t>(frame) * static_cast<std::size_t>(channels_) +
+                      static_cast<std::size_t>(channel)];
     }
     // Unique for the run, unlike addresses, so device buffers can be cached by it.
     std::uint64_t id() const { return id_; }
@@ -59,12 +82,14 @@ private:
     struct Checked {
         explicit Checked() = default;
     };
+    static AudioClipPtr Make(std::vector<float> checked, int channels, int frequency, std::string name);
 
 public:
-    AudioClip(Checked, std::vector<float> interleaved, int channels, int frequency, std::string name);
+    AudioClip(Checked, std::shared_ptr<const ClipSamples> interleaved, int channels, int frequency,
+              std::string name);
 
 private:
-    std::vector<float> data_;
+    std::shared_ptr<const ClipSamples> data_;
     int channels_;
     int frequency_;
     std::string name_;
