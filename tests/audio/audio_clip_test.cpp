@@ -350,3 +350,33 @@ TEST(AudioClipTest, BytesOfNeitherKindAndMissingFilesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Samples made from code cost nothing until read, are made once however many
+// clips share them and whoever reads first, and a maker that comes up short
+// cannot leave a reader past the end of what it was promised.
+TEST(ClipSamplesTest, AreMadeOnceOnTheFirstRead) {
+    int made = 0;
+    auto samples = std::make_shared<ClipSamples>(6, [&] {
+        ++made;
+        return std::vector<float>{0.5f, 2.0f, NAN, -0.25f};  // short, loud and broken
+    });
+    AudioClipPtr a = AudioClip::FromSamples(samples, 2, 22050, "a");
+    AudioClipPtr b = AudioClip::FromSamples(samples, 2, 22050, "b");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->samples(), 3);
+    EXPECT_EQ(made, 0);
+    EXPECT_FLOAT_EQ(b->Sample(2, 1), 0.0f);
+    EXPECT_EQ(made, 1);
+    std::vector<float> want{0.5f, 1.0f, 0.0f, -0.25f, 0.0f, 0.0f};
+    EXPECT_TRUE(std::equal(a->data().begin(), a->data().end(), want.begin(), want.end()));
+    EXPECT_EQ(a->data().data(), b->data().data());
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(a->id(), b->id());
+    EXPECT_EQ(AudioClip::FromSamples(samples, 4, 22050), nullptr);  // 6 is no whole number of 4-sample frames
+    EXPECT_EQ(AudioClip::FromSamples(nullptr, 1, 22050), nullptr);
+}
+
+}  // namespace

@@ -116,6 +116,7 @@ TEST(ProceduralSoundsTest, TheSameArgumentsMakeTheSameSound) {
         auto a = s.make(), b = s.make();
         EXPECT_TRUE(std::equal(a->data().begin(), a->data().end(), b->data().begin(), b->data().end()));
         EXPECT_NE(a->id(), b->id());
+        EXPECT_EQ(a->data().data(), b->data().data()) << "made twice";
     }
     auto a = PS::Rain(2.0f, 1), b = PS::Rain(2.0f, 2);
     EXPECT_FALSE(std::equal(a->data().begin(), a->data().end(), b->data().begin(), b->data().end()));
