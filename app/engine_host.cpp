@@ -68,7 +68,11 @@ EngineHost::EngineHost(const Options& options, std::string& error)
     as.headless = options.headless;
     audio_ = std::make_unique<engine::AudioSystem>(as);
     ui_ = std::make_unique<engine::ui::EventSystem>();
+    // Headless, nothing shows the canvases: laying them out each frame would be wasted.
+    ui_->drawOverlay = !options.headless;
     render_ = std::make_unique<engine::RenderSystem>(window_.get());
+    // A menu nobody touches is not drawn again and again unchanged.
+    render_->skipUnchangedFrames = true;
     // Frame order: input first, physics in the fixed steps, then what delivers
     // outside events (network, ads), audio, the UI's pass, and drawing last.
     for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{
@@ -117,6 +121,7 @@ void EngineHost::HandleEvent(const SDL_Event& e) {
         e.type == SDL_WINDOWEVENT)
         lastInput_ = engine::RealClock().Now();
     if (e.type == SDL_WINDOWEVENT) {
+        render_->Invalidate();  // uncovered, resized, shown: the last picture may be gone
         switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED: SetBackground(true); return;
             case SDL_WINDOWEVENT_RESTORED:
@@ -150,8 +155,10 @@ void EngineHost::RunFrame() {
         return;
     }
     world_->Frame();
-    window_->SwapBuffers();
-    FrameShown();
+    if (render_->presented()) {
+        window_->SwapBuffers();
+        FrameShown();
+    }
     double now = engine::RealClock().Now();
     // Something held (a key, a finger, the throttle) counts as being played.
     bool padHeld = false;

@@ -80,12 +80,22 @@ const glm::mat4& Transform::localToWorldMatrix() const {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), local_pos_) * glm::toMat4(local_rot_) *
                           glm::scale(glm::mat4(1.0f), local_scale_);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        // Kept with the matrix: vehicles, cameras and wheels read these many times a frame.
+        world_rot_ = parent_ ? glm::normalize(parent_->rotation() * local_rot_) : local_rot_;
+        inverse_ready_ = false;
         dirty_ = false;
     }
     return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    localToWorldMatrix();
+    if (!inverse_ready_) {
+        inverse_ = glm::inverse(world_);
+        inverse_ready_ = true;
+    }
+    return inverse_;
+}
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 
@@ -95,7 +105,8 @@ void Transform::set_position(glm::vec3 p) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * local_rot_) : local_rot_;
+    localToWorldMatrix();
+    return world_rot_;
 }
 
 void Transform::set_rotation(glm::quat q) {

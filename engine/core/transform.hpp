@@ -72,7 +72,11 @@ private:
     glm::vec3 local_pos_{0.0f};
     glm::quat local_rot_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
+    // The world pose, made again from the local one when dirty.
     mutable glm::mat4 world_{1.0f};
+    mutable glm::quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::mat4 inverse_{1.0f};
+    mutable bool inverse_ready_ = false;
     mutable bool dirty_ = true;
 };
 

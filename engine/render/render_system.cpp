@@ -322,12 +322,63 @@ bool RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mai
     return true;
 }
 
+// The whole picture as numbers, when it is one that can be told apart from
+// another by them: cameras that only clear, and the overlay's quads (with
+// each texture's content version). Empty when anything else is drawn.
+std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen) const {
+    std::vector<float> now;
+    bool describable = skipUnchangedFrames && !(overlay_ && overlay_->visible()) &&
+                       MeshRenderer::allRenderers().empty() && SpriteRenderer::allSprites().empty();
+    for (ParticleSystem* p : ParticleSystem::allSystems()) describable = describable && p->particleCount() == 0;
+    if (describable) {
+        auto put = [&](auto... v) { (now.push_back(static_cast<float>(v)), ...); };
+        auto vec = [&](const auto& v) {
+            for (int i = 0; i < v.length(); ++i) now.push_back(v[i]);
+        };
+        auto word = [&](std::uint64_t v) { put(v & 0xffffff, (v >> 24) & 0xffffff, v >> 48); };
+        put(screen.x, screen.y, QualitySettings::renderScale());
+        for (Camera* cam : Camera::allCameras()) {
+            if (cam->targetTexture || cam->clearFlags == CameraClearFlags::Skybox) describable = false;
+            put(static_cast<int>(cam->clearFlags));
+            vec(cam->rect);
+            vec(cam->backgroundColor);
+        }
+        const auto& quads = DrawList2D::Overlay().quads();
+        const Shader* ui = UiMaterial().shader().get();
+        if (!quads.empty() && (!ui || ui->Location(ShaderBuiltin::Time) >= 0)) describable = false;
+        for (const Quad2D& q : quads) {
+            for (int k = 0; k < 4; ++k) {
+                vec(q.pos[k]);
+                vec(q.uv[k]);
+            }
+            vec(q.color);
+            vec(q.clip);
+            put(q.alphaBlend);
+            word(reinterpret_cast<std::uintptr_t>(q.texture));
+            // A texture not on the GPU yet (a new one, maybe at a freed one's address) never matches.
+            if (q.texture) {
+                word(q.texture->version());
+                word(q.texture->glVersion);
+                word(q.texture->glName);
+            }
+        }
+    }
+    if (!describable) now.clear();
+    return now;
+}
+
 void RenderSystem::Render() {
     DrawList2D& list = DrawList2D::Overlay();
+    presented_ = false;
     if (!window_ || !gpu::Active() || window_->minimized()) {
         list.Clear();
         return;
     }
+    if (screenshot_.empty() && !shown_.empty() && DescribeFrame(window_->drawableSize()) == shown_) {
+        list.Clear();
+        return;
+    }
+    presented_ = true;
     auto start = SteadyClock::now();
     double sinceLast = lastFrame_ == SteadyClock::time_point{}
                            ? 0.0
@@ -367,6 +418,8 @@ void RenderSystem::Render() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     DrawOverlayList(screen);
+    // Described after drawing: textures drawn for the first time are on the GPU now.
+    shown_ = DescribeFrame(screen);
     list.Clear();
     if (!screenshot_.empty()) {
         screenshotSaved_ = Screenshot::SaveFrame(screenshot_);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/world.hpp"
 
@@ -50,10 +51,22 @@ public:
     DevOverlay* devOverlay() { return overlay_.get(); }
     double lastRenderSeconds() const { return renderSeconds_; }
 
+    // On: a frame that would show exactly what the last drawn one shows is not
+    // drawn, and presented() says so, so the main loop does not present it
+    // either. Only a picture of camera clears and the overlay is compared:
+    // anything in 3D, a sky, a particle, an open developer overlay or a
+    // screenshot asked for always draws.
+    bool skipUnchangedFrames = false;
+    // Whether the last Render drew a frame to present.
+    bool presented() const { return presented_; }
+    // The next frame draws whatever it shows (the window was exposed or resized).
+    void Invalidate() { shown_.clear(); }
+
 private:
     struct CameraPass;
     void DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 targetSize);
     void DrawOverlayList(glm::ivec2 screen);
+    std::vector<float> DescribeFrame(glm::ivec2 screen) const;
     bool Use(const Material& m, const FrameData& f, const class Texture* mainTex = nullptr);
 
     Window* window_;
@@ -67,6 +80,8 @@ private:
     const Material* lastMaterial_ = nullptr;
     std::chrono::steady_clock::time_point lastFrame_{};
     double renderSeconds_ = 0.0;
+    bool presented_ = false;
+    std::vector<float> shown_;  // what the last drawn frame showed, when SameAsShown could describe it
 };
 
 }  // namespace engine

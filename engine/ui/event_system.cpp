@@ -55,7 +55,7 @@ void EventSystem::Interface() {
         }
         pointers_.clear();
     }
-    DrawCanvases();
+    if (drawOverlay) DrawCanvases();
     RunOnGui();
 }
 

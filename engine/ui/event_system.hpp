@@ -35,6 +35,10 @@ public:
     float pixelDragThreshold = 10.0f;
     // Off: no pointer events (the overlay is still drawn and OnGUI still runs).
     bool sendPointerEvents = true;
+    // Off: the canvases are not drawn into the overlay each frame, for a run
+    // with no screen to show them on. Taps and RaycastAll still lay out what
+    // they ask about, and OnGUI still runs.
+    bool drawOverlay = true;
 
     void BeginFrame() override;
     void Interface() override;

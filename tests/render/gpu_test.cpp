@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/core/log.hpp"
 #include "engine/platform/assets.hpp"
@@ -409,3 +410,55 @@ TEST_F(RenderTest, WindowFollowsItsEventsAndAMinimisedWindowDrawsNothing) {
     window->PollEvents();
     EXPECT_TRUE(window->quitRequested());
 }
+
+namespace {
+
+// A frame that shows what the last one showed is skipped, and any change to
+// what is on screen draws again: the overlay, a texture's content, the
+// camera's clear, a screenshot asked for, anything in 3D.
+TEST_F(RenderTest, UnchangedFramesAreSkippedAndEveryChangeDraws) {
+    renderer->skipUnchangedFrames = true;
+    renderer->Invalidate();
+    auto tex = std::make_shared<Texture>(4, 4);
+    glm::vec4 colour{1, 0, 0, 1};
+    auto frame = [&] {
+        Quad2D q;
+        DrawList2D tmp;
+        tmp.AddRect({0, 0, 10, 6}, colour);
+        q = tmp.quads()[0];
+        q.texture = tex.get();
+        DrawList2D::Overlay().Add(q);
+        Frame();
+        return renderer->presented();
+    };
+    auto shot = std::filesystem::path(BT_BINARY_DIR) / "render-test-skip.png";
+    MeshRenderer* box = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool draws;
+    } steps[] = {
+        {"the first frame", [] {}, true},
+        {"nothing changed", [] {}, false},
+        {"still nothing", [] {}, false},
+        {"an overlay colour", [&] { colour = {0, 1, 0, 1}; }, true},
+        {"the texture's content", [&] { tex->Apply(); }, true},
+        {"the camera's clear colour", [&] { camera->backgroundColor = {0, 0, 0, 1}; }, true},
+        {"a screenshot asked for", [&] { renderer->RequestScreenshot(shot); }, true},
+        {"settled again", [] {}, false},
+        {"the window exposed", [&] { renderer->Invalidate(); }, true},
+        {"a box in the scene", [&] { box = Box({0, 0, 0}, {1, 1, 1, 1}); }, true},
+        {"the box standing still", [] {}, true},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(frame(), s.draws) << s.what;
+    }
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    std::filesystem::remove(shot);
+    ASSERT_NE(box, nullptr);
+    renderer->skipUnchangedFrames = false;
+    renderer->Invalidate();
+}
+
+}  // namespace
