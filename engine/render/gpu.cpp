@@ -179,6 +179,42 @@ void Stop() {
 
 // ---------------------------------------------------------------- textures
 
+namespace {
+
+// The mip levels below level 0 of an RGBA8 image, each a 2x2 box average of
+// the one above (sizes halve, rounding down, to 1x1), made here rather than by
+// glGenerateMipmap: software drivers compile a blit program for that, which
+// costs a desktop start tens of milliseconds and megabytes of compiler.
+void UploadMipLevels(const Texture& t, bool fresh) {
+    int w = t.width(), h = t.height();
+    std::vector<std::uint8_t> above(t.bytes()), below;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        below.resize(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4);
+        for (int y = 0; y < nh; ++y) {
+            int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                auto at = [&](int px, int py, int c) {
+                    return static_cast<unsigned>(above[(static_cast<std::size_t>(py) * w + px) * 4 + c]);
+                };
+                for (int c = 0; c < 4; ++c)
+                    below[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>(
+                        (at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+            }
+        }
+        if (fresh)
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, nw, nh, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+        above.swap(below);
+        w = nw;
+        h = nh;
+    }
+}
+
+}  // namespace
+
 GLuint TextureName(const Texture& t) {
     Device& d = Dev();
     if (!d.active) return 0;
@@ -203,7 +239,7 @@ GLuint TextureName(const Texture& t) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, type, data);
         // Tiled surfaces shimmer without mipmaps; render targets change too often to keep them.
         bool mips = !rt && !f32 && t.filter == FilterMode::Bilinear;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        if (mips) UploadMipLevels(t, fresh || !t.glMipmapped);
         t.glMipmapped = mips;
         t.glVersion = t.version();
         if (rt) rt->gpuNewer = false;
