@@ -54,6 +54,12 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // The per-frame hooks a component's class overrides, known when it was
+    // added with AddComponent<T> (all of them otherwise): the frame's passes
+    // skip components with nothing to do in them.
+    enum Hook : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllHooks = 15 };
+    bool Overrides(Hook h) const { return (hooks_ & h) != 0; }
+
     // Engine bookkeeping, read by the world.
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
@@ -71,6 +77,7 @@ private:
     friend class World;
 
     GameObject* owner_ = nullptr;
+    unsigned hooks_ = kAllHooks;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

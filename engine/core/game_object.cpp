@@ -78,7 +78,10 @@ void GameObject::NotifyActive(bool was) {
     }
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks) {
+    static_assert(HooksOf<Component>() == 0 && Component::kFixedUpdate == 1 && Component::kUpdate == 2 &&
+                  Component::kLateUpdate == 4 && Component::kOnGUI == 8);
+    c->hooks_ = hooks;
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));

@@ -46,7 +46,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), HooksOf<T>());
         return raw;
     }
 
@@ -85,7 +85,16 @@ private:
     friend class Component;
     GameObject(World& world, std::string name);
 
-    void Attach(std::unique_ptr<Component> c);
+    // Component::Hook bits of the hooks T overrides.
+    template <class T>
+    static constexpr unsigned HooksOf() {
+        using Plain = void (Component::*)();
+        return (std::is_same_v<decltype(&T::FixedUpdate), Plain> ? 0u : 1u) |
+               (std::is_same_v<decltype(&T::Update), Plain> ? 0u : 2u) |
+               (std::is_same_v<decltype(&T::LateUpdate), Plain> ? 0u : 4u) |
+               (std::is_same_v<decltype(&T::OnGUI), Plain> ? 0u : 8u);
+    }
+    void Attach(std::unique_ptr<Component> c, unsigned hooks);
     static bool c_destroying(const Component* c);
 
     template <class T>

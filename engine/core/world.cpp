@@ -299,10 +299,14 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) c
 }
 
 void World::ForEachActive(const std::function<void(Component&)>& fn) const {
+    ForEachActive(Component::kAllHooks, fn);
+}
+
+void World::ForEachActive(Component::Hook overriding, const std::function<void(Component&)>& fn) const {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) fn(*c);
+        if (c && (c->hooks_ & overriding) && c->started_ && c->isActiveAndEnabled()) fn(*c);
     }
 }
 
@@ -473,7 +477,8 @@ void World::Frame() {
         std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Guarded("FixedUpdate", *c, [&] { c->FixedUpdate(); });
+            if (c && (c->hooks_ & Component::kFixedUpdate) && c->started_ && c->isActiveAndEnabled())
+                Guarded("FixedUpdate", *c, [&] { c->FixedUpdate(); });
         }
         for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->FixedStep(Time::kFixedDeltaTime);
         time_.inFixedStep = false;
@@ -483,7 +488,8 @@ void World::Frame() {
         std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Guarded("Update", *c, [&] { c->Update(); });
+            if (c && (c->hooks_ & Component::kUpdate) && c->started_ && c->isActiveAndEnabled())
+                Guarded("Update", *c, [&] { c->Update(); });
         }
     }
 
@@ -494,7 +500,8 @@ void World::Frame() {
         std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) Guarded("LateUpdate", *c, [&] { c->LateUpdate(); });
+            if (c && (c->hooks_ & Component::kLateUpdate) && c->started_ && c->isActiveAndEnabled())
+                Guarded("LateUpdate", *c, [&] { c->LateUpdate(); });
         }
     }
 

@@ -104,8 +104,10 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
-    // Calls fn on every component that is active and enabled, in creation order.
+    // Calls fn on every component that is active and enabled, in creation order;
+    // with a hook, only on those whose class overrides it.
     void ForEachActive(const std::function<void(Component&)>& fn) const;
+    void ForEachActive(Component::Hook overriding, const std::function<void(Component&)>& fn) const;
 
     // While building a scene, creation steps wait until the whole scene exists.
     void BeginCreation();

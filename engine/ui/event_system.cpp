@@ -233,7 +233,7 @@ void EventSystem::RunOnGui() {
     World* w = World::Current();
     if (!w) return;
     GUI::BeginPass();
-    w->ForEachActive([](Component& c) { Guarded("OnGUI", c, [&] { c.OnGUI(); }); });
+    w->ForEachActive(Component::kOnGUI, [](Component& c) { Guarded("OnGUI", c, [&] { c.OnGUI(); }); });
     if (auto notice = platform::CurrentNotice(Time::unscaledTime())) DrawNotice(*notice);
     GUI::EndPass();
 }
