@@ -29,23 +29,30 @@ bool IsKeyEvent(Uint32 type) { return type == SDL_KEYDOWN || type == SDL_KEYUP |
 
 }  // namespace
 
-DevOverlay::DevOverlay(Window& window) : window_(window) {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
+DevOverlay::DevOverlay(Window& window) : window_(window) {}
+
+DevOverlay::~DevOverlay() {
+    if (!context_) return;
+    ImGui::SetCurrentContext(Ctx(context_));
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(Ctx(context_));
+}
+
+// Dear ImGui starts the first time the overlay is shown: its cursors, fonts
+// and shaders are no part of a start-up that never opens it.
+void DevOverlay::Start() {
+    if (context_) {
+        ImGui::SetCurrentContext(Ctx(context_));
+        return;
+    }
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(Ctx(context_));
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini dropped wherever the game was started from
     ImGui::StyleColorsDark();
-    ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext());
+    ImGui_ImplSDL2_InitForOpenGL(window_.sdlWindow(), window_.glContext());
     ImGui_ImplOpenGL3_Init("#version 300 es");
-    if (previous) ImGui::SetCurrentContext(previous);
-}
-
-DevOverlay::~DevOverlay() {
-    ImGui::SetCurrentContext(Ctx(context_));
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext(Ctx(context_));
 }
 
 bool DevOverlay::HandleEvent(const SDL_Event& e) {
@@ -55,7 +62,7 @@ bool DevOverlay::HandleEvent(const SDL_Event& e) {
     }
     if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_F1) return true;
     if (!visible_) return false;
-    ImGui::SetCurrentContext(Ctx(context_));
+    Start();
     ImGui_ImplSDL2_ProcessEvent(&e);
     const ImGuiIO& io = ImGui::GetIO();
     if (IsPointerEvent(e.type)) return io.WantCaptureMouse;
@@ -69,7 +76,7 @@ void DevOverlay::Draw(World* world, double frameSeconds, double renderSeconds) {
     renderMs_ = renderSeconds * 1000.0;
     if (!visible_) return;
 
-    ImGui::SetCurrentContext(Ctx(context_));
+    Start();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

@@ -29,10 +29,11 @@ public:
     void Draw(World* world, double frameSeconds, double renderSeconds);
 
 private:
+    void Start();
     void DrawTree(World& world);
 
     Window& window_;
-    void* context_ = nullptr;  // ImGuiContext
+    void* context_ = nullptr;  // ImGuiContext, once first shown
     bool visible_ = false;
     std::array<float, 120> frameMs_{};
     std::size_t next_ = 0;
