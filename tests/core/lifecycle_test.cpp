@@ -346,3 +346,34 @@ TEST_F(LifecycleTest, GameCodeFaultIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Ticks : engine::Component {
+    int fixed = 0, update = 0, late = 0;
+    void FixedUpdate() override { ++fixed; }
+    void Update() override { ++update; }
+};
+struct InheritsTicks : Ticks {};  // overrides nothing itself: still ticks
+struct LateOnly : Ticks {
+    void LateUpdate() override { ++late; }
+};
+
+// The frame's passes go by the hooks a class or any of its bases override.
+TEST_F(WorldTest, HooksReachInheritedOverrides) {
+    frameTime = 0.02;
+    auto* plain = engine::GameObject::Create("a")->AddComponent<Ticks>();
+    auto* inherits = engine::GameObject::Create("b")->AddComponent<InheritsTicks>();
+    auto* late = engine::GameObject::Create("c")->AddComponent<LateOnly>();
+    Frames(4);
+    EXPECT_GT(plain->update, 0);
+    EXPECT_GT(plain->fixed, 0);
+    for (Ticks* t : {static_cast<Ticks*>(inherits), static_cast<Ticks*>(late)}) {
+        EXPECT_EQ(t->update, plain->update);
+        EXPECT_EQ(t->fixed, plain->fixed);
+    }
+    EXPECT_EQ(late->late, plain->update);
+    EXPECT_EQ(plain->late, 0);
+}
+
+}  // namespace

@@ -82,3 +82,32 @@ TEST_F(TransformTest, ReparentingUnderOwnDescendantIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world rotation and the inverse matrix are kept between reads: every
+// change anywhere above must show in the next read.
+TEST_F(TransformTest, KeptWorldRotationAndInverseFollowEveryChangeAbove) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root);
+    auto* leaf = GameObject::Create("leaf", mid);
+    leaf->transform().set_localPosition({0, 0, 1});
+    auto forward = [&] { return leaf->transform().forward(); };
+    auto back = [&] { return leaf->transform().InverseTransformPoint({0, 0, 0}); };
+    ExpectVec(forward(), {0, 0, 1});
+    ExpectVec(back(), {0, 0, -1});
+    root->transform().set_localRotation(AngleAxis(90.0f, {0, 1, 0}));
+    ExpectVec(forward(), {1, 0, 0});
+    ExpectVec(back(), {0, 0, -1});
+    mid->transform().set_localPosition({5, 0, 0});
+    ExpectVec(back(), {-5, 0, -1});
+    ExpectVec(leaf->transform().position(), {1, 0, -5});
+    mid->transform().set_rotation(glm::quat(1, 0, 0, 0));
+    ExpectVec(forward(), {0, 0, 1});
+    ExpectVec(leaf->transform().rotation() * glm::vec3(1, 0, 0), {1, 0, 0});
+    leaf->transform().SetParent(nullptr);
+    root->transform().set_localRotation(AngleAxis(-90.0f, {0, 1, 0}));
+    ExpectVec(forward(), {0, 0, 1});
+}
+
+}  // namespace

@@ -231,3 +231,30 @@ TEST_F(EventsTest, AFaultInOneHandlerIsLoggedAndTheOthersStillRun) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// With nothing to show the canvases on, frames leave the overlay empty, and
+// taps and queries still find the boxes where they are now.
+TEST_F(EventsTest, WithoutTheOverlayTapsAndQueriesStillLayOut) {
+    events.drawOverlay = false;
+    int clicks = 0;
+    GameObject* canvas = MakeCanvas();
+    Button* b = MakeButton("Play", canvas, {0, 0}, {200, 100}, &clicks);
+    Frame();
+    EXPECT_TRUE(DrawList2D::Overlay().quads().empty());
+    RectTransform::Of(b->gameObject()).set_anchoredPosition({300, 0});
+    glm::vec2 centre = CentreOf(&b->gameObject());
+    EXPECT_NEAR(centre.x, 940.0f, 1e-3f);
+    Tap(centre);
+    EXPECT_EQ(clicks, 1);
+    Tap({640, 360});  // where it was
+    EXPECT_EQ(clicks, 1);
+    events.drawOverlay = true;
+    Frame();
+    EXPECT_FALSE(DrawList2D::Overlay().quads().empty());
+}
+
+}  // namespace
+}  // namespace uitest
