@@ -31,10 +31,11 @@ engine::AudioClipPtr EngineAudio::EngineClip() {
 engine::AudioClipPtr EngineAudio::ScreechClip() {
     // A tyre squeal: noise through a narrow resonance near 1 kHz that wavers
     // a little. Made longer than the loop and folded so its end runs into
-    // its start without a click.
-    static engine::AudioClipPtr clip = [] {
-        constexpr int kRate = engine::ProceduralSounds::kFrequency;
-        constexpr int kLength = kRate;  // one second
+    // its start without a click. Made when a device first reads it, like the
+    // engine's own procedural sounds.
+    constexpr int kRate = engine::ProceduralSounds::kFrequency;
+    constexpr int kLength = kRate;  // one second
+    static auto samples = std::make_shared<const engine::ClipSamples>(kLength, [] {
         constexpr float kPi = std::numbers::pi_v<float>;
         constexpr int kFold = kRate / 10;
         std::vector<float> raw(static_cast<std::size_t>(kLength + kFold));
@@ -57,8 +58,9 @@ engine::AudioClipPtr EngineAudio::ScreechClip() {
             pcm[static_cast<std::size_t>(i)] =
                 pcm[static_cast<std::size_t>(i)] * w + raw[static_cast<std::size_t>(kLength + i)] * (1.0f - w);
         }
-        return engine::AudioClip::FromPcm(std::span<const float>(pcm), 1, kRate, "TyreScreech");
-    }();
+        return pcm;
+    });
+    static engine::AudioClipPtr clip = engine::AudioClip::FromSamples(samples, 1, kRate, "TyreScreech");
     return clip;
 }
 
