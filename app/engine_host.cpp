@@ -10,7 +10,6 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/log.hpp"
-#include "engine/render/particle_system.hpp"
 
 namespace app {
 namespace {
@@ -69,10 +68,8 @@ EngineHost::EngineHost(const Options& options, std::string& error)
     as.headless = options.headless;
     audio_ = std::make_unique<engine::AudioSystem>(as);
     ui_ = std::make_unique<engine::ui::EventSystem>();
-    // Headless, nothing shows the canvases or the particles: laying out and
-    // simulating them each frame would be wasted.
+    // Headless, nothing shows the canvases: laying them out each frame would be wasted.
     ui_->drawOverlay = !options.headless;
-    engine::ParticleSystem::SetSimulatedEachFrame(!options.headless);
     render_ = std::make_unique<engine::RenderSystem>(window_.get());
     // A menu nobody touches is not drawn again and again unchanged.
     render_->skipUnchangedFrames = true;
@@ -87,7 +84,6 @@ EngineHost::EngineHost(const Options& options, std::string& error)
 EngineHost::~EngineHost() {
     if (stamps_ && framesShown_ > 0)
         std::fprintf(stderr, "frame-stamp last %lld %lld\n", framesShown_, lastShownAt_);
-    engine::ParticleSystem::SetSimulatedEachFrame(true);  // the next run in this process starts as a fresh one
     if (!world_) return;
     // Objects go first, while the systems they talk to on the way out still exist.
     world_->Clear();

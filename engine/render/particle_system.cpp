@@ -56,14 +56,8 @@ void ParticleSystem::Start() {
     if (main.playOnAwake && !controlled_) Play();
 }
 
-namespace {
-bool g_simulatedEachFrame = true;
-}  // namespace
-
-void ParticleSystem::SetSimulatedEachFrame(bool on) { g_simulatedEachFrame = on; }
-
 void ParticleSystem::Update() {
-    if (g_simulatedEachFrame && IsAlive()) Simulate(Time::deltaTime());
+    if (IsAlive()) Simulate(Time::deltaTime());
 }
 
 void ParticleSystem::Play() {

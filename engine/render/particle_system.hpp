@@ -159,10 +159,6 @@ public:
     static std::shared_ptr<Material> DefaultMaterial(BlendMode blend);
     static std::shared_ptr<Texture> SoftDotTexture();
     static std::vector<ParticleSystem*> allSystems();
-    // Off for a run with nothing to draw on (headless): particles are only
-    // ever seen, and no game code reads them, so Update leaves them be.
-    // Simulate still steps a system when asked.
-    static void SetSimulatedEachFrame(bool on);
 
     void Start() override;
     void Update() override;
