@@ -154,6 +154,8 @@ void World::Register(Component* c) {
     c->Attached();
     c->created_frame_ = time_.frameCount;
     components_.push_back(c);
+    for (int i = 0; i < kHookLists; ++i)
+        if (c->hooks_ & (1u << i)) hooked_[i].push_back(c);
     pending_start_.push_back(c);
     GameObject& go = c->gameObject();
     if (go.destroying_) {
@@ -247,6 +249,9 @@ void World::FreeDestroyed() {
         std::erase_if(invokes_, [&](const Invocation& iv) { return dead(iv.owner); });
         for (auto& c : components_)
             if (dead(c)) c = nullptr;
+        for (auto& list : hooked_)
+            for (auto& c : list)
+                if (dead(c)) c = nullptr;
         std::erase_if(pending_start_, dead);
         std::erase_if(pending_awake_, dead);
         // Components that go without their object.
@@ -261,6 +266,7 @@ void World::FreeDestroyed() {
     }
     if (freed_any_) {
         std::erase(components_, nullptr);
+        for (auto& list : hooked_) std::erase(list, nullptr);
         freed_any_ = false;
     }
 }
@@ -302,10 +308,17 @@ void World::ForEachActive(const std::function<void(Component&)>& fn) const {
     ForEachActive(Component::kAllHooks, fn);
 }
 
+const std::vector<Component*>* World::HookList(unsigned hook) const {
+    for (int i = 0; i < kHookLists; ++i)
+        if (hook == (1u << i)) return &hooked_[i];
+    return nullptr;
+}
+
 void World::ForEachActive(Component::Hook overriding, const std::function<void(Component&)>& fn) const {
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    const std::vector<Component*>& list = HookList(overriding) ? *HookList(overriding) : components_;
+    // Indexed: fn may add components, which join the end of the list.
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
         if (c && (c->hooks_ & overriding) && c->started_ && c->isActiveAndEnabled()) fn(*c);
     }
 }
@@ -474,10 +487,11 @@ void World::Frame() {
         fixed_accumulator_ -= fixed;
         time_.fixedTime += fixed;
         time_.inFixedStep = true;
-        std::size_t n = components_.size();
+        const std::vector<Component*>& list = hooked_[0];
+        std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && (c->hooks_ & Component::kFixedUpdate) && c->started_ && c->isActiveAndEnabled())
+            Component* c = list[i];
+            if (c && c->started_ && c->isActiveAndEnabled())
                 Guarded("FixedUpdate", *c, [&] { c->FixedUpdate(); });
         }
         for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->FixedStep(Time::kFixedDeltaTime);
@@ -485,10 +499,11 @@ void World::Frame() {
     }
 
     {
-        std::size_t n = components_.size();
+        const std::vector<Component*>& list = hooked_[1];
+        std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && (c->hooks_ & Component::kUpdate) && c->started_ && c->isActiveAndEnabled())
+            Component* c = list[i];
+            if (c && c->started_ && c->isActiveAndEnabled())
                 Guarded("Update", *c, [&] { c->Update(); });
         }
     }
@@ -497,10 +512,11 @@ void World::Frame() {
     StepInvokes();
 
     {
-        std::size_t n = components_.size();
+        const std::vector<Component*>& list = hooked_[2];
+        std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && (c->hooks_ & Component::kLateUpdate) && c->started_ && c->isActiveAndEnabled())
+            Component* c = list[i];
+            if (c && c->started_ && c->isActiveAndEnabled())
                 Guarded("LateUpdate", *c, [&] { c->LateUpdate(); });
         }
     }

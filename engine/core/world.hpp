@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -197,6 +198,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;    // creation order; null once freed
+    // The components whose class overrides each per-frame hook, in creation
+    // order (null once freed): a frame's passes walk only those.
+    static constexpr int kHookLists = 4;  // FixedUpdate, Update, LateUpdate, OnGUI
+    std::array<std::vector<Component*>, kHookLists> hooked_;
+    const std::vector<Component*>* HookList(unsigned hook) const;
     std::vector<Component*> pending_start_;
     std::vector<Component*> pending_awake_;  // creation steps held while building
     std::vector<GameObject*> destroy_queue_;

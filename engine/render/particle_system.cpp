@@ -224,7 +224,6 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
     if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
-    UpdateBounds();
 }
 
 float ParticleSystem::CurrentSize(const Particle& p) const {
@@ -239,7 +238,9 @@ glm::vec4 ParticleSystem::CurrentColor(const Particle& p) const {
     return c;
 }
 
-void ParticleSystem::UpdateBounds() {
+Bounds ParticleSystem::bounds() const { return ComputeBounds(); }
+
+Bounds ParticleSystem::ComputeBounds() const {
     bool local = main.simulationSpace == ParticleSpace::Local;
     const glm::mat4& m = transform().localToWorldMatrix();
     glm::vec3 lo(0.0f), hi(0.0f);
@@ -251,7 +252,7 @@ void ParticleSystem::UpdateBounds() {
         maxSize = std::max(maxSize, CurrentSize(particles_[i]));
     }
     if (particles_.empty()) lo = hi = transform().position();
-    bounds_ = Bounds::FromMinMax(lo - maxSize, hi + maxSize);
+    return Bounds::FromMinMax(lo - maxSize, hi + maxSize);
 }
 
 std::shared_ptr<Texture> ParticleSystem::SoftDotTexture() {

@@ -149,7 +149,9 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     // After the quality multiplier.
     int effectiveMaxParticles() const;
-    Bounds bounds() const { return bounds_; }  // world space, as of the last step
+    // World space, round the particles as they are. Worked out when asked (by
+    // the renderer's culling, mostly), not on every step.
+    Bounds bounds() const;
 
     // Per-particle values at their current age.
     float CurrentSize(const Particle& p) const;
@@ -167,7 +169,7 @@ private:
     void Attached() override;
     void EmitOne();
     void RunCycleSegment(float from, float to, float dt);
-    void UpdateBounds();
+    Bounds ComputeBounds() const;
 
     std::vector<Particle> particles_;
     std::mt19937 rng_;
@@ -180,7 +182,6 @@ private:
     bool emitting_ = false;
     bool paused_ = false;
     bool controlled_ = false;  // Play or Stop was called: playOnAwake steps aside
-    Bounds bounds_;
 };
 
 // A named look for the effect viewer and for game code ("Rain", "Dust"...).

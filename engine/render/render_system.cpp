@@ -536,12 +536,13 @@ struct RenderSystem::CameraPass {
         }
         for (ParticleSystem* p : ParticleSystem::allSystems()) {
             if (p->particleCount() == 0 || !Sees(p->gameObject())) continue;
-            if (!frustum.Visible(p->bounds())) continue;
+            Bounds bounds = p->bounds();
+            if (!frustum.Visible(bounds)) continue;
             const Material* m = p->renderer.material
                                     ? p->renderer.material.get()
                                     : ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend).get();
             Transparent t{m->effectiveRenderQueue(), p->renderer.sortingOrder,
-                          glm::distance(p->bounds().center, f.cameraPos)};
+                          glm::distance(bounds.center, f.cameraPos)};
             t.particles = p;
             transparent.push_back(t);
         }
