@@ -19,6 +19,7 @@
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/terrain.hpp"
 #include "engine/render/texture.hpp"
 #include "scenes/landscape.hpp"
 #include "scenes/level_file.hpp"
@@ -148,7 +149,7 @@ std::shared_ptr<Texture> Layer(glm::vec3 base, glm::vec3 speck, float scale, int
 
 // Which ground shows where: r grass, g mud, b rock, a snow; by height, slope,
 // the lake shore and the worn tracks.
-std::shared_ptr<Texture> Splat(const std::vector<float>& h) {
+std::shared_ptr<Texture> Blend(const std::vector<float>& h) {
     const int n = kLandscapeGrid;
     auto tracks = Tracks();
     std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4));
@@ -178,18 +179,6 @@ std::shared_ptr<Texture> Splat(const std::vector<float>& h) {
             for (int k = 0; k < 4; ++k) px[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(Mathf::Clamp01(wgt[k]) * 255.0f);
         }
     return Texture::FromPixels(n, n, px);
-}
-
-std::shared_ptr<Material> GroundMaterial(const std::vector<float>& h) {
-    auto m = Material::Create("terrain");
-    m->SetTexture("_Splat", Splat(h));
-    m->SetTexture("_Layer0", Layer({0.30f, 0.45f, 0.18f}, {0.42f, 0.55f, 0.22f}, 4.0f, 1));  // grass
-    m->SetTexture("_Layer1", Layer({0.36f, 0.27f, 0.17f}, {0.28f, 0.21f, 0.13f}, 4.0f, 2));  // mud
-    m->SetTexture("_Layer2", Layer({0.45f, 0.43f, 0.40f}, {0.33f, 0.32f, 0.31f}, 2.0f, 3));  // rock
-    m->SetTexture("_Layer3", Layer({0.93f, 0.94f, 0.97f}, {0.82f, 0.85f, 0.92f}, 2.0f, 4));  // snow
-    m->SetVector("_LayerTiling", glm::vec4(kLandscapeSize / 6.0f));
-    m->SetFloat("_Glossiness", 0.05f);
-    return m;
 }
 
 // Trees in clumps on the meadows, clear of the lake, the stunt ground and the
@@ -236,6 +225,18 @@ void Trees(GameObject* terrain) {
 }
 
 }  // namespace
+
+std::shared_ptr<Material> GroundMaterial(std::shared_ptr<Texture> blend, float tiling) {
+    auto m = Material::Create("terrain");
+    m->SetTexture("_Blend", std::move(blend));
+    m->SetTexture("_Layer0", Layer({0.30f, 0.45f, 0.18f}, {0.42f, 0.55f, 0.22f}, 4.0f, 1));  // grass
+    m->SetTexture("_Layer1", Layer({0.36f, 0.27f, 0.17f}, {0.28f, 0.21f, 0.13f}, 4.0f, 2));  // mud
+    m->SetTexture("_Layer2", Layer({0.45f, 0.43f, 0.40f}, {0.33f, 0.32f, 0.31f}, 2.0f, 3));  // rock
+    m->SetTexture("_Layer3", Layer({0.93f, 0.94f, 0.97f}, {0.82f, 0.85f, 0.92f}, 2.0f, 4));  // snow
+    m->SetVector("_LayerTiling", glm::vec4(tiling));
+    m->SetFloat("_Glossiness", 0.05f);
+    return m;
+}
 
 glm::vec2 GridPoint(int x, int z) {
     const float step = kLandscapeSize / static_cast<float>(kLandscapeGrid - 1);
@@ -292,7 +293,8 @@ const ObjectTemplate& TerrainTemplate() {
                                                                  {kLandscapeSize, kLandscapeSize});
             auto mesh = Mesh::Terrain(heights, kLandscapeGrid, kLandscapeGrid, {kLandscapeSize, 1.0f, kLandscapeSize});
             terrain->AddComponent<MeshFilter>(std::move(mesh));
-            terrain->AddComponent<MeshRenderer>(GroundMaterial(heights));
+            terrain->AddComponent<MeshRenderer>(GroundMaterial(Blend(heights), kLandscapeSize / 6.0f));
+            terrain->AddComponent<Terrain>();
             // The lake, in the terrain's own space (its origin is the grid's corner).
             glm::vec3 lake{kLake.x - kLandscapeOrigin.x, kLakeLevel, kLake.y - kLandscapeOrigin.y};
             BuildWaterBody("Lake", lake, glm::vec2(2.0f * kLakeRadius + 20.0f), terrain);

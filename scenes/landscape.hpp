@@ -1,12 +1,15 @@
 #pragma once
 // The shape of the shared landscape, for the level builder and the tests.
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
 namespace engine {
 class GameObject;
-}
+class Material;
+class Texture;
+}  // namespace engine
 
 namespace scenes {
 
@@ -23,6 +26,10 @@ inline constexpr float kLakeLevel = -0.8f;
 
 // World x, z of grid point (x, z).
 glm::vec2 GridPoint(int x, int z);
+
+// The ground's material: grass, mud, rock and snow weighed by the r, g, b, a
+// of `blend` over the whole ground, each layer tiled `tiling` times across it.
+std::shared_ptr<engine::Material> GroundMaterial(std::shared_ptr<engine::Texture> blend, float tiling);
 
 // Water with a visible surface: tag "Water", a trigger volume below the surface.
 engine::GameObject* BuildWaterBody(const std::string& name, glm::vec3 surfaceCentre, glm::vec2 extent,

@@ -22,6 +22,7 @@
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "scenes/level_file.hpp"
 #include "scenes/sandbox.hpp"
+#include "scenes/wheel_tracks.hpp"
 
 namespace scenes {
 
@@ -78,7 +79,7 @@ void LevelWalker::OnTriggerEnter(Collider& other) {
 }
 
 LevelWalker* BuildLevelDrive(int mode, int number, int vehicle, const DriveOptions& options) {
-    if (mode == 1 || mode == 2) Instantiate(TerrainTemplate());
+    GameObject* ground = mode == 1 || mode == 2 ? Instantiate(TerrainTemplate()) : nullptr;
     std::optional<LevelParts> parts = BuildLevel(mode, number);
     if (!parts) return nullptr;
     parts->root->SetActive(true);
@@ -88,6 +89,7 @@ LevelWalker* BuildLevelDrive(int mode, int number, int vehicle, const DriveOptio
     int preset = vehicle >= 1 && vehicle <= vehicle_physics::kPresetCount ? vehicle - 1 : 0;
     GameObject* car = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car" + std::to_string(preset + 1),
                                                     parts->start->position(), parts->start->rotation(), build);
+    if (ground) AddWheelTracks(*car, *ground);  // ruts in the landscape's snow and mud
     auto* ap = car->AddComponent<vehicle_physics::Autopilot>();
     ap->vehicle = car->GetComponent<vehicle_physics::VehicleController>();
     ap->route = parts->route;

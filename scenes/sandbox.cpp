@@ -1,6 +1,7 @@
 #include "scenes/sandbox.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,13 +17,20 @@
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/terrain.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/ui/canvas.hpp"
+#include "game/vehicle/ApplyShaderTerrain.hpp"
 #include "packages/vehicle_physics/chase_camera.hpp"
 #include "packages/vehicle_physics/touch_controls.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
+#include "scenes/fx_viewer.hpp"
+#include "scenes/landscape.hpp"
 #include "scenes/level_drive.hpp"
+#include "scenes/tracks_tool.hpp"
+#include "scenes/wheel_tracks.hpp"
 
 namespace scenes {
 
@@ -78,7 +86,28 @@ GameObject* Block(const std::string& name, glm::vec3 centre, glm::vec3 size, glm
     return go;
 }
 
-void BuildTerrain() {
+// Which ground shows where (r grass, g mud, a snow): a snowfield to the
+// right of the start, mud round the pool and in a patch behind on the left.
+std::shared_ptr<Texture> SandboxBlend() {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(kGrid * kGrid * 4));
+    for (int z = 0; z < kGrid; ++z)
+        for (int x = 0; x < kGrid; ++x) {
+            float wx = -0.5f * kSize + kSize * static_cast<float>(x) / (kGrid - 1);
+            float wz = -0.5f * kSize + kSize * static_cast<float>(z) / (kGrid - 1);
+            float snow = Smooth((wx - 8.0f + 3.0f * std::sin(wz * 0.15f)) / 4.0f);
+            float pool = 1.0f - Smooth((glm::distance(glm::vec2(wx, wz), glm::vec2(kPool.x, kPool.z)) - kPoolRadius - 3.0f) / 4.0f);
+            float patch = 1.0f - Smooth((glm::distance(glm::vec2(wx, wz), glm::vec2(-20.0f, -15.0f)) - 8.0f) / 4.0f);
+            float mud = std::max(pool, patch) * (1.0f - snow);
+            std::size_t i = static_cast<std::size_t>((z * kGrid + x) * 4);
+            px[i + 0] = static_cast<std::uint8_t>(255.0f * Mathf::Clamp01(1.0f - snow - mud));
+            px[i + 1] = static_cast<std::uint8_t>(255.0f * mud);
+            px[i + 2] = 0;
+            px[i + 3] = static_cast<std::uint8_t>(255.0f * snow);
+        }
+    return Texture::FromPixels(kGrid, kGrid, px);
+}
+
+GameObject* BuildTerrain() {
     std::vector<float> heights(static_cast<std::size_t>(kGrid * kGrid));
     for (int z = 0; z < kGrid; ++z)
         for (int x = 0; x < kGrid; ++x) {
@@ -90,7 +119,9 @@ void BuildTerrain() {
     terrain->set_layer(LayerMask::NameToLayer("Ground"));
     terrain->transform().set_position({-0.5f * kSize, 0.0f, -0.5f * kSize});
     terrain->AddComponent<TerrainCollider>()->SetHeights(kGrid, kGrid, heights, {kSize, kSize});
-    Solid(terrain, Mesh::Terrain(heights, kGrid, kGrid, {kSize, 1.0f, kSize}), Lit({0.38f, 0.44f, 0.25f, 1.0f}));
+    Solid(terrain, Mesh::Terrain(heights, kGrid, kGrid, {kSize, 1.0f, kSize}), GroundMaterial(SandboxBlend(), kSize / 4.0f));
+    terrain->AddComponent<Terrain>();
+    return terrain;
 }
 
 void BuildPool() {
@@ -127,6 +158,8 @@ int SandboxVehicle() { return g_vehicle; }
 
 void RegisterTools(World& world) {
     world.AddScene("sandbox", BuildSandbox);
+    world.AddScene("tracks", BuildTracksTool);
+    world.AddScene("fx", BuildFxViewer);
     RegisterLevelTools(world);
 }
 
@@ -137,7 +170,7 @@ void BuildSandbox() {
     light->type = LightType::Directional;
     light->intensity = 1.1f;
 
-    BuildTerrain();
+    GameObject* terrain = BuildTerrain();
     auto concrete = Lit({0.55f, 0.53f, 0.5f, 1.0f});
     // A kicker straight ahead of the start, and a 20 degree slope up to a
     // ledge off to the left.
@@ -152,6 +185,8 @@ void BuildSandbox() {
 
     int preset = g_vehicle >= 1 && g_vehicle <= vehicle_physics::kPresetCount ? g_vehicle - 1 : 0;
     GameObject* car = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car1", {0.0f, 0.0f, 0.0f});
+    AddWheelTracks(*car, *terrain);
+    car->AddComponent<game::ApplyShaderTerrain>()->DistanceStartFrom = car;
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->set_tag("MainCamera");

@@ -55,6 +55,20 @@ void CpuCopy(const Texture& src, Texture& dst) {
     dst.Apply();
 }
 
+// Texels within rect only, same size and format assumed by the caller.
+void CpuCopyRect(const Texture& src, Texture& dst, glm::ivec4 r) {
+    for (int y = r.y; y < r.y + r.w; ++y)
+        for (int x = r.x; x < r.x + r.z; ++x) dst.SetPixel(x, y, src.GetPixel(x, y));
+    dst.Apply();
+}
+
+// rect clipped to a w x h texture; width or height 0 when nothing is left.
+glm::ivec4 Clip(glm::ivec4 r, int w, int h) {
+    int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    int x1 = std::min(r.x + r.z, w), y1 = std::min(r.y + r.w, h);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
 void CpuStretch(const Texture& src, Texture& dst) {
     if (src.width() == dst.width() && src.height() == dst.height()) return CpuCopy(src, dst);
     for (int y = 0; y < dst.height(); ++y)
@@ -87,19 +101,37 @@ void CopyTexture(const Texture& src, Texture& dst) {
     CpuCopy(src, dst);
 }
 
-void Blit(const Texture* src, RenderTexture* dst, const Material* material) {
-    if (!gpu::Active()) {
-        if (!material && src && dst) {
-            SyncIfTarget(*src);
-            CpuStretch(*src, *dst);
-        }
+void CopyTexture(const Texture& src, Texture& dst, glm::ivec4 rect) {
+    if (&src == &dst) return;
+    if (src.width() != dst.width() || src.height() != dst.height()) {
+        Log::Error("Graphics::CopyTexture: sizes differ (" + std::to_string(src.width()) + "x" +
+                   std::to_string(src.height()) + " into " + std::to_string(dst.width()) + "x" +
+                   std::to_string(dst.height()) + ")");
         return;
     }
+    glm::ivec4 r = Clip(rect, dst.width(), dst.height());
+    if (r.z == 0 || r.w == 0) return;
+    auto* dstRt = dynamic_cast<RenderTexture*>(&dst);
+    if (gpu::Active() && dstRt) {
+        Blit(&src, dstRt, nullptr, r);
+        return;
+    }
+    SyncIfTarget(src);
+    CpuCopyRect(src, dst, r);
+}
+
+namespace {
+
+// One pass over dst; with a scissor, only the texels inside it are written.
+void Pass(const Texture* src, RenderTexture* dst, const Material* material, const glm::ivec4* scissor) {
     if (src && src == dst) {
         // Reading and writing one texture in a pass is undefined on GPUs.
         auto temp = RenderTexture::GetTemporary(dst->width(), dst->height(), dst->format());
-        Blit(src, temp.get(), nullptr);
-        Blit(temp.get(), dst, material);
+        if (scissor)
+            CopyTexture(*src, *temp, *scissor);
+        else
+            Blit(src, temp.get(), nullptr);
+        Pass(temp.get(), dst, material, scissor);
         RenderTexture::ReleaseTemporary(temp);
         return;
     }
@@ -115,8 +147,40 @@ void Blit(const Texture* src, RenderTexture* dst, const Material* material) {
     glm::ivec2 size = dst ? glm::ivec2(dst->width(), dst->height()) : Screen::size();
     if (int loc = s.Location(ShaderBuiltin::ScreenSize); loc >= 0)
         glUniform2f(loc, static_cast<float>(size.x), static_cast<float>(size.y));
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor->x, scissor->y, scissor->z, scissor->w);
+    }
     gpu::DrawFullscreen();
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     if (dst) dst->gpuNewer = true;
+}
+
+}  // namespace
+
+void Blit(const Texture* src, RenderTexture* dst, const Material* material) {
+    if (!gpu::Active()) {
+        if (!material && src && dst) {
+            SyncIfTarget(*src);
+            CpuStretch(*src, *dst);
+        }
+        return;
+    }
+    Pass(src, dst, material, nullptr);
+}
+
+void Blit(const Texture* src, RenderTexture* dst, const Material* material, glm::ivec4 rect) {
+    if (!dst) return;
+    glm::ivec4 r = Clip(rect, dst->width(), dst->height());
+    if (r.z == 0 || r.w == 0) return;
+    if (!gpu::Active()) {
+        if (!material && src && src->width() == dst->width() && src->height() == dst->height()) {
+            SyncIfTarget(*src);
+            CpuCopyRect(*src, *dst, r);
+        }
+        return;
+    }
+    Pass(src, dst, material, &r);
 }
 
 void ReadPixels(const RenderTexture& src, Texture& dst) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include <glm/glm.hpp>
+
 namespace engine {
 
 class Material;
@@ -17,6 +19,9 @@ bool gpuAvailable();
 // Copies every pixel of src into dst; both must be the same size (formats
 // may differ: values are converted). Logs an error and does nothing otherwise.
 void CopyTexture(const Texture& src, Texture& dst);
+// The same for the texels within rect only (x, y, width, height in texels from
+// the bottom left, clipped to the textures); the rest of dst is left alone.
+void CopyTexture(const Texture& src, Texture& dst, glm::ivec4 rect);
 
 // Draws src (bound as _MainTex) over the whole of dst through the material's
 // shader; dst nullptr draws to the window. Without a material it is a
@@ -24,6 +29,10 @@ void CopyTexture(const Texture& src, Texture& dst);
 // Headless, copies still happen (on the CPU copies, nearest-pixel) and passes
 // through a material are skipped, as all drawing is.
 void Blit(const Texture* src, RenderTexture* dst, const Material* material = nullptr);
+// The same pass, writing only the texels of dst within rect (as above): every
+// texel there comes out as the whole pass leaves it, the rest is left alone.
+// For passes that change a known part of the target, such as a brush stamp.
+void Blit(const Texture* src, RenderTexture* dst, const Material* material, glm::ivec4 rect);
 
 // The render texture's current picture into a CPU texture (RGBA8 or RGBA32F,
 // converted as needed), from (0, 0) as far as both reach.

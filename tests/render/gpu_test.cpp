@@ -332,7 +332,7 @@ TEST_F(RenderTest, SpritesBlendOverTheSceneAndFacingTheCameraSurvivesTurning) {
     ExpectColour(Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2), half);
 }
 
-TEST_F(RenderTest, TerrainShowsTheLayerItsSplatMapPicks) {
+TEST_F(RenderTest, TerrainShowsTheLayerItsBlendMapPicks) {
     camera->transform().set_position({0, 10, 0});
     camera->transform().set_eulerAngles({90, 0, 0});
     engine::Find("Sun")->transform().set_eulerAngles({90, 0, 0});
@@ -348,7 +348,7 @@ TEST_F(RenderTest, TerrainShowsTheLayerItsSplatMapPicks) {
         t->Fill(c);
         return t;
     };
-    m->SetTexture("_Splat", solid({0, 1, 0, 0}));
+    m->SetTexture("_Blend", solid({0, 1, 0, 0}));
     m->SetTexture("_Layer0", solid({1, 0, 0, 1}));
     m->SetTexture("_Layer1", solid({0, 0, 0.5f, 1}));
     m->SetTexture("_Layer2", solid({0, 1, 0, 1}));

@@ -1,0 +1,44 @@
+#include "game/vehicle/wheelTracks.hpp"
+
+#include <stdexcept>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/physics/layer_mask.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/render_texture.hpp"
+#include "game/vehicle/SplatStamp.hpp"
+
+namespace game {
+
+using namespace engine;
+
+void wheelTracks::Start() { SetUp(); }
+
+// A missing reference throws: the engine logs it against this object and the
+// next frame's Update tries the set-up again.
+void wheelTracks::SetUp() {
+    _layerMask = LayerMask::GetMask("Ground");
+    if (!_drawShader) throw std::runtime_error("wheelTracks: no brush shader");
+    _drawMaterial = std::make_shared<Material>(_drawShader);
+    GameObject* ground = _terrain.get();
+    MeshRenderer* renderer = ground ? ground->GetComponent<MeshRenderer>() : nullptr;
+    if (!renderer) throw std::runtime_error("wheelTracks: the ground has no mesh renderer");
+    _myMaterial = renderer->material();
+    _splatemap = std::make_shared<RenderTexture>(kMapSize, kMapSize, TextureFormat::RGBA32F, false);
+    _myMaterial->SetTexture("_Splat", _splatemap);
+}
+
+void wheelTracks::Update() {
+    if (!_splatemap) SetUp();
+    for (const auto& wheel : _wheel) {
+        Transform* t = wheel.get();
+        if (!t) continue;
+        if (!Physics::Raycast(t->position(), glm::vec3(0.0f, -1.0f, 0.0f), _groundHit, kRayLength, _layerMask)) continue;
+        StampSplat(*_splatemap, *_drawMaterial, _groundHit.textureCoord, _brushStrength, _brushSize);
+    }
+}
+
+}  // namespace game
