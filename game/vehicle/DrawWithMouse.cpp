@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
@@ -20,6 +21,7 @@ void DrawWithMouse::Start() { SetUp(); }
 
 // A missing reference throws: the engine logs it and the next frame tries again.
 void DrawWithMouse::SetUp() {
+    setUpFrame_ = Time::frameCount();
     if (!_drawShader) throw std::runtime_error("DrawWithMouse: no brush shader");
     _drawMaterial = std::make_shared<Material>(_drawShader);
     _drawMaterial->SetVector("_color", glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
@@ -31,7 +33,10 @@ void DrawWithMouse::SetUp() {
 }
 
 void DrawWithMouse::Update() {
-    if (!_splatemap) SetUp();
+    if (!_splatemap) {
+        if (setUpFrame_ == Time::frameCount()) return;  // failed at this frame's Start: one error a frame
+        SetUp();
+    }
     if (!Input::GetMouseButton(0)) return;
     Camera* camera = _camera.get();
     if (!camera) throw std::runtime_error("DrawWithMouse: no camera");

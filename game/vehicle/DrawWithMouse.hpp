@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.hpp"
@@ -44,6 +45,7 @@ public:
 
 private:
     void SetUp();
+    std::uint64_t setUpFrame_ = ~std::uint64_t{0};  // the frame of the last try
 };
 
 }  // namespace game

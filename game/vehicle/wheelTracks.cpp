@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/physics.hpp"
@@ -20,6 +21,7 @@ void wheelTracks::Start() { SetUp(); }
 // A missing reference throws: the engine logs it against this object and the
 // next frame's Update tries the set-up again.
 void wheelTracks::SetUp() {
+    setUpFrame_ = Time::frameCount();
     _layerMask = LayerMask::GetMask("Ground");
     if (!_drawShader) throw std::runtime_error("wheelTracks: no brush shader");
     _drawMaterial = std::make_shared<Material>(_drawShader);
@@ -32,7 +34,10 @@ void wheelTracks::SetUp() {
 }
 
 void wheelTracks::Update() {
-    if (!_splatemap) SetUp();
+    if (!_splatemap) {
+        if (setUpFrame_ == Time::frameCount()) return;  // failed at this frame's Start: one error a frame
+        SetUp();
+    }
     for (const auto& wheel : _wheel) {
         Transform* t = wheel.get();
         if (!t) continue;

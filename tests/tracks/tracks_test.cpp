@@ -154,6 +154,24 @@ TEST_F(TracksTest, WheelsWithinOneUnitOfTheGroundStampInWheelOrder) {
     }
 }
 
+TEST_F(TracksTest, AMissingBrushFailsEachFrameWithAnErrorUntilOneIsGiven) {
+    auto* tracks = Tracks({0.5f}, nullptr);
+    auto errors = [] {
+        std::size_t n = 0;
+        for (const auto& line : Log::Lines()) n += line.level == LogLevel::Error && line.text.find("no brush shader") != std::string::npos;
+        return n;
+    };
+    Log::ClearSink();
+    Frame(2);
+    EXPECT_EQ(errors(), 2u);  // the set-up, then the next frame's try
+    EXPECT_FALSE(tracks->splatMap());
+    tracks->_drawShader = Shader::Find("splat_paint");
+    Frame();
+    ASSERT_TRUE(tracks->splatMap());
+    EXPECT_EQ(errors(), 2u);
+    EXPECT_GT(Graphics::ReadPixels(*tracks->splatMap())->GetPixel(128, 512).x, 0.0f);  // under the wheel
+}
+
 // The brush's rectangle, scissored, leaves exactly the map that two passes over
 // the whole of it leave: hits in the middle, over an edge and a corner, off the
 // map, overlapping, tiny and huge, in one sequence.
