@@ -27,7 +27,10 @@ public:
     const std::string& tag() const { return tag_; }
     void set_tag(std::string t) { tag_ = std::move(t); }
     int layer() const { return layer_; }
-    void set_layer(int l) { layer_ = l; }
+    void set_layer(int l) {
+        layer_ = l;
+        NoteSceneChange();
+    }
 
     bool activeSelf() const { return active_self_; }
     bool activeInHierarchy() const { return active_in_hierarchy_; }

@@ -52,7 +52,15 @@ Transform* Transform::root() {
     return t;
 }
 
+namespace {
+std::uint64_t g_scene_revision = 0;
+}
+
+std::uint64_t SceneRevision() { return g_scene_revision; }
+void NoteSceneChange() { ++g_scene_revision; }
+
 void Transform::MarkDirty() {
+    NoteSceneChange();
     // A dirty node's descendants are dirty too: a child cleans itself only
     // through a clean parent.
     if (dirty_) return;

@@ -315,6 +315,7 @@ void PhysicsSystem::Sync() {
     bt_->world.updateAabbs();
     aabbs_stale_ = false;
     structure_dirty_ = false;
+    synced_revision_ = SceneRevision();
 }
 
 void PhysicsSystem::SyncCollider(ColliderState& c) {

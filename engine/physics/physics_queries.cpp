@@ -157,10 +157,17 @@ private:
 
 }  // namespace
 
+// Nothing that a sync reads has changed since the last one: several queries
+// in a row (one per wheel, say) sync once.
+bool PhysicsSystem::InSync() const {
+    return SceneRevision() == synced_revision_ && detail::LayerMatrixRevision() == matrix_revision_ &&
+           Physics::gravity() == gravity_;
+}
+
 void PhysicsSystem::PrepareQueries() {
     // Colliders added, removed or reshaped always count; moved ones only
     // when transforms sync themselves.
-    if (Physics::autoSyncTransforms() || structure_dirty_) {
+    if (structure_dirty_ || (Physics::autoSyncTransforms() && !InSync())) {
         Sync();
     } else if (aabbs_stale_) {
         bt_->world.updateAabbs();

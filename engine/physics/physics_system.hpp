@@ -143,6 +143,8 @@ private:
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool aabbs_stale_ = false;
     bool structure_dirty_ = true;
+    bool InSync() const;
+    std::uint64_t synced_revision_ = ~std::uint64_t{0};  // SceneRevision() at the last Sync
     std::size_t steps_ = 0;
 };
 

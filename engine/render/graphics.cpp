@@ -57,8 +57,24 @@ void CpuCopy(const Texture& src, Texture& dst) {
 
 // Texels within rect only, same size and format assumed by the caller.
 void CpuCopyRect(const Texture& src, Texture& dst, glm::ivec4 r) {
-    for (int y = r.y; y < r.y + r.w; ++y)
-        for (int x = r.x; x < r.x + r.z; ++x) dst.SetPixel(x, y, src.GetPixel(x, y));
+    if (src.format() == dst.format() && src.width() == dst.width()) {
+        // Same layout: whole rows of the rectangle at once.
+        auto rows = [&](const auto& from, auto& to, std::size_t channels) {
+            const std::size_t stride = static_cast<std::size_t>(src.width()) * channels;
+            const std::size_t n = static_cast<std::size_t>(r.z) * channels;
+            for (int y = r.y; y < r.y + r.w; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x) * channels;
+                std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(at), n, to.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        };
+        if (src.format() == TextureFormat::RGBA8)
+            rows(src.bytes(), dst.mutableBytes(), 4);
+        else
+            rows(src.floats(), dst.mutableFloats(), 4);
+    } else {
+        for (int y = r.y; y < r.y + r.w; ++y)
+            for (int x = r.x; x < r.x + r.z; ++x) dst.SetPixel(x, y, src.GetPixel(x, y));
+    }
     dst.Apply();
 }
 
