@@ -30,6 +30,7 @@
 #include "scenes/landscape.hpp"
 #include "scenes/level_drive.hpp"
 #include "scenes/tracks_tool.hpp"
+#include "scenes/vehicle_rig.hpp"
 #include "scenes/wheel_tracks.hpp"
 
 namespace scenes {
@@ -185,6 +186,7 @@ void BuildSandbox() {
 
     int preset = g_vehicle >= 1 && g_vehicle <= vehicle_physics::kPresetCount ? g_vehicle - 1 : 0;
     GameObject* car = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car1", {0.0f, 0.0f, 0.0f});
+    AddSuspensionRig(car);
     AddWheelTracks(*car, *terrain);
     car->AddComponent<game::ApplyShaderTerrain>()->DistanceStartFrom = car;
 

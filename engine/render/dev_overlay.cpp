@@ -10,6 +10,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/render/dev_inspector.hpp"
 #include "engine/render/gpu.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/quality_settings.hpp"
@@ -100,6 +101,7 @@ void DevOverlay::Draw(World* world, double frameSeconds, double renderSeconds) {
         for (ParticleSystem* ps : ParticleSystem::allSystems()) particles += ps->particleCount();
         ImGui::Text("scene '%s', %zu objects, %d particles", world->activeSceneName().c_str(),
                     world->objectCount(), particles);
+        DrawInspectors(*world);
         ImGui::Separator();
         DrawTree(*world);
     }
@@ -109,6 +111,25 @@ void DevOverlay::Draw(World* world, double frameSeconds, double renderSeconds) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void DevOverlay::DrawInspectors(World& world) {
+    for (DevInspector* panel : world.Instances<DevInspector>().Active()) {
+        ImGui::PushID(panel);
+        if (ImGui::CollapsingHeader(panel->title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+            bool changed = false;
+            for (const DevInspector::Field& f : panel->fields) {
+                if (!f.get || !f.set) continue;
+                float v = f.get();
+                if (ImGui::SliderFloat(f.label.c_str(), &v, f.min, f.max, "%.3f")) {
+                    f.set(v);
+                    changed = true;
+                }
+            }
+            if (changed && panel->edited) panel->edited();
+        }
+        ImGui::PopID();
+    }
 }
 
 void DevOverlay::DrawTree(World& world) {

@@ -9,7 +9,8 @@ class Window;
 class World;
 
 // The developer's window over the game (Dear ImGui), shown with F1: frame
-// time, object count, draw calls, the scene tree. Needs a window; the
+// time, object count, draw calls, the inspector panels of the live objects
+// (DevInspector), the scene tree. Needs a window; the
 // renderer makes one when it has a GPU.
 class DevOverlay {
 public:
@@ -30,6 +31,7 @@ public:
 
 private:
     void Start();
+    void DrawInspectors(World& world);  // the panels components put up (DevInspector)
     void DrawTree(World& world);
 
     Window& window_;

@@ -168,7 +168,7 @@ bool SteeringWheelWidget::Bearing(glm::vec2 screen, float& degrees) const {
 }
 
 void SteeringWheelWidget::OnPointerDown(PointerEventData& e) {
-    if (finger_ >= 0) return;  // one hand on the wheel is enough
+    if (feed.fed || finger_ >= 0) return;  // one hand on the wheel is enough
     float b = 0.0f;
     if (!Bearing(e.position, b)) b = 0.0f;
     finger_ = e.pointerId;
@@ -178,7 +178,7 @@ void SteeringWheelWidget::OnPointerDown(PointerEventData& e) {
 void SteeringWheelWidget::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
 
 void SteeringWheelWidget::OnDrag(PointerEventData& e) {
-    if (e.pointerId != finger_) return;
+    if (feed.fed || e.pointerId != finger_) return;
     float b = 0.0f;
     if (!Bearing(e.position, b)) return;
     angle_ = engine::Mathf::Clamp(angle_ + engine::Mathf::DeltaAngle(lastBearing_, b), -maximumAngle, maximumAngle);
@@ -191,7 +191,7 @@ void SteeringWheelWidget::OnPointerUp(PointerEventData& e) {
 }
 
 void SteeringWheelWidget::Update() {
-    if (finger_ >= 0 || angle_ == 0.0f) return;
+    if (feed.fed || finger_ >= 0 || angle_ == 0.0f) return;
     // Real time: the wheel springs back at the same pace in slow motion.
     angle_ = engine::Mathf::MoveTowards(angle_, 0.0f, returnSpeed * engine::Time::unscaledDeltaTime());
     Turn();
@@ -205,7 +205,7 @@ void SteeringWheelWidget::OnDisable() {
     Hide(this);
     finger_ = -1;
     angle_ = 0.0f;
-    Turn();
+    if (!feed.fed) Turn();
 }
 
 const std::vector<SteeringWheelWidget*>& SteeringWheelWidget::shown() { return engine::Instances<SteeringWheelWidget>().all(); }

@@ -40,6 +40,13 @@ private:
     std::set<int> fingers_;
 };
 
+// Where a wheel that someone else turns stands (a game's own wheel on the
+// widget's picture), as plain data its owner writes every frame.
+struct SteeringWheelFeed {
+    bool fed = false;    // while set, the widget takes no touches and leaves the picture alone
+    float steer = 0.0f;  // -1 full left .. 1 full right
+};
+
 // A wheel turned by dragging a finger around its centre. Let go, it turns
 // back to the middle.
 class SteeringWheelWidget final : public engine::Component,
@@ -50,10 +57,14 @@ class SteeringWheelWidget final : public engine::Component,
 public:
     float maximumAngle = 200.0f;  // degrees of wheel turn that give full lock
     float returnSpeed = 600.0f;   // degrees per second of real time back to the middle
+    SteeringWheelFeed feed;
 
     // Degrees, positive turned clockwise (to the right).
     float angle() const { return angle_; }
-    float steer() const { return maximumAngle > 0.0f ? angle_ / maximumAngle : 0.0f; }
+    float steer() const {
+        if (feed.fed) return feed.steer;
+        return maximumAngle > 0.0f ? angle_ / maximumAngle : 0.0f;
+    }
     bool held() const { return finger_ >= 0; }
 
     void OnPointerDown(engine::ui::PointerEventData& e) override;

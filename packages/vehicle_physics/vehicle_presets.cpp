@@ -28,6 +28,12 @@ std::vector<AxleConfig> TwoAxles(float frontZ, float rearZ, DriveLayout drive) {
             AxleConfig{rearZ, false, drive != DriveLayout::Front, true, 0.4f}};
 }
 
+// Three axles: the front one steers, both rear ones drive and hold the handbrake.
+std::vector<AxleConfig> ThreeAxles(float frontZ, float rearZ, float rearRearZ) {
+    return {AxleConfig{frontZ, true, true, false, 0.5f}, AxleConfig{rearZ, false, true, true, 0.25f},
+            AxleConfig{rearRearZ, false, true, true, 0.25f}};
+}
+
 // Brakes strong enough to reach the grip of the tyres and no more, so they
 // stop the vehicle about as short as it can; the handbrake locks its wheels.
 VehicleConfig WithBrakes(VehicleConfig s, float handbrakeShare = 0.6f) {
@@ -151,7 +157,8 @@ const std::array<VehicleConfig, kPresetCount>& Presets() {
             .cabinSize = {1.6f, 0.85f, 2.8f},
             .cabinZ = -0.35f,
             .centerOfMass = {0.0f, -0.34f, 0.0f},
-            .axles = TwoAxles(1.45f, -1.45f, DriveLayout::All),
+            // Six wheels: a second rear axle under the long tail.
+            .axles = ThreeAxles(1.45f, -0.85f, -1.85f),
             .track = 1.8f,
             .wheelRadius = 0.44f,
             .wheelWidth = 0.32f,
