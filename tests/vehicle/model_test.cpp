@@ -18,7 +18,8 @@ TEST_P(PresetTest, CarriesEveryUndercarriagePartUnderItsName) {
     VehicleController* car = Spawn(GetParam());
     auto* parts = car->gameObject().GetComponent<VehicleParts>();
     ASSERT_NE(parts, nullptr);
-    ASSERT_EQ(parts->Wheels.size(), 4u);
+    const bool sixWheels = PresetConfig(GetParam()).wheelCount() == 6;
+    ASSERT_EQ(parts->Wheels.size(), sixWheels ? 6u : 4u);
     ASSERT_NE(parts->CarBody.get(), nullptr);
     for (std::size_t i = 0; i < parts->Wheels.size(); ++i) {
         SCOPED_TRACE(i);
@@ -51,9 +52,19 @@ TEST_P(PresetTest, CarriesEveryUndercarriagePartUnderItsName) {
         {&o.RearRightAxle, "RearRightAxle"}, {&o.Steering, "Steering"},
     };
     for (auto [part, name] : named) ExpectPart(*part, name);
-    // Two axles: no third axle's parts.
-    EXPECT_EQ(o.RearRearLeftAxle.get(), nullptr);
-    EXPECT_EQ(o.RearRearCardan1.get(), nullptr);
+    const std::pair<const Ref<GameObject>*, const char*> third[] = {
+        {&o.RearRearLeftAxle, "RearRearLeftAxle"}, {&o.RearRearMiddleAxle, "RearRearMiddleAxle"},
+        {&o.RearRearRightAxle, "RearRearRightAxle"}, {&o.RearRearCardan1, "RearRearCardan1"},
+        {&o.RearRearCardan2, "RearRearCardan2"}, {&o.RearRearCardan3, "RearRearCardan3"},
+        {&o.RearRearCardan4, "RearRearCardan4"},
+    };
+    // The third axle's parts exactly on the six-wheel vehicle.
+    for (auto [part, name] : third) {
+        if (sixWheels)
+            ExpectPart(*part, name);
+        else
+            EXPECT_EQ(part->get(), nullptr) << name;
+    }
     EXPECT_EQ(o.CenterDefPos, o.CenterMiddle->transform().localPosition());
     EXPECT_EQ(o.SteeringWheelDefPos, o.SteeringWheel->transform().localPosition());
 }

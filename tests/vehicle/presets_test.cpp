@@ -34,7 +34,7 @@ TEST_P(PresetTest, FullThrottleOnFlatGroundReachesFortyWithinSixSecondsStraightA
     EXPECT_LT(std::abs(moved.x), 0.2f);
     EXPECT_LT(std::abs(Mathf::DeltaAngle(startYaw, Yaw(car->transform()))), 0.5f);
     EXPECT_GT(worstUp, std::cos(8.0f * Mathf::Deg2Rad));
-    EXPECT_EQ(car->groundedWheels(), 4);
+    EXPECT_EQ(car->groundedWheels(), PresetConfig(GetParam()).wheelCount());
 }
 
 TEST_P(PresetTest, ClimbsATwentyDegreeSlopeFromRestAndStopsOnItWithTheBrake) {
@@ -151,7 +151,7 @@ TEST_P(PresetTest, LandsAJumpOnItsWheels) {
     }
     EXPECT_TRUE(flew);
     EXPECT_GT(lowestUp, 0.5f);
-    EXPECT_EQ(car->groundedWheels(), 4);
+    EXPECT_EQ(car->groundedWheels(), PresetConfig(GetParam()).wheelCount());
     EXPECT_TRUE(car->IsUpright(5.0f));
 }
 
