@@ -351,6 +351,12 @@ TEST_F(RigTest, ThePhysicsStepAllocatesNothing) {
         }
         EXPECT_EQ(allocations, 0u);
         EXPECT_EQ(ErrorLines(), 0u);
+        // The counter sees allocations: the error line of a missing part makes some.
+        rig->otherElements.TieRod1 = nullptr;
+        AllocationCount counting;
+        rig->Animate(0.02f);
+        EXPECT_GT(counting.count(), 0u);
+        Log::ClearSink();
     }
 }
 
