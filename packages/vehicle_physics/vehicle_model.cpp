@@ -35,6 +35,9 @@ constexpr float kModelWheelRadius = 0.4f;
 // Length of the coil at scale 1, and the gap it leaves at each absorber end.
 constexpr float kSpringLength = 0.4953054f;
 constexpr float kSpringGap = 0.05f;
+// How far a rig may move each side of an axle out (or a joint's ends apart):
+// bars that join moving pieces reach this much past their joint, so no gap opens.
+constexpr float kRigReach = 0.5f;
 
 // ---------------------------------------------------------------- meshes
 
@@ -151,11 +154,13 @@ void FacePair(GameObject* a, GameObject* b, glm::vec3 up = {0, 1, 0}) {
     b->transform().LookAt(pa, up);
 }
 
-// A rod between two ends: each end draws its half.
+// A rod between two ends: each end draws its half, and reaches on past the
+// middle so the rod stays whole when a rig pulls its ends apart.
 void RodHalves(GameObject* a, GameObject* b, float radius, MaterialPtr material) {
-    float half = 0.5f * glm::distance(a->transform().position(), b->transform().position());
-    Solid(a, BarZ(radius, 0.0f, half + 0.01f, 8), material);
-    Solid(b, BarZ(radius, 0.0f, half + 0.01f, 8), std::move(material));
+    float d = glm::distance(a->transform().position(), b->transform().position());
+    float half = std::min(0.5f * d + 0.5f * kRigReach, 0.95f * d);
+    Solid(a, BarZ(radius, 0.0f, half, 8), material);
+    Solid(b, BarZ(radius, 0.0f, half, 8), std::move(material));
 }
 
 // ---------------------------------------------------------------- wheel
@@ -379,8 +384,10 @@ void FrameAndTransferCase(Chassis& ch) {
     GameObject* centre = Piece(ch.under, "CenterMiddle", {0, centreY, ch.zMid}, Mesh::Box({0.3f, 0.24f, 0.36f}), ch.pal.metal);
     o.CenterMiddle = centre;
     o.CenterDefPos = centre->transform().localPosition();
-    o.CenterLeft = Piece(centre, "CenterLeft", {0, 0, 0}, BoxAt({hw - 0.35f, 0.06f, 0.1f}, {-0.5f * (hw - 0.35f), 0.0f, 0.0f}), ch.pal.metal);
-    o.CenterRight = Piece(centre, "CenterRight", {0, 0, 0}, BoxAt({hw - 0.35f, 0.06f, 0.1f}, {0.5f * (hw - 0.35f), 0.0f, 0.0f}), ch.pal.metal);
+    // Each side's piece reaches past the middle, for a rig that moves them apart.
+    const float side = hw - 0.35f, reach = std::min(kRigReach, side);
+    o.CenterLeft = Piece(centre, "CenterLeft", {0, 0, 0}, BoxAt({side + reach, 0.06f, 0.1f}, {0.5f * (reach - side), 0.0f, 0.0f}), ch.pal.metal);
+    o.CenterRight = Piece(centre, "CenterRight", {0, 0, 0}, BoxAt({side + reach, 0.06f, 0.1f}, {0.5f * (side - reach), 0.0f, 0.0f}), ch.pal.metal);
     ch.centre = centre;
 }
 
@@ -392,12 +399,13 @@ std::pair<GameObject*, GameObject*> BeamAxle(Chassis& ch, int a) {
     const float hw = ch.hw;
     const std::string name = kAxleNames[a];
     OtherOffroadParts& o = ch.parts.otherElements;
-    GameObject* left = Piece(ch.under, name + "LeftAxle", {-hw, ch.hubY, ax.z}, BarZ(0.055f, 0.0f, hw, 10), ch.pal.metal);
+    // The halves reach past the middle, so a rig that moves them apart leaves no gap.
+    GameObject* left = Piece(ch.under, name + "LeftAxle", {-hw, ch.hubY, ax.z}, BarZ(0.055f, 0.0f, hw + kRigReach, 10), ch.pal.metal);
     left->transform().set_localRotation(Yaw(90.0f));
     GameObject* middle = Part(left, name + "MiddleAxle", {0, 0, hw}, Yaw(-90.0f));
     Solid(middle, Merge({Mesh::Sphere(0.17f, 14, 10), BoxAt({0.16f, 0.16f, 0.2f}, {0, 0, ax.z > ch.zMid ? -0.12f : 0.12f})}),
           ch.pal.metal);
-    GameObject* right = Piece(middle, name + "RightAxle", {0, 0, 0}, BarX(0.055f, 0.0f, hw, 10), ch.pal.metal);
+    GameObject* right = Piece(middle, name + "RightAxle", {0, 0, 0}, BarX(0.055f, -kRigReach, hw, 10), ch.pal.metal);
     ch.middles[static_cast<std::size_t>(a)] = middle;
     if (a == 0) {
         o.FrontLeftAxle = left, o.FrontMiddleAxle = middle, o.FrontRightAxle = right;

@@ -158,7 +158,7 @@ const std::array<VehicleConfig, kPresetCount>& Presets() {
             .cabinZ = -0.35f,
             .centerOfMass = {0.0f, -0.34f, 0.0f},
             // Six wheels: a second rear axle under the long tail.
-            .axles = ThreeAxles(1.45f, -0.85f, -1.85f),
+            .axles = ThreeAxles(1.45f, -0.75f, -1.95f),
             .track = 1.8f,
             .wheelRadius = 0.44f,
             .wheelWidth = 0.32f,
