@@ -7,6 +7,7 @@
 #include "../vehicle/vehicle_fixture.hpp"
 #include "allocation_counter.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/dev_inspector.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
@@ -256,6 +257,37 @@ TEST_F(RigTest, EditTimeRelayoutRunsOnlyTheStepsOfWhatChanged) {
     rig->Relayout();
     ExpectNear(T(rig->otherElements.CenterMiddle).localPosition(), rig->otherElements.CenterDefPos + glm::vec3(0, 0.05f, 0));
     EXPECT_EQ(ErrorLines(), 0u);
+}
+
+TEST_F(RigTest, TheOverlaysInspectorEditsTheActiveVehiclesRigAndReLaysItOut) {
+    SuspensionOffroadCar* shown = Rigged(2);
+    SuspensionOffroadCar* parked = Rigged(0, {10, 0, 0});
+    parked->gameObject().SetActive(false);
+    Frames(1);
+    const auto panels = world.Instances<DevInspector>().Active();
+    ASSERT_EQ(panels.size(), 1u);  // only the active vehicle's
+    DevInspector& panel = *panels[0];
+    EXPECT_EQ(&panel.gameObject(), &shown->gameObject());
+    auto field = [&](const std::string& label) -> const DevInspector::Field& {
+        for (const DevInspector::Field& f : panel.fields)
+            if (f.label == label) return f;
+        ADD_FAILURE() << "no field " << label;
+        return panel.fields.front();
+    };
+    // As the overlay does: write the value, then tell the panel.
+    field("Suspension width").set(0.2f);
+    field("Wheels radius").set(1.25f);
+    panel.edited();
+    EXPECT_FLOAT_EQ(field("Suspension width").get(), 0.2f);
+    OffroadWheel& w = shown->Wheels[1];
+    ExpectNear(w.wheelCollider->transform().localPosition(), w.WheelColliderDefPos + glm::vec3(0.2f, 0, 0));
+    EXPECT_FLOAT_EQ(w.wheelCollider->radius(), 0.5f);
+    // The panel outlives nothing: a freed rig leaves it reading 0 and editing nothing.
+    world.Destroy(shown);
+    Frames(1);
+    EXPECT_EQ(field("Suspension width").get(), 0.0f);
+    field("Suspension width").set(0.1f);
+    panel.edited();
 }
 
 TEST_F(RigTest, DebugPanelCarriesTheChangedFlagIntoEveryLaterGroup) {
