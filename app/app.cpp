@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/args.hpp"
+#include "app/autodrive.hpp"
 #include "app/engine_host.hpp"
 #include "app/options.hpp"
 #include "app/runner_commands.hpp"
@@ -102,6 +103,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     auto& ads = mobile_ads::TestNetwork::Get();
     ads.Reset();
     ads.ApplyMode(opt.ads);
+    StoreDriveChoice(opt);
 
     // A script is the player: its taps do not pass through the window, so a
     // scripted window never counts as idle.
@@ -120,8 +122,16 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "brambleton: no scene '" << Printable(opt.scene) << "'\n";
         return 2;
     }
-    scenes::SetSandboxVehicle(opt.car);
-    world.LoadSceneNow(first);
+    scenes::SetSandboxVehicle(opt.car.value_or(1));
+    if (opt.level)
+        OpenDrive(world);
+    else
+        world.LoadSceneNow(first);
+    AutoDrive autodrive(opt);
+    auto frame = [&] {
+        autodrive.BeforeFrame();
+        host.RunFrame();
+    };
 
     if (!opt.script.empty()) {
         std::ifstream file;
@@ -134,15 +144,19 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             }
             in = &file;
         }
-        ScenarioRunner runner(world, opt.frameTime, [&] { host.RunFrame(); });
+        ScenarioRunner runner(world, opt.frameTime, frame);
         AddAllCommands(runner, host);
         return runner.Run(*in, out);
     }
 
     long long frames = opt.frames.value_or(opt.screenshot.empty() ? -1 : 120);
+    // A headless drive by autopilot ends with its result.
+    bool untilResult = opt.autodrive && opt.headless;
     for (long long n = 0; (frames < 0 || n < frames) && !host.quitRequested(); ++n) {
         if (!opt.screenshot.empty() && n == frames - 1) host.RequestScreenshot(opt.screenshot);
-        host.RunFrame();
+        frame();
+        if (untilResult)
+            if (auto status = autodrive.Result(world, out)) return *status;
     }
     // A screenshot asked for and not written is the run's failure, whatever stopped it.
     if (!opt.screenshot.empty() && host.ScreenshotResult() != true) {

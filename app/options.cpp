@@ -93,12 +93,32 @@ const std::vector<Flag>& Flags() {
              o.cpServer = v;
              return PortInRange(v);
          }},
-        {"--car", "N", "the sandbox's vehicle, 1 .. 5 (default 1)", "a vehicle number from 1 to 5",
+        {"--car", "N", "the vehicle, 1 .. 5: the sandbox's (default 1), or the stored \"Car\" with --level",
+         "a vehicle number from 1 to 5",
          [](Options& o, const std::string& v) {
              auto n = ReadInteger<int>(v, 1, 5);
              if (n) o.car = *n;
              return n.has_value();
          }},
+        {"--level", "MODE:LEVEL", "store the mode and level and open the drive after the boot, not the menu",
+         "MODE:LEVEL with a mode from 1 to 3 and a level from 1 to 10, like 1:1",
+         [](Options& o, const std::string& v) {
+             auto colon = v.find(':');
+             if (colon == std::string::npos) return false;
+             auto mode = ReadInteger<int>(std::string_view(v).substr(0, colon), 1, 3);
+             auto level = ReadInteger<int>(std::string_view(v).substr(colon + 1), 1, 10);
+             if (!mode || !level) return false;
+             o.level = Options::Drive{*mode, *level};
+             return true;
+         }},
+        {"--weather", "day|rain", "the weather of a drive started with --level (default day)", "day or rain",
+         [](Options& o, const std::string& v) {
+             if (v != "day" && v != "rain") return false;
+             o.weather = v == "day" ? 0 : 1;
+             return true;
+         }},
+        {"--autodrive", nullptr, "the autopilot drives; headless, the run ends with the drive's result", nullptr,
+         [](Options& o, const std::string&) { return o.autodrive = true; }},
         {"--store", "PATH", "the save file (default $XDG_DATA_HOME/brambleton/prefs.sqlite)", "a file name",
          [](Options& o, const std::string& v) {
              o.storePath = v;
@@ -168,6 +188,15 @@ bool CheckCombinations(const Options& o, std::string& error) {
         error = "--screenshot needs a window; drop --headless (under no display use xvfb-run)";
         return false;
     }
+    if (o.level && !o.scene.empty()) {
+        error = "--level opens the drive itself; drop --scene";
+        return false;
+    }
+    for (auto [flag, given] : {std::pair{"--weather", o.weather.has_value()}, std::pair{"--autodrive", o.autodrive}})
+        if (given && !o.level) {
+            error = std::string(flag) + " goes with a drive: add --level MODE:LEVEL";
+            return false;
+        }
     if (!o.screenshot.empty() && o.frames == 0) {
         error = "--screenshot needs at least one frame to take; drop --frames 0";
         return false;

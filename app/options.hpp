@@ -22,7 +22,15 @@ struct Options {
     std::string screenshot;  // PNG of the last frame, then exit
     std::string ads = "fill";  // the local test ad network: fill, nofill or flaky
     std::string caFile;      // an extra CA bundle trusted for HTTPS
-    int car = 1;             // the sandbox's vehicle, 1..5
+    std::optional<int> car;  // the vehicle, 1..5: the sandbox's, or the drive's with --level
+    // A drive started straight from the command line: mode 1..3, level 1..10.
+    struct Drive {
+        int mode = 0;
+        int level = 0;
+    };
+    std::optional<Drive> level;
+    std::optional<int> weather;  // with --level: 0 day, 1 rain
+    bool autodrive = false;      // the autopilot drives
     std::string cpServer;    // empty: the publisher's cross-promotion server
     bool showHelp = false;
     bool showVersion = false;

@@ -2,6 +2,7 @@
 
 #include "app/engine_host.hpp"
 #include "app/runner_cp.hpp"
+#include "app/runner_drive.hpp"
 #include "app/runner_game.hpp"
 #include "app/runner_menu.hpp"
 #include "app/runner_vehicle.hpp"
@@ -155,6 +156,7 @@ void AddAllCommands(ScenarioRunner& runner, EngineHost& host) {
     AddCpCommands(runner);
     AddVehicleCommands(runner);
     AddMenuConditions(runner);
+    AddDriveCommands(runner);
 }
 
 }  // namespace app

@@ -1,11 +1,491 @@
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_listener.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/procedural_sounds.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/store/store.hpp"
+#include "engine/ui/animator.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
+#include "game/drive/ControlSelection.hpp"
+#include "game/drive/LevelAutopilot.hpp"
+#include "game/drive/SmoothFollowCamera.hpp"
+#include "game/drive/ViewDrag.hpp"
+#include "game/drive/levelManager.hpp"
+#include "game/drive/pLAYui.hpp"
+#include "game/drive/playerController.hpp"
+#include "packages/vehicle_physics/autopilot.hpp"
+#include "packages/vehicle_physics/touch_controls.hpp"
+#include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "scenes/build_list.hpp"
+#include "scenes/levels.hpp"
+#include "scenes/ui_kit.hpp"
 
 namespace scenes {
 
+using namespace engine;
+namespace kit = scenes::ui;
+
+namespace {
+
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr int kLevelsPerMode = 10;
+
+// The publisher's other games behind the cross-promotion buttons.
+const std::vector<std::string> kOtherGames = {
+    "com.harrowfield.hillclimb",     "com.harrowfield.tractorfarm",  "com.harrowfield.truckcargo",
+    "com.harrowfield.busroute",      "com.harrowfield.rallydirt",    "com.harrowfield.snowplow",
+    "com.harrowfield.quadbike",      "com.harrowfield.towtruck",     "com.harrowfield.logtransport",
+    "com.harrowfield.fireengine",    "com.harrowfield.ambulance",    "com.harrowfield.excavator",
+    "com.harrowfield.motocross",     "com.harrowfield.cityparking",  "com.harrowfield.boatrescue",
+    "com.harrowfield.trainyard",
+};
+
+std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss = 0.1f) {
+    auto m = Material::Create("lit");
+    m->set_color(colour);
+    m->SetFloat("_Glossiness", gloss);
+    return m;
+}
+
+GameObject* Solid(const std::string& name, GameObject* parent, std::shared_ptr<Mesh> mesh,
+                  std::shared_ptr<Material> material, glm::vec3 position, glm::vec3 euler = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform().set_localPosition(position);
+    go->transform().set_localEulerAngles(euler);
+    go->AddComponent<MeshFilter>(std::move(mesh));
+    go->AddComponent<MeshRenderer>(std::move(material));
+    return go;
+}
+
+GameObject* Sound(const std::string& name, AudioClipPtr clip, bool loop, float volume, GameObject* parent = nullptr) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* source = go->AddComponent<AudioSource>();
+    source->set_clip(std::move(clip));
+    source->set_loop(loop);
+    source->set_volume(volume);
+    source->set_playOnAwake(true);
+    go->SetActive(false);
+    return go;
+}
+
+// ---------------------------------------------------------------- world
+
+struct World3D {
+    Light* sun = nullptr;
+    GameObject* rain = nullptr;
+    std::shared_ptr<Material> skyDay, skyRain;
+    game::SmoothFollowCamera* follow = nullptr;
+    GameObject* arrow = nullptr;
+};
+
+// The arrow that points the way, a shaft and a head along its +z.
+GameObject* DirectionArrow(GameObject* parent) {
+    GameObject* arrow = GameObject::Create("DirectionArrow", parent);
+    arrow->set_tag("Arrow");
+    auto paint = Lit({0.95f, 0.62f, 0.10f, 1.0f}, 0.5f);
+    Solid("Shaft", arrow, Mesh::Box({0.16f, 0.08f, 0.7f}), paint, {0.0f, 0.0f, -0.15f});
+    Solid("HeadLeft", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {-0.12f, 0.0f, 0.25f}, {0.0f, 40.0f, 0.0f});
+    Solid("HeadRight", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {0.12f, 0.0f, 0.25f}, {0.0f, -40.0f, 0.0f});
+    return arrow;
+}
+
+World3D BuildWorld() {
+    World3D w;
+    GameObject* sunGo = GameObject::Create("DirectionalLight");
+    sunGo->transform().set_eulerAngles({48.0f, -30.0f, 0.0f});
+    w.sun = sunGo->AddComponent<Light>();
+    w.sun->type = LightType::Directional;
+    w.sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
+    RenderSettings::sun = w.sun;
+
+    w.skyDay = RenderSettings::CreateSkyMaterial();
+    w.skyDay->SetFloat("_CloudCover", 0.35f);
+    w.skyRain = RenderSettings::CreateSkyMaterial();
+    w.skyRain->SetFloat("_Rain", 1.0f);
+    w.skyRain->SetFloat("_CloudCover", 0.95f);
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->set_tag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::Skybox;
+    camera->farClipPlane = 900.0f;
+    cam->AddComponent<AudioListener>();
+    cam->transform().set_position({0.0f, 4.0f, -8.0f});
+    w.follow = cam->AddComponent<game::SmoothFollowCamera>();
+    w.follow->offset = {0.0f, 3.0f, 6.0f};
+    w.follow->distanceMultiplier = 0.06f;
+    w.follow->distanceSnapTime = 0.4f;
+    w.follow->followActivePlayer = true;
+
+    // Ahead of the camera and a little up: it hangs above the vehicle in view.
+    w.arrow = DirectionArrow(cam);
+    w.arrow->transform().set_localPosition({0.0f, 1.15f, 4.0f});
+
+    // Rain falls round the camera wherever the drive goes; authored off.
+    w.rain = GameObject::Create("RAIN", cam);
+    w.rain->transform().set_localPosition({0.0f, 6.0f, 8.0f});
+    ApplyParticlePreset(*w.rain->AddComponent<ParticleSystem>(), "Rain");
+    Sound("RainSound", ProceduralSounds::Rain(), true, 0.5f, w.rain)->SetActive(true);
+    w.rain->SetActive(false);
+    return w;
+}
+
+// Spectators by the start line, and posts the birds land on.
+GameObject* Crowd(glm::vec3 at, glm::quat facing) {
+    GameObject* crowd = GameObject::Create("GraphicOptimizeCrow");
+    crowd->transform().set_position(at);
+    crowd->transform().set_rotation(facing);
+    const glm::vec4 shirts[] = {{0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.4f, 0.8f, 1}, {0.9f, 0.8f, 0.2f, 1}, {0.3f, 0.7f, 0.3f, 1}};
+    auto skin = Lit({0.85f, 0.68f, 0.55f, 1.0f});
+    for (int i = 0; i < 10; ++i) {
+        float x = (i % 2 == 0 ? -1.0f : 1.0f) * (6.0f + 0.6f * static_cast<float>(i % 3));
+        float z = -2.0f + 1.1f * static_cast<float>(i / 2);
+        GameObject* person = GameObject::Create("Spectator" + std::to_string(i + 1), crowd);
+        person->transform().set_localPosition({x, 0.0f, z});
+        Solid("Body", person, Mesh::Cylinder(0.25f, 1.1f, 10), Lit(shirts[i % 4]), {0.0f, 0.55f, 0.0f});
+        Solid("Head", person, Mesh::Sphere(0.18f, 10, 8), skin, {0.0f, 1.3f, 0.0f});
+    }
+    return crowd;
+}
+
+GameObject* LandingSpots(glm::vec3 at, glm::quat facing) {
+    GameObject* spots = GameObject::Create("LandingSpotCont");
+    spots->transform().set_position(at);
+    spots->transform().set_rotation(facing);
+    auto wood = Lit({0.42f, 0.30f, 0.18f, 1.0f});
+    for (int i = 0; i < 4; ++i) {
+        float x = (i % 2 == 0 ? -1.0f : 1.0f) * 9.0f;
+        Solid("LandingSpot" + std::to_string(i + 1), spots, Mesh::Cylinder(0.08f, 1.6f, 8), wood,
+              {x, 0.8f, 4.0f + 6.0f * static_cast<float>(i / 2)});
+    }
+    return spots;
+}
+
+// ---------------------------------------------------------------- vehicles
+
+struct Vehicles {
+    std::array<GameObject*, 5> cars{};
+    std::vector<Ref<GameObject>> headlights;
+};
+
+void Headlights(GameObject* car, const vehicle_physics::VehicleConfig& config, Vehicles& out) {
+    float front = 0.5f * config.chassisSize.z;
+    for (int side : {-1, 1}) {
+        GameObject* lamp = GameObject::Create(side < 0 ? "HeadLightLeft" : "HeadLightRight", car);
+        lamp->transform().set_localPosition({0.35f * config.chassisSize.x * static_cast<float>(side), 0.1f, front});
+        lamp->transform().set_localEulerAngles({8.0f, 0.0f, 0.0f});
+        auto* light = lamp->AddComponent<Light>();
+        light->type = LightType::Spot;
+        light->color = {1.0f, 0.95f, 0.8f, 1.0f};
+        light->intensity = 2.2f;
+        light->range = 45.0f;
+        light->spotAngle = 55.0f;
+        light->innerSpotAngle = 30.0f;
+        // Off as authored: the headlight button is the only switch.
+        lamp->SetActive(false);
+        out.headlights.push_back(lamp);
+    }
+}
+
+// The chosen level, wired as an editor would have: ten entries a mode, the
+// chosen one filled, the rest empty (a level with no data).
+struct Level {
+    int mode = 0;
+    int number = 0;
+    std::optional<LevelParts> parts;
+};
+
+Level ChosenLevel() {
+    Level l;
+    l.mode = Prefs::GetInt("Mode");
+    if (l.mode < 1 || l.mode > 3) return l;
+    l.number = Prefs::GetInt(game::playerController::LevelKey(l.mode));
+    if (l.number >= 1 && l.number <= kLevelsPerMode) l.parts = BuildLevel(l.mode, l.number);
+    return l;
+}
+
+// The level's start point is on the ground; each vehicle starts from its own
+// point above it, lifted by its rest height so it stands on its wheels.
+void FillLevelArrays(game::playerController* pc, const Level& level, const std::string& car,
+                     const vehicle_physics::VehicleConfig& config) {
+    std::vector<Ref<Transform>>* starts[] = {&pc->PlayerStartingPositionTracks, &pc->PlayerStartingPositionStunt,
+                                             &pc->PlayerStartingPositionSpline};
+    std::vector<Ref<GameObject>>* levels[] = {&pc->TrackLevels, &pc->StuntLevels, &pc->SplineRoadLevel};
+    for (int m = 0; m < 3; ++m) {
+        starts[m]->assign(kLevelsPerMode, Ref<Transform>());
+        levels[m]->assign(kLevelsPerMode, Ref<GameObject>());
+    }
+    if (!level.parts) return;
+    auto i = static_cast<std::size_t>(level.number - 1);
+    GameObject* start = GameObject::Create(car + "Start", &level.parts->start->gameObject());
+    start->transform().set_localPosition({0.0f, config.RestHeight() + 0.05f, 0.0f});
+    (*starts[level.mode - 1])[i] = &start->transform();
+    (*levels[level.mode - 1])[i] = level.parts->root;
+}
+
+// The level's own rule keeper and the autopilot that can drive it.
+void WireLevel(const LevelParts& parts) {
+    auto* lm = parts.root->AddComponent<game::levelManager>();
+    for (GameObject* gate : parts.checkpoints) lm->LevelsCheckPoint.push_back(gate);
+    auto* pilot = parts.root->AddComponent<vehicle_physics::Autopilot>();
+    pilot->route = parts.route;
+    pilot->set_enabled(false);
+    auto* drive = parts.root->AddComponent<game::LevelAutopilot>();
+    drive->level = lm;
+    drive->autopilot = pilot;
+    drive->OnFinish = parts.onFinish;
+    drive->Finish = parts.finish;
+}
+
+Vehicles BuildVehicles(const Level& level, GameObject* levelFailed, GameObject* checkPointSound) {
+    Vehicles v;
+    for (int i = 0; i < vehicle_physics::kPresetCount; ++i) {
+        const auto& config = vehicle_physics::PresetConfig(i);
+        // Side by side where the scene puts them; the chosen one moves to the level's start.
+        std::string name = "car" + std::to_string(i + 1);
+        GameObject* car = vehicle_physics::BuildVehicle(config, name,
+                                                        {-16.0f + 8.0f * static_cast<float>(i), 0.0f, -30.0f});
+        auto* pc = car->AddComponent<game::playerController>();
+        pc->LevelFailed = levelFailed;
+        pc->CheckPointSound = checkPointSound;
+        FillLevelArrays(pc, level, name, config);
+        Headlights(car, config, v);
+        car->SetActive(false);
+        v.cars[static_cast<std::size_t>(i)] = car;
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------- HUD
+
+using Click = std::function<void()>;
+
+// A button that clicks and then calls the play screen's dispatcher with its own name.
+engine::ui::Button* DispatchButton(game::pLAYui* play, GameObject* parent, const std::string& name,
+                                   const std::string& label, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
+    return kit::Button(parent, name, label, anchor, size, position, [play, name] {
+        play->ClickSound();
+        play->PlayUiButtons(name);
+    });
+}
+
+engine::ui::Slider* Slider(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
+                           glm::vec2 position, float lo, float hi, float value) {
+    GameObject* go = kit::Rect(parent, name, anchor, anchor, {240, 34}, position);
+    kit::Image(go, kit::colors::Button);
+    auto* s = go->AddComponent<engine::ui::Slider>();
+    GameObject* fillArea = GameObject::Create("Fill Area", go);
+    engine::ui::RectTransform::Of(*fillArea).StretchToParent();
+    GameObject* fill = kit::Rect(fillArea, "Fill", {0, 0}, {0, 1}, {0, 0});
+    kit::Image(fill, kit::colors::Accent, false);
+    GameObject* area = GameObject::Create("Handle Slide Area", go);
+    engine::ui::RectTransform::Of(*area).StretchToParent();
+    GameObject* handle = kit::Rect(area, "Handle", {0, 0}, {0, 1}, {26, 8});
+    kit::Image(handle, kit::colors::Text, false);
+    s->set_targetGraphic(handle->GetComponent<engine::ui::Image>());
+    s->set_fillRect(&engine::ui::RectTransform::Of(*fill));
+    s->set_handleRect(&engine::ui::RectTransform::Of(*handle));
+    s->set_minValue(lo);
+    s->set_maxValue(hi);
+    s->SetValueWithoutNotify(value);
+    kit::Label(go, "Label", label, 22, {0.5f, 1.0f}, {240, 30}, {0, 18});
+    return s;
+}
+
+// The four control sets, each holding the controls of the input type its scheme pairs with it.
+void ControlSets(game::pLAYui* play, GameObject* panel) {
+    auto set = [panel](const char* name, GameObject* (*build)(GameObject*)) {
+        GameObject* go = kit::Rect(panel, name, {0, 0}, {1, 1}, {0, 0});
+        build(go);
+        go->SetActive(false);
+        return go;
+    };
+    play->Steering = set("Steering", vehicle_physics::BuildJoystickControls);
+    play->Arrow = set("Arrow", vehicle_physics::BuildSteeringWheelControls);
+    play->Tilt = set("Tilt", vehicle_physics::BuildTouchButtonControls);
+    play->Joystick = set("Joystick", vehicle_physics::BuildTiltControls);
+}
+
+void SuspensionControls(game::pLAYui* play, GameObject* panel) {
+    auto* toggle = DispatchButton(play, panel, "Suspension", "RIG", {1, 1}, {90, 70}, {-290, -55});
+    play->ButtonSuspensionArrow1 = &kit::Label(&toggle->gameObject(), "ButtonSuspensionArrow1", "<", 28,
+                                               {0.12f, 0.5f}, {20, 30})->gameObject();
+    play->ButtonSuspensionArrow2 = &kit::Label(&toggle->gameObject(), "ButtonSuspensionArrow2", ">", 28,
+                                               {0.88f, 0.5f}, {20, 30})->gameObject();
+    play->ButtonSuspensionArrow2->SetActive(false);
+
+    // Slides in from the right edge; "SuspensionIn" tucks it away.
+    GameObject* sp = kit::Rect(panel, "SuspensionPanel", {1, 0.5f}, {1, 0.5f}, {300, 300}, {-170, 20});
+    kit::Image(sp, kit::colors::Panel);
+    auto* wheelWidth = Slider(sp, "WheelWidthSlider", "Wheel width", kCentre, {0, 85}, 0.6f, 1.6f, 1.0f);
+    auto* wheelRadius = Slider(sp, "WheelRadiusSlider", "Wheel size", kCentre, {0, -5}, 0.8f, 1.4f, 1.0f);
+    auto* suspension = Slider(sp, "SuspensionWidthSlider", "Suspension width", kCentre, {0, -95}, 0.0f, 0.5f, 0.0f);
+    wheelWidth->onPointerDown.AddListener([play](auto&) { play->OnPointerDownWheelWidth(); });
+    wheelWidth->onPointerUp.AddListener([play](auto&) { play->OnPointerUpWheelWidth(); });
+    wheelRadius->onPointerDown.AddListener([play](auto&) { play->OnPointerDownWheelRadius(); });
+    wheelRadius->onPointerUp.AddListener([play](auto&) { play->OnPointerUpWheelRadius(); });
+    suspension->onPointerDown.AddListener([play](auto&) { play->OnPointerDownSuspensionWidth(); });
+    suspension->onPointerUp.AddListener([play](auto&) { play->OnPointerUpSuspensionWidth(); });
+    auto* slide = sp->AddComponent<engine::ui::Animator>();
+    slide->AddTween(engine::ui::AnimatorTween::AnchoredPosition("SuspensionIn", &engine::ui::RectTransform::Of(*sp),
+                                                                {-170, 20}, {200, 20}, 0.35f));
+    slide->SetBool("SuspensionIn", true);
+    slide->Snap();
+    play->SuspensionPanel = sp;
+}
+
+void DrivingButtons(game::pLAYui* play, GameObject* canvas) {
+    GameObject* panel = kit::Rect(canvas, "ControlButtonsPanel", {0, 0}, {1, 1}, {0, 0});
+    ControlSets(play, panel);
+    DispatchButton(play, panel, "Pause", "II", {0, 1}, {80, 70}, {55, -55});
+    auto* scheme = kit::Button(panel, "SetMobileController", "CTRL", {1, 1}, {90, 70}, {-190, -55});
+    auto* indicators = scheme->gameObject().AddComponent<game::ControlSelection>();
+    indicators->Steering = &kit::Label(&scheme->gameObject(), "SteeringIndicator", ".", 30, {0.2f, 0.15f}, {20, 20})
+                                ->gameObject();
+    indicators->Arrow = &kit::Label(&scheme->gameObject(), "ArrowIndicator", ".", 30, {0.8f, 0.15f}, {20, 20})
+                             ->gameObject();
+    scheme->onClick.AddListener([play, indicators] {
+        play->ClickSound();
+        play->SetMobileController();
+        indicators->OnControlChange();
+    });
+    DispatchButton(play, panel, "OnLight", "LIGHT", {1, 1}, {90, 70}, {-90, -55});
+    auto* power = Slider(panel, "CarPowerSlider", "Power", {0, 1}, {230, -140}, 0.0f, 1.0f, 0.0f);
+    power->onValueChanged.AddListener([play](float) { play->OnValueChangeSlider(); });
+    play->CarPowerSlider = power;
+    SuspensionControls(play, panel);
+    play->ControlButtonsPanel = panel;
+}
+
+void Clock(game::pLAYui* play, GameObject* canvas) {
+    GameObject* clock = kit::Rect(canvas, "Clock", {0.5f, 1}, {0.5f, 1}, {220, 70}, {0, -50});
+    kit::Image(clock, kit::colors::Dim, false);
+    play->MinText = kit::Label(clock, "MinText", "04", 44, kCentre, {80, 60}, {-45, 0});
+    kit::Label(clock, "Colon", ":", 44, kCentre, {20, 60});
+    play->SecText = kit::Label(clock, "SecText", "20", 44, kCentre, {80, 60}, {45, 0});
+    // Blinks through the last ten seconds; the clock switches it on.
+    auto* blink = play->SecText->gameObject().AddComponent<engine::ui::Animator>();
+    blink->AddLoop(engine::ui::AnimatorLoop::Blink(play->SecText.get(), 0.5f));
+    blink->set_enabled(false);
+}
+
+GameObject* ResultPanel(game::pLAYui* play, GameObject* canvas, const std::string& name, const std::string& title,
+                        const std::vector<std::pair<std::string, std::string>>& buttons) {
+    GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
+    GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {720, 420});
+    kit::Image(card, kit::colors::Panel);
+    kit::Label(card, "Title", title, 52, {0.5f, 1.0f}, {700, 80}, {0, -70});
+    float width = 200.0f, gap = 20.0f;
+    float row = static_cast<float>(buttons.size()) * (width + gap) - gap;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        float x = -0.5f * row + 0.5f * width + static_cast<float>(i) * (width + gap);
+        if (buttons.size() > 3) x *= 0.62f;
+        DispatchButton(play, card, buttons[i].first, buttons[i].second, kCentre,
+                       {buttons.size() > 3 ? 125.0f : width, 70}, {x, -20});
+    }
+    panel->SetActive(false);
+    return panel;
+}
+
+// The publisher's other games, a row of small tiles on the pause panel.
+void MoreGames(game::pLAYui* play, GameObject* pausePanel) {
+    GameObject* strip = kit::Rect(pausePanel, "MoreGames", {0.5f, 0}, {0.5f, 0}, {1200, 70}, {0, 60});
+    kit::Label(strip, "Title", "More games", 22, {0.5f, 1.0f}, {300, 30}, {0, 14});
+    void (game::pLAYui::*ops[])() = {
+        &game::pLAYui::MoreGame1,  &game::pLAYui::MoreGame2,  &game::pLAYui::MoreGame3,  &game::pLAYui::MoreGame4,
+        &game::pLAYui::MoreGame5,  &game::pLAYui::MoreGame6,  &game::pLAYui::MoreGame7,  &game::pLAYui::MoreGame8,
+        &game::pLAYui::MoreGame9,  &game::pLAYui::MoreGame10, &game::pLAYui::MoreGame11, &game::pLAYui::MoreGame12,
+        &game::pLAYui::MoreGame13, &game::pLAYui::MoreGame14, &game::pLAYui::MoreGame15, &game::pLAYui::MoreGame16,
+    };
+    for (int i = 0; i < 16; ++i) {
+        auto op = ops[i];
+        kit::Button(strip, "MoreGame" + std::to_string(i + 1), std::to_string(i + 1), {0.5f, 0.5f}, {64, 50},
+                    {(static_cast<float>(i) - 7.5f) * 72.0f, -10}, [play, op] {
+                        play->ClickSound();
+                        (play->*op)();
+                    });
+    }
+}
+
+void Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
+    GameObject* canvas = kit::Canvas("Canvas");
+    // Under everything else: a finger on the open view swings the camera.
+    GameObject* drag = kit::Panel(canvas, "MobileDragP", {0, 0, 0, 0});
+    drag->AddComponent<game::ViewDrag>()->camera = follow;
+    play->MobileDragP = drag;
+
+    DrivingButtons(play, canvas);
+    Clock(play, canvas);
+
+    play->BlackPanel = kit::Panel(canvas, "BlackPanel", {0.0f, 0.0f, 0.0f, 0.8f});
+    play->TimerText = kit::Label(canvas, "TimerText", "", 160, kCentre, {600, 220});
+
+    GameObject* pause = ResultPanel(play, canvas, "PausePanel", "Paused",
+                                    {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}});
+    auto* card = pause->transform().Find("Card");
+    kit::Button(&card->gameObject(), "SoundOnOff", "Sound", {0.5f, 0.0f}, {200, 56}, {0, 70}, [play] {
+        play->ClickSound();
+        play->SoundOnOff();
+    });
+    MoreGames(play, pause);
+    play->PausePanel = pause;
+    play->LevelComplete = ResultPanel(
+        play, canvas, "LevelComplete", "Level complete",
+        {{"Next", "Next"}, {"Restart", "Restart"}, {"Home", "Home"}, {"RateUs", "Rate"}, {"Share", "Share"}});
+    play->LevelFailed = ResultPanel(play, canvas, "LevelFailed", "Level failed", {{"Restart", "Restart"}, {"Home", "Home"}});
+}
+
+}  // namespace
+
 void BuildPlayScene() {
-    auto* canvas = engine::GameObject::Create("Canvas");
-    engine::GameObject::Create("PlayPanel", canvas);
+    World3D world = BuildWorld();
+    Level level = ChosenLevel();
+    if (level.parts) WireLevel(*level.parts);
+
+    GameObject* playObject = GameObject::Create("pLAYui");
+    auto* play = playObject->AddComponent<game::pLAYui>();
+    play->Terrain = TerrainTemplate();
+    play->DirectionalLight = world.sun;
+    play->RAIN = world.rain;
+    play->DayColor = {0.48f, 0.50f, 0.55f, 1.0f};
+    play->NightColor = {0.20f, 0.22f, 0.28f, 1.0f};
+    play->SkyboxDay = world.skyDay;
+    play->SkyboxNight = world.skyRain;
+    play->CrossPromotionGames = kOtherGames;
+    Hud(play, world.follow);
+
+    // Sounds of the drive: each plays when its object is switched on.
+    play->CrowdSound = Sound("CrowdSound", ProceduralSounds::CrowdMurmur(), true, 0.35f);
+    play->TicTicSound = Sound("TicTicSound", ProceduralSounds::Ticking(), true, 0.6f);
+    play->ButtonSound = Sound("ButtonSound", ProceduralSounds::Click(), false, 1.0f);
+    GameObject* checkPointSound = Sound("CheckPointSound", ProceduralSounds::Chime(), false, 0.8f);
+
+    glm::vec3 start = level.parts && level.parts->start ? level.parts->start->position() : glm::vec3(0.0f);
+    glm::quat facing = level.parts && level.parts->start ? level.parts->start->rotation() : glm::quat(1, 0, 0, 0);
+    glm::vec3 ground = start - glm::vec3(0.0f, 1.0f, 0.0f);
+    play->GraphicOptimizeCrow = Crowd(ground, facing);
+    play->LandingSpotCont = LandingSpots(ground, facing);
+
+    Vehicles vehicles = BuildVehicles(level, play->LevelFailed.get(), checkPointSound);
+    play->car1 = vehicles.cars[0];
+    play->car2 = vehicles.cars[1];
+    play->car3 = vehicles.cars[2];
+    play->car4 = vehicles.cars[3];
+    play->car5 = vehicles.cars[4];
+    play->HeadLight = vehicles.headlights;
 }
 
 }  // namespace scenes

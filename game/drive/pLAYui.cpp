@@ -1,0 +1,322 @@
+#include "game/drive/pLAYui.hpp"
+
+#include <cstdio>
+
+#include "engine/audio/audio_listener.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/store/store.hpp"
+#include "engine/ui/animator.hpp"
+#include "game/ads/AdsManager.hpp"
+#include "game/menus/SoundManager.hpp"
+#include "game/menus/carSelectionHandler.hpp"
+#include "game/menus/mainUi.hpp"
+#include "game/vehicle/SuspensionOffroadCar.hpp"
+#include "packages/vehicle_physics/vehicle_controller.hpp"
+#include "packages/vehicle_physics/vehicle_settings.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kStoreId = "com.harrowfield.brambleton";
+constexpr float kStopped = 0.0001f;  // behind a panel: not 0, so real-time waits and tweens still move
+constexpr float kSlowMotion = 0.3f;
+
+void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+bool SoundOn() { return engine::Prefs::GetString("Sound") == "On"; }
+
+std::string TwoDigits(int v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+AdsManager* Ads() { return AdsManager::Instance(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void pLAYui::Awake() {
+    // Track and stunt levels share one landscape; spline roads run over the sea.
+    int mode = engine::Prefs::GetInt("Mode");
+    if ((mode == 1 || mode == 2) && !Terrain.empty()) engine::Instantiate(Terrain);
+}
+
+void pLAYui::Start() {
+    startTime_ = engine::Time::timeAsDouble();
+    if (AdsManager* ads = Ads()) {
+        ads->HideBanner_Admob(0);
+        ads->HideBanner_Admob(1);
+        ads->HideBanner_Admob(3);
+        ads->ShowBanner_Admob(2);
+    }
+    WeatherStep();
+    Timer = kDriveSeconds;
+    StartCoroutine(TimerC());
+    const engine::Ref<engine::GameObject>* cars[] = {&car1, &car2, &car3, &car4, &car5};
+    for (int n = 1; n <= 5; ++n)
+        if (engine::Prefs::GetInt("Car") == n) SetActive(*cars[n - 1], true);
+    RestoreControlScheme();
+    engine::platform::SetSleepTimeout(engine::platform::SleepTimeout::NeverSleep);
+    SetActive(PausePanel, false);
+    if (!engine::Prefs::HasKey("Sound")) {
+        engine::Prefs::SetString("Sound", "On");
+        engine::AudioListener::set_pause(false);
+    } else if (SoundOn()) {
+        engine::AudioListener::set_pause(false);
+    }
+    StartCoroutine(TimerForLevel());
+}
+
+void pLAYui::Update() {
+    // The arrow may come and go with the level: looked up afresh every frame.
+    ArrowC = engine::FindWithTag("Arrow");
+}
+
+double pLAYui::driveTime() const { return engine::Time::timeAsDouble() - startTime_; }
+
+void pLAYui::WeatherStep() {
+    if (mainUi::IsGraphicOptimize) {
+        SetActive(GraphicOptimizeCrow, false);
+        SetActive(LandingSpotCont, false);
+    }
+    if (WhichWeather == 0) {
+        if (DirectionalLight) DirectionalLight->intensity = 1.0f;
+        engine::RenderSettings::ambientLight = DayColor;
+        engine::RenderSettings::skybox = SkyboxDay;
+    } else if (WhichWeather == 1) {
+        SetActive(RAIN, true);
+        if (DirectionalLight) DirectionalLight->intensity = 0.4f;
+        engine::RenderSettings::ambientLight = NightColor;
+        engine::RenderSettings::skybox = SkyboxNight;
+    } else if (WhichWeather == 2) {
+        // Night: no draw yields it today, but a stored value of 2 looks like one.
+        if (DirectionalLight) DirectionalLight->intensity = 0.2f;
+        engine::RenderSettings::ambientLight = NightColor;
+        engine::RenderSettings::skybox = SkyboxNight;
+    }
+}
+
+// ---------------------------------------------------------------- count-down and clock
+
+engine::Routine pLAYui::TimerC() {
+    auto show = [this](const char* text) {
+        if (TimerText) TimerText->set_text(text);
+    };
+    co_await engine::WaitForSeconds{1.2};
+    show("3");
+    co_await engine::WaitForSeconds{1.2};
+    show("2");
+    co_await engine::WaitForSeconds{1.2};
+    show("1");
+    co_await engine::WaitForSeconds{1.0};
+    show("GO");
+    SetActive(BlackPanel, false);
+    co_await engine::WaitForSeconds{1.6};
+    SetActive(CrowdSound, true);
+    co_await engine::WaitForSeconds{2.0};
+    if (TimerText) TimerText->set_enabled(false);
+}
+
+engine::Routine pLAYui::TimerForLevel() {
+    while (Timer > 0) {
+        co_await engine::WaitForSeconds{1.0};
+        --Timer;
+        if (SecText) SecText->set_text(TwoDigits(Timer % 60));
+        if (MinText) MinText->set_text(TwoDigits((Timer / 60) % 60));
+        if (Timer == 10) {
+            SetActive(TicTicSound, true);
+            if (SecText)
+                if (auto* blink = SecText->gameObject().GetComponent<engine::ui::Animator>()) blink->set_enabled(true);
+        }
+        if (Timer == 1) {
+            timerFailing_ = true;
+            OnLvlFail();
+            timerFailing_ = false;
+            SetActive(TicTicSound, false);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- results and pause
+
+void pLAYui::OnLvlCpmlt() { Decide(Result::Complete, "Complete"); }
+
+void pLAYui::OnLvlFail() { Decide(timerFailing_ ? Result::FailedTime : Result::FailedWater, "Fail"); }
+
+void pLAYui::Decide(Result result, const char* panel) {
+    // The clock keeps running through the slow motion of a finish: without
+    // this a late tick would fail a completed drive and show both panels.
+    if (result_ != Result::None) return;
+    result_ = result;
+    resultTime_ = driveTime();
+    SetActive(ControlButtonsPanel, false);
+    StartCoroutine(DelayC(panel));
+}
+
+engine::Routine pLAYui::DelayC(std::string WhichPanel) {
+    SetActive(ControlButtonsPanel, false);
+    if (SoundOn()) engine::AudioListener::set_pause(true);
+    if (WhichPanel == "PauseD") {
+        Ads()->ShowInterstitial();
+        Ads()->ShowBanner_Admob(3);
+        co_await engine::WaitUntil{[] { return AdsManager::Instance()->MoveOnAfterAd(); }};
+        co_await engine::WaitForSecondsRealtime{2.0};
+        SetActive(PausePanel, true);
+        SetActive(MobileDragP, false);
+    } else if (WhichPanel == "Fail" || WhichPanel == "Complete") {
+        engine::Time::set_timeScale(kSlowMotion);
+        SetActive(MobileDragP, false);
+        co_await engine::WaitForSecondsRealtime{2.5};
+        Ads()->ShowInterstitial();
+        Ads()->ShowBanner_Admob(3);
+        co_await engine::WaitUntil{[] { return AdsManager::Instance()->MoveOnAfterAd(); }};
+        engine::Time::set_timeScale(kStopped);
+        co_await engine::WaitForSecondsRealtime{2.0};
+        SetActive(WhichPanel == "Fail" ? LevelFailed : LevelComplete, true);
+    }
+}
+
+// ---------------------------------------------------------------- buttons
+
+void pLAYui::PlayUiButtons(const std::string& whichButton) {
+    if (whichButton == "Restart") {
+        engine::SceneManager::LoadScene("PlayScene");
+    } else if (whichButton == "Suspension") {
+        auto* animator = SuspensionPanel ? SuspensionPanel->GetComponent<engine::ui::Animator>() : nullptr;
+        if (animator) animator->SetBool("SuspensionIn", IsSuspension);
+        SetActive(ButtonSuspensionArrow2, !IsSuspension);
+        SetActive(ButtonSuspensionArrow1, IsSuspension);
+        IsSuspension = !IsSuspension;
+    } else if (whichButton == "Pause") {
+        StartCoroutine(DelayC("PauseD"));
+        engine::Time::set_timeScale(kStopped);
+    } else if (whichButton == "Resume") {
+        if (SoundOn()) engine::AudioListener::set_pause(false);
+        SetActive(ControlButtonsPanel, true);
+        SetActive(PausePanel, false);
+        SetActive(MobileDragP, true);
+        Ads()->HideBanner_Admob(3);
+        engine::Time::set_timeScale(1.0f);
+        if (auto* car = vehicle_physics::VehicleController::ActivePlayer())
+            car->SetEngineSound({1.75f, 0.75f, 0.425f, 0.18f, 0.015f});
+    } else if (whichButton == "RateUs") {
+        engine::platform::OpenURL(std::string("market://details?id=") + kStoreId);
+    } else if (whichButton == "Share") {
+        engine::platform::Share(
+            {"Brambleton", engine::platform::StoreWebHost() + "/store/apps/details?id=" + kStoreId});
+    } else if (whichButton == "Home") {
+        engine::SceneManager::LoadScene("MainScene");
+        SoundManager::IsHome = true;
+    } else if (whichButton == "OnLight") {
+        IsLight = !IsLight;
+        for (auto& light : HeadLight) SetActive(light, IsLight);
+    } else if (whichButton == "Next") {
+        engine::SceneManager::LoadScene("MainScene");
+        carSelectionHandler::IsClick = true;
+        SoundManager::IsHome = true;
+    }
+}
+
+void pLAYui::SoundOnOff() {
+    if (!engine::Prefs::HasKey("Sound")) {
+        engine::Prefs::SetString("Sound", "On");
+        engine::AudioListener::set_pause(false);
+        return;
+    }
+    bool on = SoundOn();
+    engine::Prefs::SetString("Sound", on ? "Off" : "On");
+    engine::AudioListener::set_pause(on);
+}
+
+void pLAYui::ClickSound() { StartCoroutine(ButtonSoundC()); }
+
+engine::Routine pLAYui::ButtonSoundC() {
+    SetActive(ButtonSound, true);
+    co_await engine::WaitForSeconds{0.5};
+    SetActive(ButtonSound, false);
+}
+
+void pLAYui::OnValueChangeSlider() {
+    auto* car = vehicle_physics::VehicleController::ActivePlayer();
+    if (!car || !CarPowerSlider) return;
+    car->set_maxEngineTorque(CarPowerSlider->value() == 1.0f ? 250.0f : 190.0f);
+}
+
+// ---------------------------------------------------------------- control schemes
+
+void pLAYui::RestoreControlScheme() {
+    if (engine::Prefs::HasKey("ControlNo")) {
+        WhichControl = engine::Prefs::GetInt("ControlNo");
+    } else {
+        engine::Prefs::SetInt("ControlNo", 0);
+        WhichControl = 0;
+    }
+    SetMobileController();
+}
+
+void pLAYui::SetMobileController() {
+    int p = WhichControl;
+    WhichControl = p + 1;
+    if (p < 0 || p > 3) return;  // a hand-edited store: nothing to apply at this position
+    if (p == 3) WhichControl = 0;
+    ApplyControlScheme(p);
+}
+
+// Scheme n pairs an input type with the control set that holds its controls.
+void pLAYui::ApplyControlScheme(int scheme) {
+    using vehicle_physics::MobileInputType;
+    static constexpr MobileInputType kTypes[] = {MobileInputType::SteeringWheel, MobileInputType::TouchButtons,
+                                                 MobileInputType::Tilt, MobileInputType::Joystick};
+    vehicle_physics::VehicleSettings::mobileInputType = kTypes[scheme];
+    // In the cycle's last step the store comes before the sets, as the others' after.
+    if (scheme == 3) engine::Prefs::SetInt("ControlNo", 3);
+    SetActive(Steering, scheme == 3);
+    SetActive(Arrow, scheme == 0);
+    SetActive(Tilt, scheme == 1);
+    SetActive(Joystick, scheme == 2);
+    if (scheme != 3) engine::Prefs::SetInt("ControlNo", scheme);
+}
+
+// ---------------------------------------------------------------- rig sliders
+
+void pLAYui::OnPointerDownWheelWidth() { SuspensionOffroadCar::ISWheelWidth = true; }
+void pLAYui::OnPointerUpWheelWidth() { SuspensionOffroadCar::ISWheelWidth = false; }
+void pLAYui::OnPointerDownWheelRadius() { SuspensionOffroadCar::ISWheelRadius = true; }
+void pLAYui::OnPointerUpWheelRadius() { SuspensionOffroadCar::ISWheelRadius = false; }
+void pLAYui::OnPointerDownSuspensionWidth() { SuspensionOffroadCar::IsSuspensionWidth = true; }
+void pLAYui::OnPointerUpSuspensionWidth() { SuspensionOffroadCar::IsSuspensionWidth = false; }
+
+// ---------------------------------------------------------------- cross-promotion
+
+void pLAYui::OpenCrossPromotion(std::size_t index) {
+    if (index >= CrossPromotionGames.size() || CrossPromotionGames[index].empty()) return;
+    engine::platform::OpenURL("market://details?id=" + CrossPromotionGames[index]);
+}
+
+void pLAYui::MoreGame1() { OpenCrossPromotion(0); }
+void pLAYui::MoreGame2() { OpenCrossPromotion(1); }
+void pLAYui::MoreGame3() { OpenCrossPromotion(2); }
+void pLAYui::MoreGame4() { OpenCrossPromotion(3); }
+void pLAYui::MoreGame5() { OpenCrossPromotion(4); }
+void pLAYui::MoreGame6() { OpenCrossPromotion(5); }
+void pLAYui::MoreGame7() { OpenCrossPromotion(6); }
+void pLAYui::MoreGame8() { OpenCrossPromotion(7); }
+void pLAYui::MoreGame9() { OpenCrossPromotion(8); }
+void pLAYui::MoreGame10() { OpenCrossPromotion(9); }
+void pLAYui::MoreGame11() { OpenCrossPromotion(10); }
+void pLAYui::MoreGame12() { OpenCrossPromotion(11); }
+void pLAYui::MoreGame13() { OpenCrossPromotion(12); }
+void pLAYui::MoreGame14() { OpenCrossPromotion(13); }
+void pLAYui::MoreGame15() { OpenCrossPromotion(14); }
+void pLAYui::MoreGame16() { OpenCrossPromotion(15); }
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+
+namespace game {
+
+class levelManager;
+class pLAYui;
+
+// On each player vehicle: puts the vehicle at the start of the chosen level,
+// switches that level on, and keeps the rules of the drive as the vehicle
+// meets checkpoints, the finish, the "OnFinish" trigger and water.
+class playerController : public engine::Component {
+public:
+    engine::Ref<levelManager> LM;
+    engine::Ref<engine::GameObject> LevelFailed;
+    engine::Ref<engine::GameObject> CheckPointSound;
+    engine::Ref<pLAYui> playui;
+    // Per mode, index level number - 1. An empty entry is a level with no data.
+    std::vector<engine::Ref<engine::Transform>> PlayerStartingPositionTracks;
+    std::vector<engine::Ref<engine::Transform>> PlayerStartingPositionStunt;
+    std::vector<engine::Ref<engine::Transform>> PlayerStartingPositionSpline;
+    std::vector<engine::Ref<engine::GameObject>> TrackLevels;
+    std::vector<engine::Ref<engine::GameObject>> StuntLevels;
+    std::vector<engine::Ref<engine::GameObject>> SplineRoadLevel;
+
+    void Start() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    engine::Routine CheckPointCollectS();
+
+    // The progress rule on reaching a finish: the current mode's progress
+    // grows by one when the level finished is the highest unlocked, up to 10.
+    static void ApplyProgress();
+    // The saved keys of mode 1..3: its level ("Level", ...) and its progress
+    // ("LevelCompleted", ...); nullptr for any other mode.
+    static const char* LevelKey(int mode);
+    static const char* ProgressKey(int mode);
+
+private:
+    bool PlaceAtLevel(int mode);
+};
+
+}  // namespace game
