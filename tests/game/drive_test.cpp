@@ -1,0 +1,258 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/core/mathf.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "game/drive/SmoothFollowCamera.hpp"
+#include "game/drive/levelManager.hpp"
+#include "game/drive/pLAYui.hpp"
+#include "game/drive/playerController.hpp"
+#include "game_fixture.hpp"
+
+namespace {
+
+using namespace engine;
+using game::pLAYui;
+
+GameObject* Trigger(const std::string& name, GameObject* parent, glm::vec3 at, const std::string& tag = "Untagged") {
+    GameObject* go = GameObject::Create(name, parent);
+    go->set_tag(tag);
+    go->transform().set_position(at);
+    auto* box = go->AddComponent<BoxCollider>();
+    box->set_isTrigger(true);
+    box->set_size({8.0f, 4.0f, 2.0f});
+    return go;
+}
+
+// A play screen, one vehicle (a bare box) and a straight level along +z:
+// three gates, "OnFinish", the finish and two pools off to the sides.
+struct DriveTest : GameTest {
+    PhysicsSystem physics;
+    pLAYui* play = nullptr;
+    GameObject* car = nullptr;
+    GameObject* arrow = nullptr;
+    GameObject* finish = nullptr;
+    std::vector<GameObject*> gates, pools;
+    game::levelManager* lm = nullptr;
+
+    DriveTest() {
+        world.AddSystem(&physics);
+        net.SetFill(false);  // the advertising pause lets the game on 1 s after each request
+        world.AddScene("PlayScene", [this] { Build(); });
+        engine::Prefs::SetInt("Mode", 1);
+        engine::Prefs::SetInt("Level", 1);
+        engine::Prefs::SetInt("Car", 1);
+        engine::Prefs::SetInt("LevelCompleted", 1);
+    }
+    ~DriveTest() override {
+        world.Clear();
+        world.RemoveSystem(&physics);
+    }
+
+    void Build() {
+        Manager();
+        play = GameObject::Create("pLAYui")->AddComponent<pLAYui>();
+        for (auto [field, name] : {std::pair{&play->LevelFailed, "LevelFailed"}, {&play->LevelComplete, "LevelComplete"},
+                                   {&play->PausePanel, "PausePanel"}}) {
+            *field = GameObject::Create(name);
+            (*field)->SetActive(false);
+        }
+        play->ControlButtonsPanel = GameObject::Create("ControlButtonsPanel");
+        arrow = GameObject::Create("DirectionArrow");
+        arrow->set_tag("Arrow");
+
+        GameObject* level = GameObject::Create("TrackLevel1");
+        lm = level->AddComponent<game::levelManager>();
+        for (int i = 0; i < 3; ++i) {
+            gates.push_back(Trigger("Gate" + std::to_string(i + 1), level, {0, 1, 20.0f * (i + 1)}, "CheckPoint"));
+            gates.back()->SetActive(i == 0);
+            lm->LevelsCheckPoint.push_back(gates.back());
+        }
+        Trigger("OnFinish", level, {0, 1, 80});
+        finish = Trigger("Finish", level, {0, 1, 100}, "Finish");
+        finish->GetComponent<BoxCollider>()->set_enabled(false);
+        GameObject::Create("Line", finish)->AddComponent<SpriteRenderer>()->set_enabled(false);
+        pools = {Trigger("Pool1", level, {40, 1, 0}, "Water"), Trigger("Pool2", level, {-40, 1, 0}, "Water")};
+        level->SetActive(false);
+
+        GameObject* start = GameObject::Create("StartPoint");
+        start->transform().set_position({0, 1, -10});
+        car = GameObject::Create("car1");
+        car->AddComponent<Rigidbody>()->set_isKinematic(true);
+        car->AddComponent<BoxCollider>()->set_size({1.6f, 1.0f, 3.0f});
+        auto* pc = car->AddComponent<game::playerController>();
+        pc->LevelFailed = play->LevelFailed;
+        pc->CheckPointSound = GameObject::Create("CheckPointSound");
+        pc->CheckPointSound->SetActive(false);
+        pc->PlayerStartingPositionTracks.assign(10, {});
+        pc->TrackLevels.assign(10, {});
+        pc->PlayerStartingPositionTracks[0] = &start->transform();
+        pc->TrackLevels[0] = level;
+        car->SetActive(false);
+        play->car1 = car;
+    }
+
+    void Start() {
+        world.LoadSceneNow(0);
+        Seconds(0.1);
+    }
+    // The vehicle put down there, and a few physics steps for the contacts.
+    void DriveTo(glm::vec3 at) {
+        car->transform().set_position(at);
+        Seconds(0.1);
+    }
+    bool BoxOn(GameObject* go) { return go->GetComponent<BoxCollider>()->enabled(); }
+};
+
+TEST_F(DriveTest, CheckpointsInOrderThenTheArmedFinishFiresOnce) {
+    Log::ClearSink();
+    Start();
+    ASSERT_TRUE(car->activeSelf());
+    EXPECT_NEAR(car->transform().position().z, -10.0f, 1e-3f) << "the vehicle starts at the level's start point";
+
+    // Disarmed, the finish is not there to meet.
+    DriveTo({0, 1, 100});
+    EXPECT_EQ(play->result(), pLAYui::Result::None);
+
+    glm::quat lastHeading{};
+    for (int i = 0; i < 3; ++i) {
+        DriveTo({0, 1, 20.0f * (i + 1)});
+        EXPECT_EQ(lm->Counter, i + 1);
+        if (i == 1) lastHeading = arrow->transform().rotation();
+    }
+    EXPECT_EQ(Log::Count("rrrrrrrrrrrrrrrrr"), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(world.Find("Gate" + std::to_string(i + 1)), nullptr) << "gate " << i + 1;
+    EXPECT_TRUE(world.FindAllByPath("CheckPointSound").front()->activeSelf()) << "the last gate still chimes";
+    // The arrow keeps the heading it had towards the last gate.
+    DriveTo({5, 1, 70});
+    EXPECT_LT(Angle(arrow->transform().rotation(), lastHeading), 0.01f);
+
+    DriveTo({0, 1, 80});
+    EXPECT_TRUE(BoxOn(finish));
+    EXPECT_TRUE(finish->GetComponentInChildren<SpriteRenderer>(true)->enabled());
+
+    DriveTo({0, 1, 100});
+    EXPECT_EQ(play->result(), pLAYui::Result::Complete);
+    EXPECT_FALSE(BoxOn(finish));
+    EXPECT_EQ(engine::Prefs::GetInt("LevelCompleted"), 2);
+    double when = play->resultTime();
+    DriveTo({0, 1, 90});
+    DriveTo({0, 1, 100});
+    EXPECT_EQ(play->resultTime(), when);
+    EXPECT_EQ(engine::Prefs::GetInt("LevelCompleted"), 2) << "a second pass through the finish changes nothing";
+}
+
+TEST_F(DriveTest, EachPoolFailsOnFirstContactOnly) {
+    Start();
+    DriveTo({40, 1, 0});
+    EXPECT_EQ(play->result(), pLAYui::Result::FailedWater);
+    EXPECT_FALSE(BoxOn(pools[0]));
+    EXPECT_TRUE(BoxOn(pools[1]));
+    DriveTo({-40, 1, 0});
+    EXPECT_FALSE(BoxOn(pools[1]));
+    Seconds(6.0);
+    EXPECT_TRUE(play->LevelFailed->activeSelf());
+    EXPECT_FALSE(play->LevelComplete->activeSelf());
+}
+
+// The clock runs on in the slow motion of a finish; its last tick must not
+// fail the finished drive as well and show both panels.
+TEST_F(DriveTest, AFinishedDriveCannotFailOnTheLastTick) {
+    Start();
+    play->Timer = 2;  // the next tick, a second of game time on, fails the drive
+    DriveTo({0, 1, 80});
+    DriveTo({0, 1, 100});
+    ASSERT_EQ(play->result(), pLAYui::Result::Complete);
+    Seconds(12.0);  // long enough for a second result sequence to end too
+    EXPECT_EQ(play->Timer, 1) << "the fail tick came during the slow motion";
+    EXPECT_EQ(play->result(), pLAYui::Result::Complete);
+    EXPECT_TRUE(play->LevelComplete->activeSelf());
+    EXPECT_FALSE(play->LevelFailed->activeSelf());
+}
+
+TEST(ProgressRule, OnlyTheHighestUnlockedLevelOfTheCurrentModeUnlocksTheNext) {
+    struct Case {
+        int mode, level, progress;
+        int trackAfter, stuntAfter, splineAfter;
+    };
+    // Keys not under test hold 5, and the other modes' level keys hold 5 too, so
+    // a rule that looked at the wrong mode would move them.
+    const Case cases[] = {
+        {1, 3, 3, 4, 5, 5}, {1, 2, 3, 3, 5, 5}, {1, 10, 10, 10, 5, 5}, {1, 9, 9, 10, 5, 5},
+        {2, 3, 3, 5, 4, 5}, {3, 7, 7, 5, 5, 8},  {0, 5, 5, 5, 5, 5},
+    };
+    for (const Case& c : cases) {
+        auto store = engine::Store::InMemory();
+        engine::Prefs::Use(store.get());
+        for (const char* k : {"Level", "LevelStunt", "LevelSpline", "LevelCompleted", "LevelCompletedStunt",
+                              "LevelCompletedSpline"})
+            engine::Prefs::SetInt(k, 5);
+        engine::Prefs::SetInt("Mode", c.mode);
+        if (c.mode >= 1 && c.mode <= 3) {
+            engine::Prefs::SetInt(game::playerController::LevelKey(c.mode), c.level);
+            engine::Prefs::SetInt(game::playerController::ProgressKey(c.mode), c.progress);
+        }
+        game::playerController::ApplyProgress();
+        std::string what = "mode " + std::to_string(c.mode) + " level " + std::to_string(c.level);
+        EXPECT_EQ(engine::Prefs::GetInt("LevelCompleted"), c.trackAfter) << what;
+        EXPECT_EQ(engine::Prefs::GetInt("LevelCompletedStunt"), c.stuntAfter) << what;
+        EXPECT_EQ(engine::Prefs::GetInt("LevelCompletedSpline"), c.splineAfter) << what;
+        engine::Prefs::Use(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- follow camera
+
+struct CameraTest : GameTest {
+    GameObject* target = GameObject::Create("Target");
+    game::SmoothFollowCamera* cam = GameObject::Create("Camera")->AddComponent<game::SmoothFollowCamera>();
+    CameraTest() { cam->target = &target->transform(); }
+    float Heading() const { return cam->transform().eulerAngles().y; }
+};
+
+TEST_F(CameraTest, TurnsTheShortWayRoundThroughNorth) {
+    cam->offset = {0, 3, 6};
+    target->transform().set_eulerAngles({0, 350, 0});
+    Seconds(3.0);
+    ASSERT_NEAR(Heading(), 350.0f, 0.5f);
+    target->transform().set_eulerAngles({0, 10, 0});
+    bool crossed = false;
+    for (int i = 0; i < 120; ++i) {
+        Seconds(1.0 / 60);
+        float h = Heading();
+        EXPECT_TRUE(h >= 349.0f || h <= 10.5f) << "heading " << h << " went the long way";
+        crossed = crossed || h <= 10.5f;
+    }
+    EXPECT_TRUE(crossed);
+    EXPECT_NEAR(Heading(), 10.0f, 0.5f);
+}
+
+TEST_F(CameraTest, SettlesBehindAndAboveARestingTargetLookingAtIt) {
+    cam->offset = {0, 3, 6};
+    target->transform().set_position({10, 2, -4});
+    target->transform().set_eulerAngles({0, 90, 0});  // facing +x
+    Seconds(10.0);
+    glm::vec3 p = cam->transform().position();
+    EXPECT_NEAR(p.x, 4.0f, 0.01f);
+    EXPECT_NEAR(p.y, 5.0f, 0.01f);
+    EXPECT_NEAR(p.z, -4.0f, 0.01f);
+    glm::vec3 toTarget = glm::normalize(target->transform().position() - p);
+    EXPECT_GT(glm::dot(cam->transform().forward(), toTarget), 0.9999f);
+}
+
+TEST_F(CameraTest, ALongFrameSnapsTheHeightInsteadOfOvershooting) {
+    cam->offset = {0, 3, 6};
+    cam->heightDamping = 4.0f;  // 4 x 1/3 s
+    Seconds(1.0 / 60);
+    target->transform().set_position({0, 20, 0});
+    static_cast<ManualClock&>(world.clock()).Advance(0.6);  // a frame of game time is capped at 1/3 s
+    world.Frame();
+    EXPECT_FLOAT_EQ(cam->transform().position().y, 23.0f);
+}
+
+}  // namespace
