@@ -320,7 +320,7 @@ void ControlSets(game::pLAYui* play, GameObject* panel) {
 }
 
 void SuspensionControls(game::pLAYui* play, GameObject* panel) {
-    auto* toggle = DispatchButton(play, panel, "Suspension", "RIG", {1, 1}, {90, 70}, {-290, -55});
+    auto* toggle = DispatchButton(play, panel, "Suspension", "RIG", {1, 1}, {90, 70}, {-290, -110});
     play->ButtonSuspensionArrow1 = &kit::Label(&toggle->gameObject(), "ButtonSuspensionArrow1", "<", 28,
                                                {0.12f, 0.5f}, {20, 30})->gameObject();
     play->ButtonSuspensionArrow2 = &kit::Label(&toggle->gameObject(), "ButtonSuspensionArrow2", ">", 28,
@@ -347,11 +347,12 @@ void SuspensionControls(game::pLAYui* play, GameObject* panel) {
     play->SuspensionPanel = sp;
 }
 
+// The driving banner runs along the top edge: the top row of buttons sits below it.
 void DrivingButtons(game::pLAYui* play, GameObject* canvas) {
     GameObject* panel = kit::Rect(canvas, "ControlButtonsPanel", {0, 0}, {1, 1}, {0, 0});
     ControlSets(play, panel);
-    DispatchButton(play, panel, "Pause", "II", {0, 1}, {80, 70}, {55, -55});
-    auto* scheme = kit::Button(panel, "SetMobileController", "CTRL", {1, 1}, {90, 70}, {-190, -55});
+    DispatchButton(play, panel, "Pause", "II", {0, 1}, {80, 70}, {55, -110});
+    auto* scheme = kit::Button(panel, "SetMobileController", "CTRL", {1, 1}, {90, 70}, {-190, -110});
     auto* indicators = scheme->gameObject().AddComponent<game::ControlSelection>();
     indicators->Steering = &kit::Label(&scheme->gameObject(), "SteeringIndicator", ".", 30, {0.2f, 0.15f}, {20, 20})
                                 ->gameObject();
@@ -362,8 +363,8 @@ void DrivingButtons(game::pLAYui* play, GameObject* canvas) {
         play->SetMobileController();
         indicators->OnControlChange();
     });
-    DispatchButton(play, panel, "OnLight", "LIGHT", {1, 1}, {90, 70}, {-90, -55});
-    auto* power = Slider(panel, "CarPowerSlider", "Power", {0, 1}, {230, -140}, 0.0f, 1.0f, 0.0f);
+    DispatchButton(play, panel, "OnLight", "LIGHT", {1, 1}, {90, 70}, {-90, -110});
+    auto* power = Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -205}, 0.0f, 1.0f, 0.0f);
     power->onValueChanged.AddListener([play](float) { play->OnValueChangeSlider(); });
     play->CarPowerSlider = power;
     SuspensionControls(play, panel);
@@ -371,7 +372,7 @@ void DrivingButtons(game::pLAYui* play, GameObject* canvas) {
 }
 
 void Clock(game::pLAYui* play, GameObject* canvas) {
-    GameObject* clock = kit::Rect(canvas, "Clock", {0.5f, 1}, {0.5f, 1}, {220, 70}, {0, -50});
+    GameObject* clock = kit::Rect(canvas, "Clock", {0.5f, 1}, {0.5f, 1}, {220, 70}, {0, -110});
     kit::Image(clock, kit::colors::Dim, false);
     play->MinText = kit::Label(clock, "MinText", "04", 44, kCentre, {80, 60}, {-45, 0});
     kit::Label(clock, "Colon", ":", 44, kCentre, {20, 60});
@@ -388,22 +389,22 @@ GameObject* ResultPanel(game::pLAYui* play, GameObject* canvas, const std::strin
     GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {720, 420});
     kit::Image(card, kit::colors::Panel);
     kit::Label(card, "Title", title, 52, {0.5f, 1.0f}, {700, 80}, {0, -70});
+    // The buttons sit straight under the panel, over its card: "PausePanel/Resume".
     float width = 200.0f, gap = 20.0f;
     float row = static_cast<float>(buttons.size()) * (width + gap) - gap;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         float x = -0.5f * row + 0.5f * width + static_cast<float>(i) * (width + gap);
         if (buttons.size() > 3) x *= 0.62f;
-        DispatchButton(play, card, buttons[i].first, buttons[i].second, kCentre,
+        DispatchButton(play, panel, buttons[i].first, buttons[i].second, kCentre,
                        {buttons.size() > 3 ? 125.0f : width, 70}, {x, -20});
     }
     panel->SetActive(false);
     return panel;
 }
 
-// The publisher's other games, a row of small tiles on the pause panel.
+// The publisher's other games: two blocks of tiles either side of the pause
+// panel's card, clear of the banners at the top and bottom.
 void MoreGames(game::pLAYui* play, GameObject* pausePanel) {
-    GameObject* strip = kit::Rect(pausePanel, "MoreGames", {0.5f, 0}, {0.5f, 0}, {1200, 70}, {0, 60});
-    kit::Label(strip, "Title", "More games", 22, {0.5f, 1.0f}, {300, 30}, {0, 14});
     void (game::pLAYui::*ops[])() = {
         &game::pLAYui::MoreGame1,  &game::pLAYui::MoreGame2,  &game::pLAYui::MoreGame3,  &game::pLAYui::MoreGame4,
         &game::pLAYui::MoreGame5,  &game::pLAYui::MoreGame6,  &game::pLAYui::MoreGame7,  &game::pLAYui::MoreGame8,
@@ -412,8 +413,10 @@ void MoreGames(game::pLAYui* play, GameObject* pausePanel) {
     };
     for (int i = 0; i < 16; ++i) {
         auto op = ops[i];
-        kit::Button(strip, "MoreGame" + std::to_string(i + 1), std::to_string(i + 1), {0.5f, 0.5f}, {64, 50},
-                    {(static_cast<float>(i) - 7.5f) * 72.0f, -10}, [play, op] {
+        int side = i < 8 ? -1 : 1, col = (i % 8) % 2, row = (i % 8) / 2;
+        float x = static_cast<float>(side) * (460.0f + 70.0f * static_cast<float>(col));
+        kit::Button(pausePanel, "MoreGame" + std::to_string(i + 1), std::to_string(i + 1), kCentre, {60, 50},
+                    {x, 110.0f - 62.0f * static_cast<float>(row)}, [play, op] {
                         play->ClickSound();
                         (play->*op)();
                     });
@@ -435,8 +438,7 @@ void Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
 
     GameObject* pause = ResultPanel(play, canvas, "PausePanel", "Paused",
                                     {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}});
-    auto* card = pause->transform().Find("Card");
-    kit::Button(&card->gameObject(), "SoundOnOff", "Sound", {0.5f, 0.0f}, {200, 56}, {0, 70}, [play] {
+    kit::Button(pause, "SoundOnOff", "Sound", kCentre, {150, 50}, {270, 170}, [play] {
         play->ClickSound();
         play->SoundOnOff();
     });
@@ -475,7 +477,7 @@ void BuildPlayScene() {
 
     glm::vec3 start = level.parts && level.parts->start ? level.parts->start->position() : glm::vec3(0.0f);
     glm::quat facing = level.parts && level.parts->start ? level.parts->start->rotation() : glm::quat(1, 0, 0, 0);
-    glm::vec3 ground = start - glm::vec3(0.0f, 1.0f, 0.0f);
+    glm::vec3 ground = start;  // the start point stands on the ground
     play->GraphicOptimizeCrow = Crowd(ground, facing);
     play->LandingSpotCont = LandingSpots(ground, facing);
 

@@ -161,6 +161,13 @@ TEST(App, BadFlagsExitTwoWithAClearLine) {
              {{"--frames", "-1"}, "--frames"},
              {{"--frames", "10000001"}, "--frames"},
              {{"--car", "4294967297"}, "--car"},
+             {{"--headless", "--level", "4:1"}, "--level"},
+             {{"--headless", "--level", "1:11"}, "--level"},
+             {{"--headless", "--level", "1"}, "--level"},
+             {{"--headless", "--level", "1:1", "--weather", "fog"}, "--weather"},
+             {{"--headless", "--weather", "rain"}, "--weather"},
+             {{"--headless", "--autodrive"}, "--autodrive"},
+             {{"--headless", "--level", "1:1", "--scene", "sandbox"}, "--scene"},
              {{"--window", "4294967360x720"}, "--window"},
              {{"--headless", "--cp-server", "https://127.0.0.1:99999"}, "--cp-server"},
              {{"--headless", "--cp-server", "https://127.0.0.1:0"}, "--cp-server"},
@@ -297,6 +304,65 @@ TEST(App, AScreenshotNotWrittenIsAnError) {
     }
     std::error_code ec;
     EXPECT_GT(fs::file_size(good, ec), 100u) << "the good screenshot was written";
+}
+
+// --level stores what the menus would have and opens the drive after the boot,
+// with the weather of --weather; a restart keeps both.
+TEST(App, LevelWeatherAndCarFlagsStartTheDrive) {
+    Result r = RunScript(
+        "expect scene PlayScene\n"
+        "expect exists AdsManager\n"
+        "expect exists SoundManager\n"
+        "expect pref Mode == 2\n"
+        "expect pref LevelStunt == 1\n"
+        "expect pref Car == 5\n"
+        "frames 2\n"
+        "expect active car5\n"
+        "expect inactive car1\n"
+        "expect flag WhichWeather == 1\n"
+        "expect active RAIN\n"
+        "ads nofill\n"
+        "advance 5\n"
+        "click Pause\n"
+        "until active PausePanel within 3.5\n"
+        "click PausePanel/Restart\n"
+        "frames 2\n"
+        "expect scene PlayScene\n"
+        "expect flag WhichWeather == 1\n"
+        "expect active RAIN\n"
+        "expect active car5\n"
+        "expect pref LevelStunt == 1\n",
+        {"--level", "2:1", "--weather", "rain", "--car", "5"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// The autopilot finishes level 1 of every mode with every vehicle inside
+// 200 s of game time, and the headless run ends on its own with the line.
+TEST(App, TheAutopilotFinishesLevelOneOfEachModeWithEachVehicle) {
+    for (int mode = 1; mode <= 3; ++mode)
+        for (int car = 1; car <= 5; ++car) {
+            std::string drive = std::to_string(mode) + ":1";
+            SCOPED_TRACE(drive + " car " + std::to_string(car));
+            RunDir dir;
+            Result r = RunArgs(dir.With({"--headless", "--seed", "1", "--level", drive, "--car", std::to_string(car),
+                                         "--autodrive"}));
+            std::string head = "complete " + drive + " car " + std::to_string(car) + " in ";
+            ASSERT_EQ(r.out.rfind(head, 0), 0u) << r.out << r.err;
+            EXPECT_EQ(r.status, 0);
+            double seconds = std::stod(r.out.substr(head.size()));
+            EXPECT_LT(seconds, 200.0);
+            EXPECT_EQ(r.out.substr(r.out.size() - 3), " s\n");
+        }
+}
+
+// A failed drive says how it failed and exits 1: with no vehicle the clock runs out.
+TEST(App, ADriveWithNoVehicleFailsOnTime) {
+    RunDir dir;
+    engine::Store::Open(dir / "p.sqlite")->SetInt("Car", 0);
+    Result r = RunArgs(dir.With({"--headless", "--frame-time", "0.05", "--level", "1:1", "--autodrive"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("failed 1:1 car 0 at 259.", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" s (time)\n"), std::string::npos) << r.out;
 }
 
 // The README's tables are the runner's table: every form registered is
