@@ -354,10 +354,14 @@ void DrivingButtons(game::pLAYui* play, GameObject* canvas) {
     DispatchButton(play, panel, "Pause", "II", {0, 1}, {80, 70}, {55, -110});
     auto* scheme = kit::Button(panel, "SetMobileController", "CTRL", {1, 1}, {90, 70}, {-190, -110});
     auto* indicators = scheme->gameObject().AddComponent<game::ControlSelection>();
-    indicators->Steering = &kit::Label(&scheme->gameObject(), "SteeringIndicator", ".", 30, {0.2f, 0.15f}, {20, 20})
-                                ->gameObject();
-    indicators->Arrow = &kit::Label(&scheme->gameObject(), "ArrowIndicator", ".", 30, {0.8f, 0.15f}, {20, 20})
-                             ->gameObject();
+    // Two small lamps under the label, one per indicator picture.
+    auto lamp = [scheme](const char* name, float x) {
+        GameObject* go = kit::Rect(&scheme->gameObject(), name, {x, 0.12f}, {x, 0.12f}, {14, 8});
+        kit::Image(go, kit::colors::Accent, false);
+        return go;
+    };
+    indicators->Steering = lamp("SteeringIndicator", 0.3f);
+    indicators->Arrow = lamp("ArrowIndicator", 0.7f);
     scheme->onClick.AddListener([play, indicators] {
         play->ClickSound();
         play->SetMobileController();
@@ -414,7 +418,8 @@ void MoreGames(game::pLAYui* play, GameObject* pausePanel) {
     for (int i = 0; i < 16; ++i) {
         auto op = ops[i];
         int side = i < 8 ? -1 : 1, col = (i % 8) % 2, row = (i % 8) / 2;
-        float x = static_cast<float>(side) * (460.0f + 70.0f * static_cast<float>(col));
+        // Numbered left to right on both sides.
+        float x = static_cast<float>(side) * (460.0f + 70.0f * static_cast<float>(side < 0 ? 1 - col : col));
         kit::Button(pausePanel, "MoreGame" + std::to_string(i + 1), std::to_string(i + 1), kCentre, {60, 50},
                     {x, 110.0f - 62.0f * static_cast<float>(row)}, [play, op] {
                         play->ClickSound();
