@@ -7,6 +7,7 @@
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/intent.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/animator.hpp"
@@ -211,8 +212,13 @@ void pLAYui::PlayUiButtons(const std::string& whichButton) {
     } else if (whichButton == "RateUs") {
         engine::platform::OpenURL(std::string("market://details?id=") + kStoreId);
     } else if (whichButton == "Share") {
-        engine::platform::Share(
-            {"Brambleton", engine::platform::StoreWebHost() + "/store/apps/details?id=" + kStoreId});
+        using engine::platform::Intent;
+        Intent intent;
+        intent.setAction(Intent::ACTION_SEND);
+        intent.setType("text/plain");
+        intent.putExtra(Intent::EXTRA_SUBJECT, "Brambleton");
+        intent.putExtra(Intent::EXTRA_TEXT, engine::platform::StoreWebHost() + "/store/apps/details?id=" + kStoreId);
+        engine::platform::Activity::Current().startActivity(intent);
     } else if (whichButton == "Home") {
         engine::SceneManager::LoadScene("MainScene");
         SoundManager::IsHome = true;
