@@ -32,6 +32,7 @@
 #include "scenes/build_list.hpp"
 #include "scenes/levels.hpp"
 #include "scenes/ui_kit.hpp"
+#include "scenes/vehicle_rig.hpp"
 
 namespace scenes {
 
@@ -176,6 +177,13 @@ GameObject* LandingSpots(glm::vec3 at, glm::quat facing) {
 
 // ---------------------------------------------------------------- vehicles
 
+// The three tuning sliders, which every vehicle's rig reads.
+struct RigSliders {
+    engine::ui::Slider* wheelWidth = nullptr;
+    engine::ui::Slider* wheelRadius = nullptr;
+    engine::ui::Slider* suspensionWidth = nullptr;
+};
+
 struct Vehicles {
     std::array<GameObject*, 5> cars{};
     std::vector<Ref<GameObject>> headlights;
@@ -250,7 +258,8 @@ void WireLevel(const LevelParts& parts) {
     drive->Finish = parts.finish;
 }
 
-Vehicles BuildVehicles(const Level& level, GameObject* levelFailed, GameObject* checkPointSound) {
+Vehicles BuildVehicles(const Level& level, GameObject* levelFailed, GameObject* checkPointSound,
+                       const RigSliders& sliders) {
     Vehicles v;
     for (int i = 0; i < vehicle_physics::kPresetCount; ++i) {
         const auto& config = vehicle_physics::PresetConfig(i);
@@ -263,6 +272,7 @@ Vehicles BuildVehicles(const Level& level, GameObject* levelFailed, GameObject* 
         pc->CheckPointSound = checkPointSound;
         FillLevelArrays(pc, level, name, config);
         Headlights(car, config, v);
+        AddSuspensionRig(car, sliders.wheelWidth, sliders.suspensionWidth, sliders.wheelRadius);
         car->SetActive(false);
         v.cars[static_cast<std::size_t>(i)] = car;
     }
@@ -307,9 +317,11 @@ engine::ui::Slider* Slider(GameObject* parent, const std::string& name, const st
 
 // The four control sets, each holding the controls of the input type its scheme pairs with it.
 void ControlSets(game::pLAYui* play, GameObject* panel) {
-    auto set = [panel](const char* name, GameObject* (*build)(GameObject*)) {
+    GameObject* wheelControls = nullptr;
+    auto set = [panel, &wheelControls](const char* name, GameObject* (*build)(GameObject*)) {
         GameObject* go = kit::Rect(panel, name, {0, 0}, {1, 1}, {0, 0});
-        build(go);
+        GameObject* controls = build(go);
+        if (build == vehicle_physics::BuildSteeringWheelControls) wheelControls = controls;
         go->SetActive(false);
         return go;
     };
@@ -317,9 +329,10 @@ void ControlSets(game::pLAYui* play, GameObject* panel) {
     play->Arrow = set("Arrow", vehicle_physics::BuildSteeringWheelControls);
     play->Tilt = set("Tilt", vehicle_physics::BuildTouchButtonControls);
     play->Joystick = set("Joystick", vehicle_physics::BuildTiltControls);
+    AddSteeringWheel(wheelControls);
 }
 
-void SuspensionControls(game::pLAYui* play, GameObject* panel) {
+RigSliders SuspensionControls(game::pLAYui* play, GameObject* panel) {
     auto* toggle = DispatchButton(play, panel, "Suspension", "RIG", {1, 1}, {90, 70}, {-290, -110});
     play->ButtonSuspensionArrow1 = &kit::Label(&toggle->gameObject(), "ButtonSuspensionArrow1", "<", 28,
                                                {0.12f, 0.5f}, {20, 30})->gameObject();
@@ -345,10 +358,11 @@ void SuspensionControls(game::pLAYui* play, GameObject* panel) {
     slide->SetBool("SuspensionIn", true);
     slide->Snap();
     play->SuspensionPanel = sp;
+    return {wheelWidth, wheelRadius, suspension};
 }
 
 // The driving banner runs along the top edge: the top row of buttons sits below it.
-void DrivingButtons(game::pLAYui* play, GameObject* canvas) {
+RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
     GameObject* panel = kit::Rect(canvas, "ControlButtonsPanel", {0, 0}, {1, 1}, {0, 0});
     ControlSets(play, panel);
     DispatchButton(play, panel, "Pause", "II", {0, 1}, {80, 70}, {55, -110});
@@ -371,8 +385,9 @@ void DrivingButtons(game::pLAYui* play, GameObject* canvas) {
     auto* power = Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -205}, 0.0f, 1.0f, 0.0f);
     power->onValueChanged.AddListener([play](float) { play->OnValueChangeSlider(); });
     play->CarPowerSlider = power;
-    SuspensionControls(play, panel);
+    RigSliders sliders = SuspensionControls(play, panel);
     play->ControlButtonsPanel = panel;
+    return sliders;
 }
 
 void Clock(game::pLAYui* play, GameObject* canvas) {
@@ -428,14 +443,14 @@ void MoreGames(game::pLAYui* play, GameObject* pausePanel) {
     }
 }
 
-void Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
+RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
     GameObject* canvas = kit::Canvas("Canvas");
     // Under everything else: a finger on the open view swings the camera.
     GameObject* drag = kit::Panel(canvas, "MobileDragP", {0, 0, 0, 0});
     drag->AddComponent<game::ViewDrag>()->camera = follow;
     play->MobileDragP = drag;
 
-    DrivingButtons(play, canvas);
+    RigSliders sliders = DrivingButtons(play, canvas);
     Clock(play, canvas);
 
     play->BlackPanel = kit::Panel(canvas, "BlackPanel", {0.0f, 0.0f, 0.0f, 0.8f});
@@ -453,6 +468,7 @@ void Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
         play, canvas, "LevelComplete", "Level complete",
         {{"Next", "Next"}, {"Restart", "Restart"}, {"Home", "Home"}, {"RateUs", "Rate"}, {"Share", "Share"}});
     play->LevelFailed = ResultPanel(play, canvas, "LevelFailed", "Level failed", {{"Restart", "Restart"}, {"Home", "Home"}});
+    return sliders;
 }
 
 }  // namespace
@@ -472,7 +488,7 @@ void BuildPlayScene() {
     play->SkyboxDay = world.skyDay;
     play->SkyboxNight = world.skyRain;
     play->CrossPromotionGames = kOtherGames;
-    Hud(play, world.follow);
+    RigSliders sliders = Hud(play, world.follow);
 
     // Sounds of the drive: each plays when its object is switched on.
     play->CrowdSound = Sound("CrowdSound", ProceduralSounds::CrowdMurmur(), true, 0.35f);
@@ -486,7 +502,7 @@ void BuildPlayScene() {
     play->GraphicOptimizeCrow = Crowd(ground, facing);
     play->LandingSpotCont = LandingSpots(ground, facing);
 
-    Vehicles vehicles = BuildVehicles(level, play->LevelFailed.get(), checkPointSound);
+    Vehicles vehicles = BuildVehicles(level, play->LevelFailed.get(), checkPointSound, sliders);
     play->car1 = vehicles.cars[0];
     play->car2 = vehicles.cars[1];
     play->car3 = vehicles.cars[2];
