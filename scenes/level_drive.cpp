@@ -16,6 +16,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/drive/LevelIsOnTerrainOrSea.hpp"
 #include "packages/vehicle_physics/autopilot.hpp"
 #include "packages/vehicle_physics/chase_camera.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
@@ -82,6 +83,7 @@ LevelWalker* BuildLevelDrive(int mode, int number, int vehicle, const DriveOptio
     GameObject* ground = mode == 1 || mode == 2 ? Instantiate(TerrainTemplate()) : nullptr;
     std::optional<LevelParts> parts = BuildLevel(mode, number);
     if (!parts) return nullptr;
+    if (parts->terrainOrSea) parts->terrainOrSea->terrain = ground;
     parts->root->SetActive(true);
 
     vehicle_physics::BuildOptions build;
@@ -89,7 +91,8 @@ LevelWalker* BuildLevelDrive(int mode, int number, int vehicle, const DriveOptio
     int preset = vehicle >= 1 && vehicle <= vehicle_physics::kPresetCount ? vehicle - 1 : 0;
     GameObject* car = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car" + std::to_string(preset + 1),
                                                     parts->start->position(), parts->start->rotation(), build);
-    if (ground) AddWheelTracks(*car, *ground);  // ruts in the landscape's snow and mud
+    // Ruts in the landscape's snow and mud; a level at sea removes the landscape.
+    if (ground && parts->onTerrain) AddWheelTracks(*car, *ground);
     auto* ap = car->AddComponent<vehicle_physics::Autopilot>();
     ap->vehicle = car->GetComponent<vehicle_physics::VehicleController>();
     ap->route = parts->route;

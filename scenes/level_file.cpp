@@ -138,13 +138,38 @@ std::optional<PropKind> KindNamed(std::string_view s) {
     return std::nullopt;
 }
 
+std::optional<HurdleKind> HurdleNamed(std::string_view s) {
+    for (HurdleKind k : {HurdleKind::Barrel, HurdleKind::Boulder, HurdleKind::Crate, HurdleKind::Log})
+        if (HurdleKindName(k) == s) return k;
+    return std::nullopt;
+}
+
+LevelHurdles Hurdles(const toml::table& t) {
+    const std::string where = "hurdles: ";
+    LevelHurdles h;
+    h.point = Box(t, where, {"height", "kinds", "falling"}, false, glm::vec3(0.0f));
+    h.height = OptionalIn(t, "height", where, h.point.onGround ? 14.0f : 0.0f, 0.0, 100.0);
+    const toml::array& kinds = Array(Need(t, "kinds", where), where + "kinds");
+    if (kinds.empty()) Fail(kinds, where + "kinds must name at least one obstacle");
+    for (const toml::node& k : kinds) {
+        auto kind = k.as_string() ? HurdleNamed(k.as_string()->get()) : std::nullopt;
+        if (!kind) Fail(k, where + "kinds must be barrel, boulder, crate or log");
+        h.kinds.push_back(*kind);
+    }
+    if (const toml::node* f = t.get("falling")) {
+        if (!f->as_boolean()) Fail(*f, where + "falling must be true or false");
+        h.falling = f->as_boolean()->get();
+    }
+    return h;
+}
+
 // A gate a vehicle drives through, unless the file says otherwise.
 constexpr glm::vec3 kGateSize{14.0f, 6.0f, 3.0f};
 
 LevelData Read(const toml::table& root, const std::string& source) {
     OnlyKeys(root,
              {"mode", "number", "title", "vehicles", "start", "checkpoint", "on_finish", "finish", "water", "prop",
-              "road", "route", "route_speed"},
+              "road", "route", "route_speed", "hurdles", "on_terrain"},
              "");
     LevelData d;
     d.source = source;
@@ -213,6 +238,13 @@ LevelData Read(const toml::table& root, const std::string& source) {
         Fail(root, "a mode 3 level needs a [road]");
     }
 
+    if (const toml::node* h = root.get("hurdles")) d.hurdles = Hurdles(Table(*h, "hurdles"));
+    if (const toml::node* t = root.get("on_terrain")) {
+        if (d.mode == 3) Fail(*t, "on_terrain: mode 3 levels have no landscape");
+        if (!t->as_boolean()) Fail(*t, "on_terrain must be true or false");
+        d.onTerrain = t->as_boolean()->get();
+    }
+
     const toml::array& route = Array(Need(root, "route", ""), "route");
     if (route.size() < 2) Fail(route, "route needs at least two points");
     for (std::size_t i = 0; i < route.size(); ++i) {
@@ -234,6 +266,16 @@ std::string_view PropKindName(PropKind kind) {
         case PropKind::Rock: return "rock";
         case PropKind::Log: return "log";
         case PropKind::Barrel: return "barrel";
+    }
+    return "?";
+}
+
+std::string_view HurdleKindName(HurdleKind kind) {
+    switch (kind) {
+        case HurdleKind::Barrel: return "barrel";
+        case HurdleKind::Boulder: return "boulder";
+        case HurdleKind::Crate: return "crate";
+        case HurdleKind::Log: return "log";
     }
     return "?";
 }

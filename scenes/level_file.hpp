@@ -27,6 +27,16 @@ struct LevelProp {
     float pitch = 0.0f;  // nose up, degrees (ramps, planks)
 };
 
+enum class HurdleKind { Barrel, Boulder, Crate, Log };
+
+// A drop point that lets obstacles fall on the way.
+struct LevelHurdles {
+    LevelBox point;  // size unused; on the ground it is lifted by `height`
+    float height = 0.0f;
+    std::vector<HurdleKind> kinds;
+    bool falling = true;  // false: the drop point is there but switched off
+};
+
 struct RoadPoint {
     glm::vec3 position{0.0f};
     float bank = 0.0f;  // degrees, positive lifts the left edge
@@ -50,6 +60,8 @@ struct LevelData {
     std::vector<LevelBox> water;
     std::vector<LevelProp> props;
     std::optional<LevelRoad> road;  // mode 3
+    std::optional<LevelHurdles> hurdles;
+    bool onTerrain = true;  // modes 1, 2: false sets the level at sea, with no landscape
     std::vector<glm::vec3> route;
     std::vector<bool> routeOnGround;
     float routeSpeed = 0.0f;  // the autopilot's top speed here, m/s; 0: its own
@@ -66,5 +78,6 @@ LevelLoad LoadLevelFile(const std::filesystem::path& path);
 // The file of mode 1..3, level n: assets/levels/<track|stunt|road>-NN.toml.
 std::filesystem::path LevelFilePath(int mode, int number);
 std::string_view PropKindName(PropKind kind);
+std::string_view HurdleKindName(HurdleKind kind);
 
 }  // namespace scenes

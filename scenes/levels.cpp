@@ -26,6 +26,10 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/texture.hpp"
+#include "game/drive/InstantiateRingHurdles.hpp"
+#include "game/drive/LevelIsOnTerrainOrSea.hpp"
+#include "game/drive/RingLevelConditions.hpp"
+#include "scenes/hurdles.hpp"
 #include "scenes/landscape.hpp"
 #include "scenes/level_file.hpp"
 #include "scenes/road.hpp"
@@ -189,6 +193,20 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
     }
 }
 
+// The drop point, inactive; the level's own switch turns it on or removes it
+// at the level's first frame.
+GameObject* FallingPoint(const LevelHurdles& h, GameObject* root) {
+    GameObject* point = GameObject::Create("FallingPoint", root);
+    point->SetActive(false);
+    point->transform().set_position(Place(h.point, h.height));
+    auto* spawner = point->AddComponent<game::InstantiateRingHurdles>();
+    for (HurdleKind k : h.kinds) spawner->FallingHurdles.push_back(HurdleTemplate(k));
+    auto* conditions = root->AddComponent<game::RingLevelConditions>();
+    conditions->FallingPoint = point;
+    conditions->IsFalling = h.falling;
+    return point;
+}
+
 const char* RootName(int mode) {
     switch (mode) {
         case 1: return "TrackLevel";
@@ -264,6 +282,14 @@ LevelParts Build(const LevelData& d) {
     for (std::size_t i = 0; i < d.props.size(); ++i) Prop(d.props[i], static_cast<int>(i), root);
 
     if (d.road) BuildRoad(*d.road, root);
+
+    if (d.mode != 3) {
+        auto* terrain = root->AddComponent<game::LevelIsOnTerrainOrSea>();
+        terrain->IsOnTerrain = d.onTerrain;
+        parts.terrainOrSea = terrain;
+    }
+    parts.onTerrain = d.onTerrain;
+    if (d.hurdles) parts.fallingPoint = FallingPoint(*d.hurdles, root);
 
     for (std::size_t i = 0; i < d.route.size(); ++i) {
         glm::vec3 p = d.route[i];

@@ -14,6 +14,10 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
+namespace game {
+class LevelIsOnTerrainOrSea;
+}  // namespace game
+
 namespace scenes {
 
 // What a level file built, for the play scene to wire into its components. The root is inactive.
@@ -28,6 +32,13 @@ struct LevelParts {
     std::vector<std::string> vehicles;             // which vehicles the level is meant for ("car1" .. "car5")
     std::string title;                             // the level's one idea
     float routeSpeed = 0.0f;                       // the autopilot's top speed here (m/s); 0: its own
+    // The drop point ("FallingPoint", inactive until the level's first frame
+    // switches it on or removes it); null on a level that drops nothing.
+    engine::GameObject* fallingPoint = nullptr;
+    // Modes 1 and 2: give it the landscape (`terrain`) before the level is
+    // switched on; a level at sea removes it then. Null on mode 3.
+    game::LevelIsOnTerrainOrSea* terrainOrSea = nullptr;
+    bool onTerrain = true;                         // false: the level is at sea
 };
 
 // Builds mode 1..3, level 1..10 from assets/levels/ in the current world;

@@ -14,6 +14,9 @@
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/platform/assets.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/drive/InstantiateRingHurdles.hpp"
+#include "game/drive/LevelIsOnTerrainOrSea.hpp"
+#include "game/drive/RingLevelConditions.hpp"
 #include "scenes/landscape.hpp"
 #include "scenes/level_file.hpp"
 #include "scenes/levels.hpp"
@@ -85,6 +88,12 @@ TEST(LevelFile, BadFilesAreRefusedWithFileLineAndReason) {
         {"mode = 1", "mode = 3", "bad.toml:1: a mode 3 level needs a [road]"},
         {"title = \"A test\"", "title = \"A test", "bad.toml:3: "},  // the parser's own fault, with its line
         {"number = 4", "number = 4\nspeed = 3", "bad.toml:3: unknown key \"speed\""},
+        {"number = 4", "number = 4\non_terrain = 0", "bad.toml:3: on_terrain must be true or false"},
+        {end, "position = [0, 100]\n[hurdles]\nposition = [0, 50]\nkinds = []", "bad.toml:16: hurdles: kinds must name"},
+        {end, "position = [0, 100]\n[hurdles]\nposition = [0, 50]\nkinds = [\"anvil\"]",
+         "bad.toml:16: hurdles: kinds must be barrel, boulder, crate or log"},
+        {end, "position = [0, 100]\n[hurdles]\nposition = [0, 50]\nkinds = [\"log\"]\nheight = -2",
+         "bad.toml:17: hurdles: height must lie in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -142,6 +151,25 @@ TEST_F(LevelBuildTest, EveryShippedLevelLoadsAndBuilds) {
             }
             EXPECT_LT(glm::distance(parts->route.back(), parts->finish->transform().position()), 8.0f);
             EXPECT_EQ(parts->vehicles.size(), d.vehicles.size());
+            // The drop point waits, switched off, for the level's first frame.
+            EXPECT_EQ(parts->fallingPoint != nullptr, d.hurdles.has_value());
+            if (parts->fallingPoint) {
+                EXPECT_FALSE(parts->fallingPoint->activeSelf());
+                auto* spawner = parts->fallingPoint->GetComponent<game::InstantiateRingHurdles>();
+                ASSERT_NE(spawner, nullptr);
+                EXPECT_EQ(spawner->FallingHurdles.size(), d.hurdles->kinds.size());
+                auto* rings = parts->root->GetComponent<game::RingLevelConditions>();
+                ASSERT_NE(rings, nullptr);
+                EXPECT_EQ(rings->FallingPoint.get(), parts->fallingPoint);
+                EXPECT_EQ(rings->IsFalling, d.hurdles->falling);
+            }
+            EXPECT_EQ(parts->terrainOrSea != nullptr, d.mode != 3);
+            if (parts->terrainOrSea) {
+                EXPECT_EQ(parts->terrainOrSea->IsOnTerrain, d.onTerrain);
+                if (!d.onTerrain) {
+                    EXPECT_FALSE(parts->water.empty()) << "a level at sea has its sea";
+                }
+            }
             world.Destroy(parts->root);
         }
     }
@@ -150,7 +178,7 @@ TEST_F(LevelBuildTest, EveryShippedLevelLoadsAndBuilds) {
 
 TEST_F(LevelBuildTest, ALevelWithNoDataIsRefusedWithAnError) {
     Log::ClearSink();
-    EXPECT_FALSE(BuildLevel(1, 10));
+    EXPECT_FALSE(BuildLevel(1, 11));
     EXPECT_FALSE(BuildLevel(4, 1));
     int errors = 0;
     for (const auto& l : Log::Lines()) errors += l.level == LogLevel::Error;

@@ -1,0 +1,104 @@
+#include "scenes/hurdles.hpp"
+
+#include <memory>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/capsule_collider.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/physics/sphere_collider.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "game/drive/DestroyFallingHurdles.hpp"
+
+namespace scenes {
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss) {
+    auto m = Material::Create("lit");
+    m->set_color(colour);
+    m->SetFloat("_Glossiness", gloss);
+    return m;
+}
+
+// The body every obstacle shares; light enough that a vehicle can shove it.
+GameObject* Body(const std::string& name, float mass, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    GameObject* go = GameObject::Create(name);
+    if (mesh) {
+        go->AddComponent<MeshFilter>(std::move(mesh));
+        go->AddComponent<MeshRenderer>(std::move(material));
+    }
+    go->AddComponent<Rigidbody>()->set_mass(mass);
+    go->AddComponent<game::DestroyFallingHurdles>();
+    return go;
+}
+
+GameObject* Barrel() {
+    static const auto paint = Lit({0.78f, 0.22f, 0.10f, 1.0f}, 0.4f);
+    static const auto mesh = Mesh::Cylinder(0.45f, 1.2f, 14);
+    GameObject* go = Body("Barrel", 60.0f, mesh, paint);
+    auto* c = go->AddComponent<CapsuleCollider>();
+    c->set_radius(0.45f);
+    c->set_height(1.2f);
+    c->set_direction(1);
+    return go;
+}
+
+GameObject* Boulder() {
+    static const auto stone = Lit({0.48f, 0.46f, 0.43f, 1.0f}, 0.05f);
+    static const auto mesh = Mesh::Sphere(0.8f, 10, 7);
+    GameObject* go = Body("Boulder", 250.0f, mesh, stone);
+    go->AddComponent<SphereCollider>()->set_radius(0.8f);
+    return go;
+}
+
+GameObject* Crate() {
+    static const auto wood = Lit({0.66f, 0.50f, 0.28f, 1.0f}, 0.1f);
+    static const auto mesh = Mesh::Box(glm::vec3(1.1f));
+    GameObject* go = Body("Crate", 40.0f, mesh, wood);
+    go->AddComponent<BoxCollider>()->set_size(glm::vec3(1.1f));
+    return go;
+}
+
+GameObject* Log() {
+    static const auto bark = Lit({0.36f, 0.24f, 0.14f, 1.0f}, 0.05f);
+    static const auto mesh = Mesh::Cylinder(0.35f, 3.2f, 12);
+    // Lies along its x; the upright cylinder is laid down in a child.
+    GameObject* go = Body("Log", 120.0f, nullptr, nullptr);
+    GameObject* trunk = GameObject::Create("Trunk", go);
+    trunk->transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    trunk->AddComponent<MeshFilter>(mesh);
+    trunk->AddComponent<MeshRenderer>(bark);
+    auto* c = go->AddComponent<CapsuleCollider>();
+    c->set_radius(0.35f);
+    c->set_height(3.2f);
+    c->set_direction(0);
+    return go;
+}
+
+}  // namespace
+
+const ObjectTemplate& HurdleTemplate(HurdleKind kind) {
+    static const ObjectTemplate barrel("Barrel", Barrel);
+    static const ObjectTemplate boulder("Boulder", Boulder);
+    static const ObjectTemplate crate("Crate", Crate);
+    static const ObjectTemplate log("Log", Log);
+    switch (kind) {
+        case HurdleKind::Barrel: return barrel;
+        case HurdleKind::Boulder: return boulder;
+        case HurdleKind::Crate: return crate;
+        case HurdleKind::Log: break;
+    }
+    return log;
+}
+
+}  // namespace scenes
