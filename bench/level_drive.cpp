@@ -1,15 +1,18 @@
-// Each shipped level 1 driven headless by the autopilot with each of the five
-// vehicles: wall time, game seconds to the finish, and game seconds per wall
-// second; beside it the same figure for the sandbox driven in circles, the
-// lightest scene with a vehicle in it.
+// Every shipped level driven headless by the autopilot with each vehicle its
+// file says it is meant for: wall time, game seconds to the finish, and game
+// seconds per wall second; beside it the same figure for the sandbox driven in
+// circles, the lightest scene with a vehicle in it.
 //
-//   build/bench/bench_level_drive            every level 1, every vehicle
-//   build/bench/bench_level_drive 2 4        mode 2, vehicle 4 only (with its trail)
+//   build/bench/bench_level_drive            every level, its vehicles
+//   build/bench/bench_level_drive 2          mode 2 only
+//   build/bench/bench_level_drive 2 5        mode 2, level 5
+//   build/bench/bench_level_drive 2 5 4      mode 2, level 5, vehicle 4 only (with its trail)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/random.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -18,6 +21,7 @@
 #include "packages/vehicle_physics/autopilot.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "scenes/level_drive.hpp"
+#include "scenes/level_file.hpp"
 #include "scenes/sandbox.hpp"
 
 using namespace engine;
@@ -33,13 +37,15 @@ struct Result {
     std::string journal;
 };
 
-Result DriveLevel(int mode, int vehicle, bool trail) {
+Result DriveLevel(int mode, int number, int vehicle, bool trail) {
+    // The seed the level-drive test uses: the same obstacles fall at the same times.
+    Random::InitState(1);
     World world;
     InputSystem input;
     PhysicsSystem physics;
     world.AddSystem(&input);
     world.AddSystem(&physics);
-    world.AddScene("drive", [&] { scenes::BuildLevelDrive(mode, 1, vehicle, scenes::DriveOptions{std::getenv("VISUALS") != nullptr}); });
+    world.AddScene("drive", [&] { scenes::BuildLevelDrive(mode, number, vehicle, scenes::DriveOptions{std::getenv("VISUALS") != nullptr}); });
     world.LoadSceneNow(0);
     auto* walker = world.FindObjectOfType<scenes::LevelWalker>();
     Result r;
@@ -96,19 +102,29 @@ double SandboxRate() {
 
 int main(int argc, char** argv) {
     int onlyMode = argc > 1 ? std::atoi(argv[1]) : 0;
-    int onlyCar = argc > 2 ? std::atoi(argv[2]) : 0;
+    int onlyLevel = argc > 2 ? std::atoi(argv[2]) : 0;
+    int onlyCar = argc > 3 ? std::atoi(argv[3]) : 0;
     std::printf("%-6s %-5s %-9s %9s %9s %12s  %s\n", "level", "car", "outcome", "wall s", "game s", "game s/wall s",
                 "triggers");
+    double wallTotal = 0.0;
     for (int mode = 1; mode <= 3; ++mode) {
         if (onlyMode && mode != onlyMode) continue;
-        for (int car = 1; car <= 5; ++car) {
-            if (onlyCar && car != onlyCar) continue;
-            Result r = DriveLevel(mode, car, onlyCar != 0);
-            std::printf("%d:1    car%d  %-9s %9.2f %9.1f %12.1f  %s\n", mode, car, r.finished ? "complete" : "failed",
-                        r.wall, r.game, r.wall > 0 ? r.game / r.wall : 0.0, r.journal.c_str());
-            std::fflush(stdout);
+        for (int n = 1; n <= 10; ++n) {
+            if (onlyLevel && n != onlyLevel) continue;
+            scenes::LevelLoad load = scenes::LoadLevelFile(scenes::LevelFilePath(mode, n));
+            if (!load.level) continue;
+            for (int car : load.level->vehicles) {
+                if (onlyCar && car != onlyCar) continue;
+                Result r = DriveLevel(mode, n, car, onlyCar != 0);
+                wallTotal += r.wall;
+                std::printf("%d:%-4d car%d  %-9s %9.2f %9.1f %12.1f  %s\n", mode, n, car,
+                            r.finished ? "complete" : "failed", r.wall, r.game, r.wall > 0 ? r.game / r.wall : 0.0,
+                            r.journal.c_str());
+                std::fflush(stdout);
+            }
         }
     }
+    std::printf("all drives: %.2f wall s\n", wallTotal);
     if (!onlyMode) std::printf("sandbox (60 s in circles, car1): %.1f game s per wall s\n", SandboxRate());
     return 0;
 }

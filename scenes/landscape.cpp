@@ -1,12 +1,15 @@
 // The landscape the track and stunt levels share: meadows round a lake, a
-// fell with snow on its top, a flat stunt ground, and mountains all round
-// that keep a driver in. Its worn tracks follow the routes of the levels that
+// river with a ford, a fell with snow on its top, a snowy ridge with a pass,
+// woodland, mud flats, a flat stunt ground, and mountains all round that keep
+// a driver in. Its worn tracks follow the routes of the levels that
 // sit on it, so the way reads as a track on the ground.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/mathf.hpp"
@@ -54,6 +57,37 @@ float Gauss(float x, float z, glm::vec2 centre, float radius) {
     return std::exp(-d2 / (2.0f * radius * radius));
 }
 
+// Distance from p to the segment a-b, and how far along it (0..1) the nearest point lies.
+float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b, float* along = nullptr) {
+    glm::vec2 ab = b - a;
+    float t = Mathf::Clamp01(glm::dot(p - a, ab) / glm::dot(ab, ab));
+    if (along) *along = t;
+    return glm::distance(p, a + t * ab);
+}
+
+// The ridge: a long back about the pass's height, a peak near each end.
+float Ridge(float x, float z) {
+    float t = 0.0f;
+    float d = SegmentDistance({x, z}, kRidgeFrom, kRidgeTo, &t);
+    float crest = kPassHeight + 30.0f * (std::exp(-(t - 0.15f) * (t - 0.15f) / 0.012f) + std::exp(-(t - 0.85f) * (t - 0.85f) / 0.012f));
+    return crest * std::exp(-d * d / (2.0f * 50.0f * 50.0f));
+}
+
+// The river's channel, and the gentle banks down to the ford.
+float River(float x, float z, float h) {
+    glm::vec2 p{x, z};
+    // The banks come down to just above the water round the ford.
+    float nearFord = 1.0f - Smooth((glm::distance(p, kFord) - 14.0f) / 30.0f);
+    h = Mathf::Lerp(h, kLakeLevel + 0.3f, nearFord);
+    float d = SegmentDistance(p, kRiverFrom, kRiverTo);
+    if (glm::distance(p, kRiverTo) > 1.0f && glm::dot(p - kRiverTo, kRiverTo - kRiverFrom) > 0.0f) return h;
+    // Deep everywhere but the ford, where the bed lies just under the surface.
+    float ford = 1.0f - Smooth((glm::distance(p, kFord) - 7.0f) / 5.0f);
+    float bed = kLakeLevel - Mathf::Lerp(kRiverDepth, 0.35f, ford);
+    float channel = 1.0f - Smooth((d - 0.5f * kRiverWidth + 3.0f) / 5.0f);
+    return Mathf::Lerp(h, std::min(h, bed), channel);
+}
+
 // The ground's shape before the grid samples it.
 float Shape(float x, float z) {
     float h = 2.2f * std::sin(x * 0.011f + 0.4f) * std::cos(z * 0.013f) + 1.1f * std::sin(x * 0.031f + 1.0f) * std::sin(z * 0.027f);
@@ -61,12 +95,17 @@ float Shape(float x, float z) {
     // The fell, and a lower hill beside it.
     h += kFellHeight * Gauss(x, z, kFell, 70.0f);
     h += 9.0f * Gauss(x, z, {-40.0f, 200.0f}, 45.0f);
+    h += Ridge(x, z);
+    // Ruts and hummocks across the mud flats.
+    float flats = 1.0f - Smooth((glm::distance(glm::vec2(x, z), kMudFlats) - kMudFlatsRadius + 15.0f) / 15.0f);
+    h += flats * (0.7f * std::sin(x * 0.45f) * std::sin(z * 0.38f) - 0.8f);
     // Flat stunt ground.
     float arena = Smooth((std::max(std::abs(x - kStuntGround.x) - 90.0f, std::abs(z - kStuntGround.y) - 70.0f)) / 25.0f);
     h = Mathf::Lerp(0.3f, h, arena);
     // The lake's bowl.
     float lake = glm::distance(glm::vec2(x, z), kLake);
     h = Mathf::Lerp(h, -kLakeDepth, 1.0f - Smooth((lake - kLakeRadius + 12.0f) / 18.0f));
+    h = River(x, z, h);
     // Mountains round the edge.
     float edge = std::max(std::abs(x), std::abs(z));
     float wall = Smooth((edge - 330.0f) / 110.0f);
@@ -97,7 +136,8 @@ std::vector<std::vector<glm::vec2>> Tracks() {
             auto path = LevelFilePath(mode, n);
             if (!engine::FileExists(path)) continue;
             LevelLoad load = LoadLevelFile(path);
-            if (!load.level) continue;
+            // A level at sea has no landscape under it.
+            if (!load.level || !load.level->onTerrain) continue;
             std::vector<glm::vec2> track;
             for (glm::vec3 p : load.level->route) track.push_back({p.x, p.z});
             out.push_back(std::move(track));
@@ -165,9 +205,14 @@ std::shared_ptr<Texture> Blend(const std::vector<float>& h) {
             float height = at(x, z);
             glm::vec2 w = GridPoint(x, z);
             float grain = ValueNoise(w.x * 0.08f, w.y * 0.08f);
-            float snow = Smooth((height - 30.0f + 6.0f * grain) / 5.0f);
+            // Snow lies lower on the ridge than on the fell: the pass is under it.
+            float onRidge = 1.0f - Smooth((SegmentDistance(w, kRidgeFrom, kRidgeTo) - 60.0f) / 30.0f);
+            float snowLine = Mathf::Lerp(30.0f, 17.0f, onRidge);
+            float snow = Smooth((height - snowLine + 6.0f * grain) / 5.0f);
             float rock = Smooth((slope - 24.0f + 8.0f * grain) / 8.0f);
             float shore = 1.0f - Smooth((glm::distance(w, kLake) - kLakeRadius - 4.0f) / 10.0f);
+            shore = std::max(shore, 1.0f - Smooth((SegmentDistance(w, kRiverFrom, kRiverTo) - 0.5f * kRiverWidth - 3.0f) / 6.0f));
+            shore = std::max(shore, 1.0f - Smooth((glm::distance(w, kMudFlats) - kMudFlatsRadius) / 12.0f));
             float track = 1.0f - Smooth((DistanceToTracks(w, tracks) - 2.5f) / 3.0f);
             float mud = std::max({shore, track * 0.9f, Smooth((grain - 0.8f) * 8.0f) * 0.35f});
             glm::vec4 wgt;
@@ -181,47 +226,80 @@ std::shared_ptr<Texture> Blend(const std::vector<float>& h) {
     return Texture::FromPixels(n, n, px);
 }
 
-// Trees in clumps on the meadows, clear of the lake, the stunt ground and the
-// tracks; a trunk a vehicle stops against, a crown it does not reach.
-void Trees(GameObject* terrain) {
+// One tree, its foot at world (x, z). A tree near a track gets a trunk a
+// vehicle stops against; one far from every track is scenery only, and costs
+// the physics nothing.
+void Tree(GameObject* terrain, float x, float z, float size, bool solid) {
     static const auto trunkMesh = Mesh::Cylinder(0.35f, 3.0f, 8);
     static const auto crownMesh = Mesh::Sphere(1.0f, 10, 7);
-    auto bark = Material::Create("lit");
-    bark->set_color({0.35f, 0.25f, 0.16f, 1.0f});
-    auto leaves = Material::Create("lit");
-    leaves->set_color({0.20f, 0.38f, 0.16f, 1.0f});
-    leaves->SetFloat("_Glossiness", 0.05f);
-    auto tracks = Tracks();
-    int planted = 0;
-    for (int i = 0; i < 2000 && planted < 90; ++i) {
-        float x = -300.0f + 600.0f * Hash(i, 7), z = -300.0f + 600.0f * Hash(i, 11);
-        // Clumps: keep a spot only where slow noise is high.
-        if (ValueNoise(x * 0.015f, z * 0.015f) < 0.55f) continue;
-        glm::vec2 p{x, z};
-        if (glm::distance(p, kLake) < kLakeRadius + 10.0f) continue;
-        if (std::abs(x - kStuntGround.x) < 120.0f && std::abs(z - kStuntGround.y) < 100.0f) continue;
-        if (DistanceToTracks(p, tracks) < 16.0f) continue;
-        float y = LandscapeHeight(x, z);
-        if (y > 24.0f) continue;
-        float size = 0.8f + 0.6f * Hash(i, 13);
-        GameObject* tree = GameObject::Create("Tree", terrain);
-        tree->transform().set_position(glm::vec3(x, y, z) - glm::vec3(kLandscapeOrigin.x, 0.0f, kLandscapeOrigin.y));
-        tree->transform().set_localScale(glm::vec3(size));
-        GameObject* trunk = GameObject::Create("Trunk", tree);
-        trunk->transform().set_localPosition({0.0f, 1.5f, 0.0f});
-        trunk->AddComponent<MeshFilter>(trunkMesh);
-        trunk->AddComponent<MeshRenderer>(bark);
+    static const auto bark = [] {
+        auto m = Material::Create("lit");
+        m->set_color({0.35f, 0.25f, 0.16f, 1.0f});
+        return m;
+    }();
+    static const auto leaves = [] {
+        auto m = Material::Create("lit");
+        m->set_color({0.20f, 0.38f, 0.16f, 1.0f});
+        m->SetFloat("_Glossiness", 0.05f);
+        return m;
+    }();
+    float y = LandscapeHeight(x, z);
+    GameObject* tree = GameObject::Create("Tree", terrain);
+    tree->transform().set_position(glm::vec3(x, y, z) - glm::vec3(kLandscapeOrigin.x, 0.0f, kLandscapeOrigin.y));
+    tree->transform().set_localScale(glm::vec3(size));
+    GameObject* trunk = GameObject::Create("Trunk", tree);
+    trunk->transform().set_localPosition({0.0f, 1.5f, 0.0f});
+    trunk->AddComponent<MeshFilter>(trunkMesh);
+    trunk->AddComponent<MeshRenderer>(bark);
+    if (solid) {
         auto* c = trunk->AddComponent<CapsuleCollider>();
         c->set_radius(0.35f);
         c->set_height(3.0f);
         c->set_direction(1);
-        GameObject* crown = GameObject::Create("Crown", tree);
-        crown->transform().set_localPosition({0.0f, 4.2f, 0.0f});
-        crown->transform().set_localScale({2.2f, 2.8f, 2.2f});
-        crown->AddComponent<MeshFilter>(crownMesh);
-        crown->AddComponent<MeshRenderer>(leaves);
+    }
+    GameObject* crown = GameObject::Create("Crown", tree);
+    crown->transform().set_localPosition({0.0f, 4.2f, 0.0f});
+    crown->transform().set_localScale({2.2f, 2.8f, 2.2f});
+    crown->AddComponent<MeshFilter>(crownMesh);
+    crown->AddComponent<MeshRenderer>(leaves);
+}
+
+constexpr float kSolidTrees = 30.0f;  // m from a track within which a trunk has a collider
+
+// Trees in clumps on the meadows, clear of the water, the stunt ground and
+// the tracks, and the woodland, whose tracks run close between the trunks.
+void Trees(GameObject* terrain) {
+    auto tracks = Tracks();
+    auto clear = [](glm::vec2 p) {
+        if (glm::distance(p, kLake) < kLakeRadius + 10.0f) return false;
+        if (SegmentDistance(p, kRiverFrom, kRiverTo) < 0.5f * kRiverWidth + 6.0f) return false;
+        if (std::abs(p.x - kStuntGround.x) < 120.0f && std::abs(p.y - kStuntGround.y) < 100.0f) return false;
+        return LandscapeHeight(p.x, p.y) <= 24.0f;
+    };
+    int planted = 0;
+    for (int i = 0; i < 2000 && planted < 90; ++i) {
+        float x = -300.0f + 600.0f * Hash(i, 7), z = -300.0f + 600.0f * Hash(i, 11);
+        glm::vec2 p{x, z};
+        // Clumps: keep a spot only where slow noise is high.
+        if (ValueNoise(x * 0.015f, z * 0.015f) < 0.55f) continue;
+        if (glm::distance(p, kForest) < kForestRadius || !clear(p)) continue;
+        float track = DistanceToTracks(p, tracks);
+        if (track < 16.0f) continue;
+        Tree(terrain, x, z, 0.8f + 0.6f * Hash(i, 13), track < kSolidTrees);
         ++planted;
     }
+    const float spacing = 8.0f;
+    for (float gz = kForest.y - kForestRadius; gz <= kForest.y + kForestRadius; gz += spacing)
+        for (float gx = kForest.x - kForestRadius; gx <= kForest.x + kForestRadius; gx += spacing) {
+            int ix = static_cast<int>(gx), iz = static_cast<int>(gz);
+            glm::vec2 p{gx + 5.0f * (Hash(ix, iz) - 0.5f), gz + 5.0f * (Hash(iz, ix) - 0.5f)};
+            // A ragged edge rather than a circle.
+            if (glm::distance(p, kForest) > kForestRadius * (0.8f + 0.3f * ValueNoise(p.x * 0.05f, p.y * 0.05f))) continue;
+            if (!clear(p)) continue;
+            float track = DistanceToTracks(p, tracks);
+            if (track < 6.5f) continue;
+            Tree(terrain, p.x, p.y, 0.9f + 0.6f * Hash(ix + 3, iz), track < kSolidTrees);
+        }
 }
 
 }  // namespace
@@ -298,6 +376,10 @@ const ObjectTemplate& TerrainTemplate() {
             // The lake, in the terrain's own space (its origin is the grid's corner).
             glm::vec3 lake{kLake.x - kLandscapeOrigin.x, kLakeLevel, kLake.y - kLandscapeOrigin.y};
             BuildWaterBody("Lake", lake, glm::vec2(2.0f * kLakeRadius + 20.0f), terrain);
+            glm::vec2 mid = 0.5f * (kRiverFrom + kRiverTo), along = kRiverTo - kRiverFrom;
+            GameObject* river = BuildWaterBody("River", {mid.x - kLandscapeOrigin.x, kLakeLevel, mid.y - kLandscapeOrigin.y},
+                                               {kRiverWidth + 2.0f, glm::length(along)}, terrain);
+            river->transform().set_localRotation(glm::angleAxis(std::atan2(along.x, along.y), glm::vec3(0, 1, 0)));
             Trees(terrain);
             return terrain;
         },

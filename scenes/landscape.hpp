@@ -23,6 +23,22 @@ inline constexpr glm::vec2 kLake{-160.0f, 40.0f};
 inline constexpr float kLakeRadius = 60.0f;
 inline constexpr float kLakeDepth = 5.0f;
 inline constexpr float kLakeLevel = -0.8f;
+// The river from the lake's west shore into the mountains, deep but for one ford.
+inline constexpr glm::vec2 kRiverFrom{-215.0f, 40.0f};
+inline constexpr glm::vec2 kRiverTo{-350.0f, 80.0f};
+inline constexpr float kRiverWidth = 16.0f;
+inline constexpr float kRiverDepth = 2.4f;
+inline constexpr glm::vec2 kFord{-282.5f, 60.0f};  // on the river's line, half way
+// A snowy ridge in the north-west with a pass over its middle.
+inline constexpr glm::vec2 kRidgeFrom{-340.0f, 160.0f};
+inline constexpr glm::vec2 kRidgeTo{-160.0f, 340.0f};
+inline constexpr glm::vec2 kPass{-250.0f, 250.0f};
+inline constexpr float kPassHeight = 30.0f;
+// Woodland in the east, with tracks through it, and mud flats in the south-west.
+inline constexpr glm::vec2 kForest{250.0f, -110.0f};
+inline constexpr float kForestRadius = 85.0f;
+inline constexpr glm::vec2 kMudFlats{-270.0f, -225.0f};
+inline constexpr float kMudFlatsRadius = 60.0f;
 
 // World x, z of grid point (x, z).
 glm::vec2 GridPoint(int x, int z);

@@ -217,7 +217,7 @@ LevelData Read(const toml::table& root, const std::string& source) {
     if (const toml::node* r = root.get("road")) {
         if (d.mode != 3) Fail(*r, "only mode 3 levels have a road");
         const toml::table& road = Table(*r, "road");
-        OnlyKeys(road, {"width", "points"}, "road: ");
+        OnlyKeys(road, {"width", "points", "gaps"}, "road: ");
         LevelRoad lr;
         lr.width = NumberIn(Need(road, "width", "road: "), "road: width", 3.0, 40.0);
         const toml::array& pts = Array(Need(road, "points", "road: "), "road: points");
@@ -225,13 +225,25 @@ LevelData Read(const toml::table& root, const std::string& source) {
         for (std::size_t i = 0; i < pts.size(); ++i) {
             std::string what = "road point " + std::to_string(i + 1);
             const toml::array& p = Array(*pts.get(i), what);
-            if (p.size() != 3 && p.size() != 4) Fail(p, what + " must be [x, y, z] or [x, y, z, bank]");
+            if (p.size() < 3 || p.size() > 5) Fail(p, what + " must be [x, y, z], [x, y, z, bank] or [x, y, z, bank, width]");
             RoadPoint rp;
             for (std::size_t c = 0; c < 3; ++c) rp.position[static_cast<int>(c)] = NumberIn(*p.get(c), what, -kWorld, kWorld);
-            if (p.size() == 4) rp.bank = NumberIn(*p.get(3), what + " bank", -45.0, 45.0);
+            if (p.size() >= 4) rp.bank = NumberIn(*p.get(3), what + " bank", -45.0, 45.0);
+            if (p.size() == 5) rp.width = NumberIn(*p.get(4), what + " width", 3.0, 40.0);
             if (!lr.points.empty() && glm::distance(lr.points.back().position, rp.position) < 1.0f)
                 Fail(p, what + " lies on the one before it");
             lr.points.push_back(rp);
+        }
+        if (const toml::node* g = road.get("gaps")) {
+            const toml::array& gaps = Array(*g, "road: gaps");
+            for (std::size_t i = 0; i < gaps.size(); ++i) {
+                std::string what = "road gap " + std::to_string(i + 1);
+                const toml::array& gap = Array(*gaps.get(i), what);
+                if (gap.size() != 2) Fail(gap, what + " must be [from, to] in metres along the road");
+                glm::vec2 fromTo{NumberIn(*gap.get(0), what, 0.0, 20000.0), NumberIn(*gap.get(1), what, 0.0, 20000.0)};
+                if (fromTo.y <= fromTo.x || fromTo.y - fromTo.x > 30.0f) Fail(gap, what + " must run forwards, at most 30 m");
+                lr.gaps.push_back(fromTo);
+            }
         }
         d.road = std::move(lr);
     } else if (d.mode == 3) {

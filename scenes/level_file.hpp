@@ -39,12 +39,14 @@ struct LevelHurdles {
 
 struct RoadPoint {
     glm::vec3 position{0.0f};
-    float bank = 0.0f;  // degrees, positive lifts the left edge
+    float bank = 0.0f;   // degrees, positive lifts the left edge
+    float width = 0.0f;  // metres here; 0: the road's own
 };
 
 struct LevelRoad {
     float width = 0.0f;
     std::vector<RoadPoint> points;  // control points; the road runs through them
+    std::vector<glm::vec2> gaps;    // stretches with no deck, metres from the road's start (from, to)
 };
 
 struct LevelData {

@@ -77,6 +77,9 @@ std::vector<RoadSample> SampleRoad(const LevelRoad& road, float spacing) {
             glm::quat roll = glm::angleAxis(glm::radians(-bank), glm::normalize(ahead));
             r.side = glm::normalize(roll * right);
             r.up = glm::normalize(glm::cross(glm::normalize(ahead), r.side));
+            float w0 = at(i).width > 0.0f ? at(i).width : road.width, w1 = at(i + 1).width > 0.0f ? at(i + 1).width : road.width;
+            r.halfWidth = 0.5f * Mathf::Lerp(w0, w1, t * t * (3.0f - 2.0f * t));
+            r.along = out.empty() ? 0.0f : out.back().along + glm::distance(out.back().centre, r.centre);
             out.push_back(r);
         }
     }
@@ -85,7 +88,6 @@ std::vector<RoadSample> SampleRoad(const LevelRoad& road, float spacing) {
 
 GameObject* BuildRoad(const LevelRoad& road, GameObject* parent) {
     auto samples = SampleRoad(road);
-    const float half = 0.5f * road.width;
     constexpr float kKerbWidth = 0.6f, kKerbHeight = 0.35f, kDepth = 0.8f;
     std::vector<glm::vec3> pos;
     std::vector<glm::vec2> uv;
@@ -93,12 +95,13 @@ GameObject* BuildRoad(const LevelRoad& road, GameObject* parent) {
     std::vector<std::uint32_t> tri;
     // Across the road at each sample: kerb outer top, kerb inner top, deck
     // edge, deck edge, kerb inner top, kerb outer top; then the underside.
-    const float across[] = {-half - kKerbWidth, -half, -half, half, half, half + kKerbWidth};
     const float lift[] = {kKerbHeight, kKerbHeight, 0.0f, 0.0f, kKerbHeight, kKerbHeight};
     const int ring = 8;
     float along = 0.0f;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const RoadSample& s = samples[i];
+        const float half = s.halfWidth;
+        const float across[] = {-half - kKerbWidth, -half, -half, half, half, half + kKerbWidth};
         if (i > 0) along += glm::distance(s.centre, samples[i - 1].centre);
         for (int k = 0; k < 6; ++k) {
             pos.push_back(s.centre + s.side * across[k] + s.up * lift[k]);
@@ -114,6 +117,9 @@ GameObject* BuildRoad(const LevelRoad& road, GameObject* parent) {
         uv.insert(uv.end(), 2, glm::vec2(0.5f, along / 8.0f));
         col.insert(col.end(), 2, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
         if (i == 0) continue;
+        bool overGap = false;
+        for (glm::vec2 g : road.gaps) overGap = overGap || (samples[i - 1].along < g.y && s.along > g.x);
+        if (overGap) continue;
         auto base = static_cast<std::uint32_t>(i * ring), prev = base - ring;
         // Top strips 0-1, 1-2, 2-3, 3-4, 4-5; sides 5-6 and 7-0; bottom 6-7.
         const int strip[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 0}};
