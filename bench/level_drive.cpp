@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.hpp"
 #include "engine/core/transform.hpp"
@@ -34,6 +35,7 @@ constexpr double kLimit = 200.0;  // game seconds
 struct Result {
     double wall = 0.0, game = 0.0;
     bool finished = false;
+    bool inOrder = false;  // every checkpoint in turn, then "OnFinish", then the finish
     std::string journal;
 };
 
@@ -69,6 +71,11 @@ Result DriveLevel(int mode, int number, int vehicle, bool trail) {
     r.game = walker->over() ? walker->endTime - walker->startTime : frames * kStep;
     r.finished = walker->finished;
     for (const auto& j : walker->journal) r.journal += (r.journal.empty() ? "" : " ") + j;
+    std::vector<std::string> expected;
+    for (std::size_t i = 1; i <= walker->parts.checkpoints.size(); ++i) expected.push_back("CheckPoint" + std::to_string(i));
+    expected.push_back("OnFinish");
+    expected.push_back("Finish");
+    r.inOrder = walker->journal == expected;
     world.Clear();
     Physics::ResetLayerCollisions();
     return r;
@@ -118,7 +125,7 @@ int main(int argc, char** argv) {
                 Result r = DriveLevel(mode, n, car, onlyCar != 0);
                 wallTotal += r.wall;
                 std::printf("%d:%-4d car%d  %-9s %9.2f %9.1f %12.1f  %s\n", mode, n, car,
-                            r.finished ? "complete" : "failed", r.wall, r.game, r.wall > 0 ? r.game / r.wall : 0.0,
+                            !r.finished ? "failed" : r.inOrder ? "complete" : "unordered", r.wall, r.game, r.wall > 0 ? r.game / r.wall : 0.0,
                             r.journal.c_str());
                 std::fflush(stdout);
             }
