@@ -1,1 +1,1 @@
-set(TEST_DEPS brambleton_scenes brambleton_game engine_core engine_physics engine_render)
+set(TEST_DEPS brambleton_scenes brambleton_game engine_core engine_physics)
