@@ -6,7 +6,9 @@
 namespace game {
 
 void LevelIsOnTerrainOrSea::Awake() {
-    if (!IsOnTerrain && terrain) engine::Destroy(terrain.get());
+    if (IsOnTerrain) return;
+    engine::GameObject* land = terrain ? terrain.get() : gameObject().world().FindWithTag("Terrain");
+    if (land) engine::Destroy(land);
 }
 
 }  // namespace game

@@ -285,4 +285,23 @@ TEST_P(TerrainSwitch, ASeaLevelRemovesTheTerrainBeforeItsFirstFrame) {
 INSTANTIATE_TEST_SUITE_P(IsOnTerrain, TerrainSwitch, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "land" : "sea"; });
 
+// The real play scene: the play screen copies the landscape in when it is
+// created, the level is switched on afterwards and has no reference to set.
+TEST_F(HurdlesTest, ASeaLevelWithNoTerrainSetRemovesTheOneTaggedTerrain) {
+    for (bool onTerrain : {true, false}) {
+        SCOPED_TRACE(onTerrain ? "land" : "sea");
+        world.AddScene(onTerrain ? "land" : "sea", [onTerrain] {
+            GameObject::Create("Terrain")->set_tag("Terrain");
+            GameObject* level = GameObject::Create("StuntLevel6");
+            level->SetActive(false);
+            level->AddComponent<game::LevelIsOnTerrainOrSea>()->IsOnTerrain = onTerrain;
+        });
+        world.LoadSceneNow(world.SceneIndex(onTerrain ? "land" : "sea"));
+        Frame();
+        world.FindAllByPath("StuntLevel6").front()->SetActive(true);
+        Frame();
+        EXPECT_EQ(world.FindWithTag("Terrain") != nullptr, onTerrain);
+    }
+}
+
 }  // namespace
