@@ -250,6 +250,7 @@ void WireLevel(const LevelParts& parts) {
     for (GameObject* gate : parts.checkpoints) lm->LevelsCheckPoint.push_back(gate);
     auto* pilot = parts.root->AddComponent<vehicle_physics::Autopilot>();
     pilot->route = parts.route;
+    if (parts.routeSpeed > 0.0f) pilot->cruiseSpeed = parts.routeSpeed;
     pilot->set_enabled(false);
     auto* drive = parts.root->AddComponent<game::LevelAutopilot>();
     drive->level = lm;
