@@ -16,6 +16,7 @@
 #include "engine/platform/device.hpp"
 #include "engine/platform/intent.hpp"
 #include "engine/platform/paths.hpp"
+#include "engine/render/quality_settings.hpp"
 #include "engine/store/store.hpp"
 #include "game/ads/CPManager.hpp"
 #include "game/state/SharedFlags.hpp"
@@ -123,6 +124,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     scenes::SetSandboxVehicle(opt.car.value_or(1));
+    // Before the first scene: the menu applies its saved setting on start, which a fixed level outlasts.
+    engine::QualitySettings::FixQualityLevel(opt.quality);
     if (opt.level)
         OpenDrive(world);
     else

@@ -119,6 +119,13 @@ const std::vector<Flag>& Flags() {
          }},
         {"--autodrive", nullptr, "the autopilot drives; headless, the run ends with the drive's result", nullptr,
          [](Options& o, const std::string&) { return o.autodrive = true; }},
+        {"--quality", "N", "engine quality level 0 .. 5 for this run (default: the menu's setting)",
+         "a quality level from 0 to 5",
+         [](Options& o, const std::string& v) {
+             auto n = ReadInteger<int>(v, 0, 5);
+             if (n) o.quality = *n;
+             return n.has_value();
+         }},
         {"--store", "PATH", "the save file (default $XDG_DATA_HOME/brambleton/prefs.sqlite)", "a file name",
          [](Options& o, const std::string& v) {
              o.storePath = v;

@@ -31,6 +31,7 @@ struct Options {
     std::optional<Drive> level;
     std::optional<int> weather;  // with --level: 0 day, 1 rain
     bool autodrive = false;      // the autopilot drives
+    std::optional<int> quality;  // the engine quality level for the whole run; empty: the menu's setting
     std::string cpServer;    // empty: the publisher's cross-promotion server
     bool showHelp = false;
     bool showVersion = false;

@@ -20,11 +20,20 @@ constexpr Level kLevels[6] = {
 };
 
 int g_level = 4;
+bool g_fixed = false;
 
 }  // namespace
 
 int GetQualityLevel() { return g_level; }
-void SetQualityLevel(int level) { g_level = std::clamp(level, 0, 5); }
+void SetQualityLevel(int level) {
+    if (!g_fixed) g_level = std::clamp(level, 0, 5);
+}
+
+void FixQualityLevel(std::optional<int> level) {
+    g_fixed = false;
+    if (level) SetQualityLevel(*level);
+    g_fixed = level.has_value();
+}
 
 const std::vector<std::string>& names() {
     static const std::vector<std::string> n = {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};

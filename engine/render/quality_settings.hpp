@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@ enum class ShadowQuality { Off, Blob };
 namespace QualitySettings {
 
 int GetQualityLevel();
-void SetQualityLevel(int level);  // clamped to 0..5
+void SetQualityLevel(int level);  // clamped to 0..5; ignored while a level is fixed
+// A level held for a whole run (tests, benchmarks): SetQualityLevel leaves it
+// alone until FixQualityLevel(std::nullopt) lets the menu's setting rule again.
+void FixQualityLevel(std::optional<int> level);
 const std::vector<std::string>& names();
 
 // Of the current level:

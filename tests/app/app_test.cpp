@@ -133,6 +133,16 @@ TEST(App, UntilWaitsForTheBootToFinish) {
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
+// The flag's level outlasts the menu applying its stored setting; the next
+// run without it is back to the menu's (a fresh store: level 0).
+TEST(App, QualityFlagHoldsForTheRunOnly) {
+    const std::string toMenu = "until scene MainScene within 2.5\nadvance 0.5\n";
+    Result fixed = RunScript(toMenu + "expect quality == 5\n", {"--quality", "5"});
+    EXPECT_EQ(fixed.status, 0) << fixed.out;
+    Result menu = RunScript(toMenu + "expect quality == 0\n");
+    EXPECT_EQ(menu.status, 0) << menu.out;
+}
+
 // Every refused flag: one line naming the flag, status 2, nothing started.
 TEST(App, BadFlagsExitTwoWithAClearLine) {
     RunDir dir;
@@ -168,6 +178,9 @@ TEST(App, BadFlagsExitTwoWithAClearLine) {
              {{"--headless", "--weather", "rain"}, "--weather"},
              {{"--headless", "--autodrive"}, "--autodrive"},
              {{"--headless", "--level", "1:1", "--scene", "sandbox"}, "--scene"},
+             {{"--quality", "6"}, "--quality"},
+             {{"--quality", "-1"}, "--quality"},
+             {{"--quality", "2.5"}, "--quality"},
              {{"--window", "4294967360x720"}, "--window"},
              {{"--headless", "--cp-server", "https://127.0.0.1:99999"}, "--cp-server"},
              {{"--headless", "--cp-server", "https://127.0.0.1:0"}, "--cp-server"},
