@@ -1,14 +1,12 @@
-// Lights and fog for the lit shaders; the renderer fills these uniforms in.
+// Lights for the lit shaders; the renderer fills these uniforms in.
+#include "look.glsl"
 #define MAX_LIGHTS 16
-uniform vec3 u_CameraPos;
 uniform vec3 u_Ambient;
 uniform int u_LightCount;
 uniform vec4 u_LightPos[MAX_LIGHTS];     // xyz position, w type: 0 directional, 1 point, 2 spot
 uniform vec4 u_LightDir[MAX_LIGHTS];     // xyz the way the light shines
 uniform vec4 u_LightColor[MAX_LIGHTS];   // rgb colour times intensity
 uniform vec4 u_LightParams[MAX_LIGHTS];  // x 1/range^2, y cos of the outer half-angle, z of the inner
-uniform vec3 u_FogColor;
-uniform float u_FogDensity;  // 0: no fog
 
 // Diffuse from every light plus ambient, and a Blinn highlight scaled by gloss.
 vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
@@ -41,10 +39,4 @@ vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
         }
     }
     return albedo * diffuse + specular;
-}
-
-vec3 ApplyFog(vec3 color, vec3 P) {
-    if (u_FogDensity <= 0.0) return color;
-    float d = length(P - u_CameraPos) * u_FogDensity;
-    return mix(u_FogColor, color, exp(-d * d));
 }

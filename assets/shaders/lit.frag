@@ -22,5 +22,5 @@ void main() {
     vec3 N = normalize(v_Normal);
     if (!gl_FrontFacing) N = -N;  // double-sided materials light their back faces too
     vec3 c = Lighting(albedo.rgb, N, v_WorldPos, _Glossiness) + _EmissionColor.rgb;
-    o_Color = vec4(ApplyFog(c, v_WorldPos), albedo.a);
+    o_Color = FinalColor(ApplyFog(c, v_WorldPos), albedo.a);
 }

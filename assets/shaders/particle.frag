@@ -8,8 +8,7 @@ in vec4 v_Color;
 
 uniform sampler2D _MainTex;
 uniform vec4 _Color;  // default 1 1 1 1
-uniform vec3 u_CameraPos;
-uniform float u_FogDensity;
+#include "look.glsl"
 
 out vec4 o_Color;
 
@@ -20,5 +19,5 @@ void main() {
         float d = length(v_WorldPos - u_CameraPos) * u_FogDensity;
         c.a *= exp(-d * d);
     }
-    o_Color = c;
+    o_Color = FinalColor(c.rgb, c.a);
 }

@@ -8,17 +8,11 @@ in vec4 v_Color;
 
 uniform sampler2D _MainTex;
 uniform vec4 _Color;  // default 1 1 1 1
-uniform vec3 u_CameraPos;
-uniform vec3 u_FogColor;
-uniform float u_FogDensity;
+#include "look.glsl"
 
 out vec4 o_Color;
 
 void main() {
     vec4 c = texture(_MainTex, v_UV) * _Color * v_Color;
-    if (u_FogDensity > 0.0) {
-        float d = length(v_WorldPos - u_CameraPos) * u_FogDensity;
-        c.rgb = mix(u_FogColor, c.rgb, exp(-d * d));
-    }
-    o_Color = c;
+    o_Color = FinalColor(ApplyFog(c.rgb, v_WorldPos), c.a);
 }

@@ -56,5 +56,5 @@ void main() {
         albedo *= 1.0 - 0.3 * t * soft;
     }
     vec3 c = Lighting(albedo, n, v_WorldPos, _Glossiness);
-    o_Color = vec4(ApplyFog(c, v_WorldPos), 1.0);
+    o_Color = FinalColor(ApplyFog(c, v_WorldPos), 1.0);
 }

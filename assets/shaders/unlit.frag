@@ -17,5 +17,5 @@ out vec4 o_Color;
 void main() {
     vec4 c = texture(_MainTex, v_UV) * _Color * v_Color;
     if (c.a < _Cutoff) discard;
-    o_Color = vec4(ApplyFog(c.rgb, v_WorldPos), c.a);
+    o_Color = FinalColor(ApplyFog(c.rgb, v_WorldPos), c.a);
 }

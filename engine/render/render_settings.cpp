@@ -13,6 +13,17 @@ std::shared_ptr<Material> RenderSettings::CreateSkyMaterial() {
     return m;
 }
 
+glm::vec3 RenderSettings::HorizonColor() {
+    const Material* sky = skybox.get();
+    if (!sky || !sky->HasProperty("_HorizonColor") || !sky->HasProperty("_Rain")) return glm::vec3(fogColor);
+    float night = glm::clamp(sky->GetFloat("_Night"), 0.0f, 1.0f);
+    float rain = glm::clamp(sky->GetFloat("_Rain"), 0.0f, 1.0f);
+    glm::vec3 clear = glm::mix(glm::vec3(sky->GetColor("_HorizonColor")), glm::vec3(sky->GetColor("_NightHorizonColor")), night);
+    // Rain: a low grey overcast, near black by night.
+    glm::vec3 overcast = glm::mix(glm::vec3(0.44f, 0.47f, 0.50f), glm::vec3(0.035f, 0.04f, 0.045f), night);
+    return glm::mix(clear, overcast, rain);
+}
+
 void RenderSettings::Reset() {
     ambientLight = {0.35f, 0.37f, 0.42f, 1.0f};
     skybox.reset();

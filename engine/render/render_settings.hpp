@@ -25,6 +25,7 @@ struct RenderSettings {
     // those cameras clear to their background colour.
     static inline std::shared_ptr<Material> skybox;
     static inline bool fog = false;
+    // Under the procedural sky the fog takes the sky's horizon instead (HorizonColor).
     static inline glm::vec4 fogColor{0.62f, 0.67f, 0.72f, 1.0f};
     static inline float fogDensity = 0.01f;  // exponential squared, per world unit
     // The light the sky puts its sun at; empty: the brightest directional light.
@@ -36,6 +37,10 @@ struct RenderSettings {
     // A material for the procedural sky ("sky" shader). Its properties pick
     // the weather: _Night 0..1, _Rain 0..1, _CloudCover 0..1, colours.
     static std::shared_ptr<Material> CreateSkyMaterial();
+    // The colour where sky meets ground: the procedural sky's horizon for its
+    // weather (night and rain mixed in), else fogColor. Fog and the sky's
+    // horizon both use it, so distant ground fades into the sky.
+    static glm::vec3 HorizonColor();
     static void Reset();  // back to the defaults above
 };
 

@@ -39,6 +39,7 @@ struct FrameData {
     glm::vec4 lightColor[Light::kMaxLights];
     glm::vec4 lightParams[Light::kMaxLights];
     glm::vec3 sunDir{0.3f, 0.8f, 0.5f}, sunColor{0.0f};
+    glm::vec3 fogColor{0.0f};
 };
 
 namespace {
@@ -106,7 +107,7 @@ void SetFrameUniforms(const Shader& s, const FrameData& f) {
         gpu::SetUniform(s.Location(B::LightColor), std::span<const glm::vec4>(f.lightColor, n));
         gpu::SetUniform(s.Location(B::LightParams), std::span<const glm::vec4>(f.lightParams, n));
     }
-    gpu::SetUniform(s.Location(B::FogColor), glm::vec3(RenderSettings::fogColor));
+    gpu::SetUniform(s.Location(B::FogColor), f.fogColor);
     gpu::SetUniform(s.Location(B::FogDensity),
                     RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f);
     gpu::SetUniform(s.Location(B::SunDir), f.sunDir);
@@ -460,6 +461,7 @@ struct RenderSystem::CameraPass {
         f.cameraForward = cam.transform().forward();
         f.targetSize = glm::vec2(vp.z, vp.w);
         GatherLights(f);
+        f.fogColor = RenderSettings::HorizonColor();
         return f;
     }
 

@@ -319,9 +319,9 @@ TEST_F(RenderTest, SpritesBlendOverTheSceneAndFacingTheCameraSurvivesTurning) {
     auto* sprite = go->AddComponent<SpriteRenderer>();
     sprite->sprite = Sprite::Whole(white);
     sprite->pixelsPerUnit = 2.0f;  // two units across
-    sprite->color = {0, 1, 0, 0.5f};
+    sprite->color = {0, 0.8f, 0, 0.5f};  // under the tone map's knee, so it shows as it is
     Frame();
-    glm::vec3 half = glm::mix(glm::vec3(kBackground), glm::vec3(0, 1, 0), 0.5f);
+    glm::vec3 half = glm::mix(glm::vec3(kBackground), glm::vec3(0, 0.8f, 0), 0.5f);
     ExpectColour(Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2), half);
 
     go->transform().set_eulerAngles({0, 90, 0});  // edge on: gone

@@ -10,6 +10,7 @@
 #include "engine/render/graphics.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/quality_settings.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/render_texture.hpp"
 #include "engine/render/screen.hpp"
@@ -203,6 +204,33 @@ TEST(QualitySettings, LevelsClampAndNeverDoMoreAtALowerLevel) {
     }
     EXPECT_FLOAT_EQ(scale, 1.0f);
     QualitySettings::SetQualityLevel(4);
+}
+
+// ------------------------------------------------------------ horizon
+
+// Fog takes the procedural sky's horizon for its weather, so fogged ground
+// meets the sky without a seam; any other sky leaves the scene's fog colour.
+TEST(RenderSettings, HorizonFollowsTheSkysWeather) {
+    RenderSettings::Reset();
+    RenderSettings::fogColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    EXPECT_EQ(RenderSettings::HorizonColor(), glm::vec3(0.1f, 0.2f, 0.3f));
+    RenderSettings::skybox = Material::Create("unlit");
+    EXPECT_EQ(RenderSettings::HorizonColor(), glm::vec3(0.1f, 0.2f, 0.3f));
+
+    auto sky = RenderSettings::CreateSkyMaterial();
+    RenderSettings::skybox = sky;
+    sky->SetColor("_HorizonColor", {0.8f, 0.8f, 0.9f, 1.0f});
+    sky->SetColor("_NightHorizonColor", {0.05f, 0.05f, 0.1f, 1.0f});
+    glm::vec3 day = RenderSettings::HorizonColor();
+    EXPECT_EQ(day, glm::vec3(0.8f, 0.8f, 0.9f));
+    sky->SetFloat("_Night", 1.0f);
+    EXPECT_EQ(RenderSettings::HorizonColor(), glm::vec3(0.05f, 0.05f, 0.1f));
+    sky->SetFloat("_Night", 0.0f);
+    sky->SetFloat("_Rain", 1.0f);
+    glm::vec3 rain = RenderSettings::HorizonColor();
+    EXPECT_LT(rain.z, day.z - 0.2f);  // a grey overcast, darker than the clear day
+    EXPECT_NEAR(rain.x, rain.z, 0.1f);
+    RenderSettings::Reset();
 }
 
 // ------------------------------------------------------------ assets
