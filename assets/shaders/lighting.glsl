@@ -8,6 +8,26 @@ uniform vec4 u_LightDir[MAX_LIGHTS];     // xyz the way the light shines
 uniform vec4 u_LightColor[MAX_LIGHTS];   // rgb colour times intensity
 uniform vec4 u_LightParams[MAX_LIGHTS];  // x 1/range^2, y cos of the outer half-angle, z of the inner
 
+// The sun's shadow map (see the renderer's shadow pass).
+uniform highp sampler2DShadow u_ShadowMap;
+uniform mat4 u_ShadowMatrix;  // world to map uv (xy) and depth (z)
+uniform vec4 u_ShadowParams;  // xyz the centre it covers, w its radius (0: no map)
+uniform int u_ShadowLight;    // the light it shades, -1 none
+
+// 1 lit, 0 in the sun's shadow. Pushed off the surface along its normal by
+// about a texel so a surface never shadows itself; fades out at the map's rim.
+float SunShadow(vec3 P, vec3 N) {
+    float radius = u_ShadowParams.w;
+    float texel = 2.0 * radius / float(textureSize(u_ShadowMap, 0).x);
+    vec3 s = (u_ShadowMatrix * vec4(P + N * (1.5 * texel), 1.0)).xyz;
+    if (any(lessThan(s, vec3(0.0))) || any(greaterThan(s, vec3(1.0)))) return 1.0;
+    vec2 o = vec2(0.5 / float(textureSize(u_ShadowMap, 0).x), 0.0);
+    float lit = 0.25 * (texture(u_ShadowMap, s + o.xyy) + texture(u_ShadowMap, s - o.xyy) +
+                        texture(u_ShadowMap, s + o.yxy) + texture(u_ShadowMap, s - o.yxy));
+    float rim = smoothstep(0.8, 1.0, length(P.xz - u_ShadowParams.xz) / radius);
+    return mix(lit, 1.0, rim);
+}
+
 // Diffuse from every light plus ambient, and a Blinn highlight scaled by gloss.
 vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
     vec3 V = normalize(u_CameraPos - P);
@@ -31,6 +51,7 @@ vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
                 att *= smoothstep(u_LightParams[i].y, u_LightParams[i].z, dot(-L, u_LightDir[i].xyz));
         }
         float ndl = max(dot(N, L), 0.0);
+        if (i == u_ShadowLight && ndl > 0.0) att *= SunShadow(P, N);
         vec3 c = u_LightColor[i].rgb * att;
         diffuse += c * ndl;
         if (gloss > 0.0 && ndl > 0.0) {

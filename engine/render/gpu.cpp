@@ -31,6 +31,8 @@ struct Device {
     Counts counts;
     GLuint streamVao = 0, streamVbo = 0, quadIbo = 0, emptyVao = 0;
     std::size_t quadCapacity = 0;
+    GLuint shadowTexture = 0, shadowFramebuffer = 0;
+    int shadowSize = 0;
     int drawCalls = 0;
     StateCache state;
 };
@@ -118,6 +120,20 @@ void DeleteTargetObjects(const RenderTexture& rt) {
     rt.glFramebuffer = rt.glDepth = 0;
 }
 
+void DeleteShadowMap() {
+    Device& d = Dev();
+    if (d.shadowTexture) {
+        glDeleteTextures(1, &d.shadowTexture);
+        --d.counts.textures;
+    }
+    if (d.shadowFramebuffer) {
+        glDeleteFramebuffers(1, &d.shadowFramebuffer);
+        --d.counts.framebuffers;
+    }
+    d.shadowTexture = d.shadowFramebuffer = 0;
+    d.shadowSize = 0;
+}
+
 }  // namespace
 
 bool Active() { return Dev().active; }
@@ -170,6 +186,7 @@ void Stop() {
     d.meshes.clear();
     for (Shader* s : std::vector<Shader*>(d.shaders.begin(), d.shaders.end())) s->ForgetProgram();
     d.shaders.clear();
+    DeleteShadowMap();
     GLuint vaos[2] = {d.streamVao, d.emptyVao};
     glDeleteVertexArrays(2, vaos);
     GLuint bufs[2] = {d.streamVbo, d.quadIbo};
@@ -434,6 +451,8 @@ std::vector<Shader::Uniform> ProgramUniforms(GLuint program) {
         if (type == GL_SAMPLER_2D) {
             u.textureUnit = unit++;
             glUniform1i(u.location, u.textureUnit);
+        } else if (type == GL_SAMPLER_2D_SHADOW) {
+            glUniform1i(u.location, kShadowMapUnit);  // the renderer's, not a material's
         }
         out.push_back(std::move(u));
     }
@@ -446,6 +465,53 @@ void DeleteProgram(Shader& owner, GLuint program) {
     glDeleteProgram(program);
     --d.counts.programs;
     d.shaders.erase(&owner);
+}
+
+// ---------------------------------------------------------------- shadow map
+
+void BindShadowTarget(int size) {
+    Device& d = Dev();
+    if (!d.active) return;
+    if (d.shadowSize != size) {
+        DeleteShadowMap();
+        glGenTextures(1, &d.shadowTexture);
+        ++d.counts.textures;
+        glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
+        glBindTexture(GL_TEXTURE_2D, d.shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        // Linear filtering of a compared depth texture blends four comparisons: soft edges for one tap.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &d.shadowFramebuffer);
+        ++d.counts.framebuffers;
+        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTexture, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("shadow map " + std::to_string(size) + "x" + std::to_string(size) + " cannot be drawn into");
+        glActiveTexture(GL_TEXTURE0);
+        d.shadowSize = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFramebuffer);
+    glViewport(0, 0, size, size);
+    SetState(BlendMode::Opaque, CullMode::Off, true, true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void BindShadowMap() {
+    Device& d = Dev();
+    if (!d.active || !d.shadowTexture) return;
+    glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTexture);
+    // Uploads made outside BindTexture bind through the active unit: keep them off this one.
+    glActiveTexture(GL_TEXTURE0);
 }
 
 // ---------------------------------------------------------------- state

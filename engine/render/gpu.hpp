@@ -46,6 +46,15 @@ GLuint CreateProgram(Shader& owner, const std::string& vs, const std::string& fs
 std::vector<Shader::Uniform> ProgramUniforms(GLuint program);
 void DeleteProgram(Shader& owner, GLuint program);
 
+// --- the sun's shadow map: one depth texture, sampled with comparison by
+// every sampler2DShadow uniform, always on unit kShadowMapUnit.
+constexpr int kShadowMapUnit = 15;
+// Draws into it from here on (made or remade at size x size texels), its depth cleared.
+void BindShadowTarget(int size);
+// For sampling, on kShadowMapUnit; after binding a render texture as the
+// target, which may have bound that texture through any unit.
+void BindShadowMap();
+
 // --- state.
 // Draw into rt (nullptr: the window, `windowSize` pixels); viewport covers it.
 void BindTarget(const RenderTexture* rt, glm::ivec2 windowSize);

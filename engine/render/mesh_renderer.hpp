@@ -21,6 +21,8 @@ public:
     // its colour then leaves every other user of the shared one alone).
     Material* material();
 
+    // Drawn into the sun's shadow map (shadow quality map); transparent materials never are.
+    bool castShadows = true;
     // A soft dark patch on the ground below the object (shadow quality >= blob).
     bool castsBlobShadow = false;
     float blobShadowStrength = 0.55f;

@@ -11,12 +11,15 @@ struct Level {
     float particles;
     float shadowDistance;
     int lights;
+    int shadowMap;
 };
 
+// Level 0 keeps blob shadows: a second pass over the scene is what the
+// software renderer and the oldest phones cannot spare.
 constexpr Level kLevels[6] = {
-    {0.5f, ShadowQuality::Off, 0.25f, 0.0f, 8},   {0.65f, ShadowQuality::Blob, 0.4f, 25.0f, 8},
-    {0.75f, ShadowQuality::Blob, 0.6f, 40.0f, 8}, {0.85f, ShadowQuality::Blob, 0.8f, 60.0f, 12},
-    {1.0f, ShadowQuality::Blob, 1.0f, 90.0f, 16}, {1.0f, ShadowQuality::Blob, 1.0f, 150.0f, 16},
+    {0.5f, ShadowQuality::Blob, 0.25f, 25.0f, 8, 0},     {0.65f, ShadowQuality::Map, 0.4f, 30.0f, 8, 512},
+    {0.75f, ShadowQuality::Map, 0.6f, 45.0f, 8, 1024},   {0.85f, ShadowQuality::Map, 0.8f, 60.0f, 12, 1024},
+    {1.0f, ShadowQuality::Map, 1.0f, 80.0f, 16, 2048},   {1.0f, ShadowQuality::Map, 1.0f, 110.0f, 16, 2048},
 };
 
 int g_level = 4;
@@ -44,6 +47,7 @@ float renderScale() { return kLevels[g_level].renderScale; }
 ShadowQuality shadows() { return kLevels[g_level].shadows; }
 float particleMultiplier() { return kLevels[g_level].particles; }
 float shadowDistance() { return kLevels[g_level].shadowDistance; }
+int shadowMapSize() { return kLevels[g_level].shadows == ShadowQuality::Map ? kLevels[g_level].shadowMap : 0; }
 int pixelLightCount() { return kLevels[g_level].lights; }
 
 }  // namespace engine::QualitySettings

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-enum class ShadowQuality { Off, Blob };
+// Blob: a soft patch under each object that asks for one; Map: the sun casts
+// real shadows through a depth map drawn from it every frame.
+enum class ShadowQuality { Off, Blob, Map };
 
 // Six levels, 0 (oldest phones) to 5; each scales how much the renderer does.
 namespace QualitySettings {
@@ -21,7 +23,8 @@ const std::vector<std::string>& names();
 float renderScale();  // 3D drawn at this fraction of the screen's size, then scaled up
 ShadowQuality shadows();
 float particleMultiplier();  // particle counts and emission rates
-float shadowDistance();      // blob shadows beyond this from the camera are skipped
+float shadowDistance();      // shadows end this far from the camera (blobs are skipped, the map ends)
+int shadowMapSize();         // texels along a side of the sun's shadow map (0 without one)
 int pixelLightCount();       // point and spot lights at once (never under 8: headlights)
 
 }  // namespace QualitySettings

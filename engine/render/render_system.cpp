@@ -4,6 +4,8 @@
 #include <cmath>
 #include <span>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/platform/window.hpp"
@@ -40,6 +42,10 @@ struct FrameData {
     glm::vec4 lightParams[Light::kMaxLights];
     glm::vec3 sunDir{0.3f, 0.8f, 0.5f}, sunColor{0.0f};
     glm::vec3 fogColor{0.0f};
+    int sunIndex = -1;     // the sun's place among the lights, -1 when it is not one of them
+    int shadowLight = -1;  // the light the shadow map shades, -1 none
+    glm::mat4 shadowMatrix{1.0f};
+    glm::vec4 shadowArea{0.0f};
 };
 
 namespace {
@@ -112,6 +118,36 @@ void SetFrameUniforms(const Shader& s, const FrameData& f) {
                     RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f);
     gpu::SetUniform(s.Location(B::SunDir), f.sunDir);
     gpu::SetUniform(s.Location(B::SunColor), f.sunColor);
+    gpu::SetUniform(s.Location(B::ShadowLight), f.shadowLight);
+    if (f.shadowLight >= 0) {
+        gpu::SetUniform(s.Location(B::ShadowMatrix), f.shadowMatrix);
+        gpu::SetUniform(s.Location(B::ShadowParams), std::span<const glm::vec4>(&f.shadowArea, 1));
+    }
+}
+
+const Material& ShadowCasterMaterial() {
+    static std::shared_ptr<Material> m = [] {
+        auto mat = Material::Create("shadow_caster");
+        mat->cull = CullMode::Off;  // open meshes (terrain, planes) cast from either side
+        return mat;
+    }();
+    return *m;
+}
+
+// The sun the sky and the shadows use: the chosen one, else the brightest directional light.
+Light* SunLight(const std::vector<Light*>& directional) {
+    Light* sun = RenderSettings::sun.get();
+    if (!sun || !sun->isActiveAndEnabled()) sun = directional.empty() ? nullptr : directional.front();
+    return sun;
+}
+
+std::vector<Light*> DirectionalLights() {
+    std::vector<Light*> dirs;
+    for (Light* l : Light::allLights())
+        if (l->type == LightType::Directional) dirs.push_back(l);
+    std::stable_sort(dirs.begin(), dirs.end(),
+                     [](Light* a, Light* b) { return a->intensity > b->intensity; });
+    return dirs;
 }
 
 void SetModel(const Shader& s, const glm::mat4& model) {
@@ -121,10 +157,9 @@ void SetModel(const Shader& s, const glm::mat4& model) {
 }
 
 void GatherLights(FrameData& f) {
-    std::vector<Light*> dirs, locals;
-    for (Light* l : Light::allLights()) (l->type == LightType::Directional ? dirs : locals).push_back(l);
-    std::stable_sort(dirs.begin(), dirs.end(),
-                     [](Light* a, Light* b) { return a->intensity > b->intensity; });
+    std::vector<Light*> dirs = DirectionalLights(), locals;
+    for (Light* l : Light::allLights())
+        if (l->type != LightType::Directional) locals.push_back(l);
     // Local lights whose reach comes nearest the camera matter most.
     auto reach = [&](Light* l) { return glm::distance(l->transform().position(), f.cameraPos) - l->range; };
     std::stable_sort(locals.begin(), locals.end(), [&](Light* a, Light* b) { return reach(a) < reach(b); });
@@ -145,8 +180,9 @@ void GatherLights(FrameData& f) {
         f.lightColor[i] = glm::vec4(glm::vec3(l.color) * l.intensity, 1.0f);
         f.lightParams[i] = {1.0f / (range * range), outer, std::max(inner, outer + 1e-4f), 0.0f};
     }
-    Light* sun = RenderSettings::sun.get();
-    if (!sun || !sun->isActiveAndEnabled()) sun = dirs.empty() ? nullptr : dirs.front();
+    Light* sun = SunLight(dirs);
+    for (int i = 0; i < f.lightCount; ++i)
+        if (chosen[static_cast<std::size_t>(i)] == sun) f.sunIndex = i;
     if (sun) {
         f.sunDir = -sun->transform().forward();
         f.sunColor = glm::vec3(sun->color) * sun->intensity;
@@ -401,6 +437,7 @@ void RenderSystem::Render() {
         sceneBuffer_.reset();
     }
 
+    DrawSunShadowMap();
     bool drewScreen = false;
     for (Camera* cam : Camera::allCameras()) {
         RenderTexture* target = cam->targetTexture ? cam->targetTexture.get() : sceneTarget;
@@ -589,6 +626,7 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 siz
     lastMaterial_ = nullptr;
     gpu::BindTarget(target, size);
     CameraPass p(*this, cam, size);
+    ApplySunShadow(p.f);
     gpu::SetViewport(p.viewport);
     p.Clear();
     p.DrawOpaque();
@@ -596,6 +634,66 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 siz
     p.CollectSpritesAndParticles();
     p.DrawTransparent();
     lastMaterial_ = nullptr;
+}
+
+void RenderSystem::DrawSunShadowMap() {
+    sunShadow_ = {};
+    int size = QualitySettings::shadowMapSize();
+    Light* sun = size > 0 ? SunLight(DirectionalLights()) : nullptr;
+    Camera* viewer = nullptr;
+    for (Camera* cam : Camera::allCameras())
+        if (!cam->targetTexture) viewer = viewer ? viewer : cam;
+    if (!sun || !viewer || sun->intensity <= 0.0f) return;
+
+    // A square of ground around a point ahead of the camera, where the eye
+    // spends its time; the map ends smoothly at its rim.
+    float radius = QualitySettings::shadowDistance() * 0.6f;
+    glm::vec3 ahead = viewer->transform().forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0.0f);
+    glm::vec3 centre = viewer->transform().position() + ahead * (radius * 0.6f);
+    glm::vec3 toSun = -sun->transform().forward();
+    glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    // Casters well above the square (hills, trees towards the sun) still land in it.
+    const float reach = radius + 200.0f;
+    glm::mat4 view = glm::lookAt(centre + toSun * reach, centre, up);
+    glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * reach);
+    // Whole texels only as the square follows the camera: edges would crawl otherwise.
+    glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1) * (static_cast<float>(size) * 0.5f);
+    glm::vec2 snap = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) * (2.0f / static_cast<float>(size));
+    proj[3][0] += snap.x;
+    proj[3][1] += snap.y;
+    glm::mat4 viewProj = proj * view;
+
+    gpu::BindShadowTarget(size);
+    const Material& caster = ShadowCasterMaterial();
+    if (!gpu::UseMaterial(caster)) return;
+    const Shader& shader = *caster.shader();
+    gpu::SetUniform(shader.Location(ShaderBuiltin::ViewProjection), viewProj);
+    // Depth pushed away from the sun: lit surfaces pass their own comparison.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 4.0f);
+    Frustum box(viewProj);
+    for (MeshRenderer* r : MeshRenderer::allRenderers()) {
+        Mesh* mesh = r->mesh();
+        if (!r->castShadows || !mesh || mesh->triangles().empty()) continue;
+        const Material* m = r->sharedMaterial().get();
+        if ((m && m->transparent()) || !box.Visible(r->bounds())) continue;
+        gpu::SetUniform(shader.Location(ShaderBuiltin::Model), r->transform().localToWorldMatrix());
+        gpu::DrawMesh(*mesh);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    lastMaterial_ = nullptr;
+    glm::mat4 toUv = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    sunShadow_ = {true, toUv * viewProj, glm::vec4(centre, radius)};
+}
+
+void RenderSystem::ApplySunShadow(FrameData& f) const {
+    if (!sunShadow_.drawn || f.sunIndex < 0) return;
+    gpu::BindShadowMap();
+    f.shadowLight = f.sunIndex;
+    f.shadowMatrix = sunShadow_.worldToMap;
+    f.shadowArea = sunShadow_.area;
 }
 
 void RenderSystem::DrawOverlayList(glm::ivec2 screen) {

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/world.hpp"
 
 union SDL_Event;
@@ -68,6 +70,17 @@ private:
     void DrawOverlayList(glm::ivec2 screen);
     std::vector<float> DescribeFrame(glm::ivec2 screen) const;
     bool Use(const Material& m, const FrameData& f, const class Texture* mainTex = nullptr);
+    // The sun's depth map around the first camera that draws to the screen,
+    // when the quality level asks for one; cameras then sample it.
+    void DrawSunShadowMap();
+    void ApplySunShadow(FrameData& f) const;
+
+    struct SunShadow {
+        bool drawn = false;
+        glm::mat4 worldToMap{1.0f};  // world to map uv and depth
+        glm::vec4 area{0.0f};        // xyz centre, w radius
+    };
+    SunShadow sunShadow_;
 
     Window* window_;
     bool ownsDevice_ = false;

@@ -21,6 +21,7 @@ constexpr const char* kBuiltinNames[] = {
     "u_Model",      "u_ViewProjection", "u_NormalMatrix", "u_CameraPos",   "u_Time",        "u_Ambient",
     "u_LightCount", "u_LightPos",       "u_LightDir",     "u_LightColor",  "u_LightParams", "u_FogColor",
     "u_FogDensity", "u_SunDir",         "u_SunColor",     "u_InvViewProj", "u_ScreenSize",
+    "u_ShadowMatrix", "u_ShadowParams", "u_ShadowLight",
 };
 static_assert(std::size(kBuiltinNames) == static_cast<std::size_t>(ShaderBuiltin::Count));
 

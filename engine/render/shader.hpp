@@ -41,6 +41,9 @@ enum class ShaderBuiltin {
     SunColor,
     InvViewProj,
     ScreenSize,
+    ShadowMatrix,
+    ShadowParams,
+    ShadowLight,
     Count
 };
 

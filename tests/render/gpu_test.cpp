@@ -265,11 +265,13 @@ TEST_F(RenderTest, ParticlesAndBlobShadowsDrawOverTheScene) {
     auto g = Material::Create("lit");
     g->SetFloat("_Glossiness", 0.0f);
     ground->AddComponent<MeshRenderer>(g);
-    // An invisible box: only its shadow shows.
+    // An invisible box: only its shadow shows. Blob shadows are level 0's.
     auto* box = Box({0, 1, 0}, {1, 1, 1, 0}, 2.0f);
     box->material()->blend = BlendMode::AlphaBlend;
     box->castsBlobShadow = true;
+    QualitySettings::SetQualityLevel(0);
     Frame(2);
+    QualitySettings::SetQualityLevel(4);
     auto frame = Screenshot::CaptureFrame();
     float centre = frame->GetPixel(kWidth / 2, kHeight / 2).x, edge = frame->GetPixel(2, 2).x;
     EXPECT_GT(edge, 0.9f);
@@ -292,6 +294,35 @@ TEST_F(RenderTest, ParticlesAndBlobShadowsDrawOverTheScene) {
     Frame();
     glm::vec4 lit = Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2);
     EXPECT_GT(lit.x, 0.3f);
+}
+
+// A box the camera does not see, over white ground in a vertical sun: the
+// map's shadow darkens the ground under it to the ambient light, the rest of
+// the ground keeps its full light (no self-shadowing), and level 0 draws no map.
+TEST_F(RenderTest, TheSunCastsTheShadowOfABoxOnTheGround) {
+    camera->transform().set_position({0, 10, 0});
+    camera->transform().set_eulerAngles({90, 0, 0});
+    engine::Find("Sun")->transform().set_eulerAngles({90, 0, 0});
+    auto* ground = GameObject::Create("Ground");
+    ground->AddComponent<MeshFilter>(Mesh::Plane({40, 40}));
+    auto g = Material::Create("lit");
+    g->SetFloat("_Glossiness", 0.0f);
+    ground->AddComponent<MeshRenderer>(g);
+    auto* box = Box({0, 3, 0}, {1, 1, 1, 1}, 3.0f);
+    box->gameObject().set_layer(5);
+    camera->cullingMask = ~(1u << 5);
+    for (int level : {1, 5}) {
+        SCOPED_TRACE(testing::Message() << "quality " << level);
+        QualitySettings::SetQualityLevel(level);
+        Frame();
+        auto frame = Screenshot::CaptureFrame();
+        ExpectColour(frame->GetPixel(kWidth / 2, kHeight / 2), glm::vec3(0.1f), 4.0f / 255.0f);
+        EXPECT_GT(frame->GetPixel(2, 2).x, 0.9f);
+    }
+    QualitySettings::SetQualityLevel(0);
+    Frame();
+    EXPECT_GT(Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2).x, 0.9f);
+    QualitySettings::SetQualityLevel(4);
 }
 
 TEST_F(RenderTest, F1TogglesTheDeveloperOverlayOverTheFrame) {

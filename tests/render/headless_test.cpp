@@ -187,13 +187,19 @@ TEST_F(CameraTest, MainIsTheTaggedCameraAndAllCamerasGoByDepth) {
 TEST(QualitySettings, LevelsClampAndNeverDoMoreAtALowerLevel) {
     QualitySettings::SetQualityLevel(-3);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
-    EXPECT_EQ(QualitySettings::shadows(), ShadowQuality::Off);
+    EXPECT_EQ(QualitySettings::shadows(), ShadowQuality::Blob);
+    EXPECT_EQ(QualitySettings::shadowMapSize(), 0);
     QualitySettings::SetQualityLevel(42);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
     EXPECT_EQ(QualitySettings::names().size(), 6u);
     float scale = 0, particles = 0, distance = -1;
+    int mapSize = 0;
     for (int level = 0; level <= 5; ++level) {
         QualitySettings::SetQualityLevel(level);
+        // Every level above 0 casts real shadows, never on a coarser map than the level below.
+        EXPECT_EQ(QualitySettings::shadows() == ShadowQuality::Map, level > 0);
+        EXPECT_GE(QualitySettings::shadowMapSize(), mapSize);
+        mapSize = QualitySettings::shadowMapSize();
         EXPECT_GE(QualitySettings::renderScale(), scale);
         EXPECT_GE(QualitySettings::particleMultiplier(), particles);
         EXPECT_GE(QualitySettings::shadowDistance(), distance);
