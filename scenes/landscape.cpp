@@ -313,6 +313,8 @@ std::shared_ptr<Material> GroundMaterial(std::shared_ptr<Texture> blend, float t
     m->SetTexture("_Layer3", Layer({0.93f, 0.94f, 0.97f}, {0.82f, 0.85f, 0.92f}, 2.0f, 4));  // snow
     m->SetVector("_LayerTiling", glm::vec4(tiling));
     m->SetFloat("_Glossiness", 0.05f);
+    m->SetTexture("_Detail", Texture::DetailNoise());
+    m->SetFloat("_DetailStrength", 1.0f);
     return m;
 }
 
@@ -338,14 +340,31 @@ float LandscapeHeight(float x, float z) {
            (1.0f - fz) * (at(ix + 1, iz) - at(ix + 1, iz + 1));
 }
 
+namespace {
+
+// How far the ground lies under a water surface across its plane, 0..1 of
+// `range` metres: the water shader deepens its colour and foams at the shore by it.
+std::shared_ptr<Texture> WaterDepth(glm::vec3 surface, glm::vec2 extent, float range) {
+    constexpr int kSize = 32;
+    std::vector<std::uint8_t> px(kSize * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / kSize - 0.5f, v = (static_cast<float>(y) + 0.5f) / kSize - 0.5f;
+            float depth = surface.y - LandscapeHeight(surface.x + u * extent.x, surface.z + v * extent.y);
+            px[static_cast<std::size_t>((y * kSize + x) * 4)] = static_cast<std::uint8_t>(Mathf::Clamp01(depth / range) * 255.0f);
+        }
+    return Texture::FromPixels(kSize, kSize, px);
+}
+
+}  // namespace
+
 GameObject* BuildWaterBody(const std::string& name, glm::vec3 surfaceCentre, glm::vec2 extent, GameObject* parent) {
     GameObject* water = GameObject::Create(name, parent);
     water->set_tag("Water");
     water->set_layer(LayerMask::NameToLayer("Water"));
     water->transform().set_position(surfaceCentre);
-    auto surface = Material::Create("lit");
-    surface->set_color({0.14f, 0.36f, 0.50f, 0.78f});
-    surface->SetFloat("_Glossiness", 0.95f);
+    auto surface = Material::Create("water");
+    surface->SetTexture("_Detail", Texture::DetailNoise());
     surface->blend = BlendMode::AlphaBlend;
     surface->zWrite = false;
     water->AddComponent<MeshFilter>(Mesh::Plane(extent, 8));
@@ -371,11 +390,17 @@ const ObjectTemplate& TerrainTemplate() {
                                                                  {kLandscapeSize, kLandscapeSize});
             auto mesh = Mesh::Terrain(heights, kLandscapeGrid, kLandscapeGrid, {kLandscapeSize, 1.0f, kLandscapeSize});
             terrain->AddComponent<MeshFilter>(std::move(mesh));
-            terrain->AddComponent<MeshRenderer>(GroundMaterial(Blend(heights), kLandscapeSize / 6.0f));
+            auto ground = GroundMaterial(Blend(heights), kLandscapeSize / 6.0f);
+            ground->SetVector("_SlopeHeight", {0.32f, 0.12f, 30.0f, 5.0f});  // rock on the steeps, snow on the tops
+            terrain->AddComponent<MeshRenderer>(std::move(ground));
             terrain->AddComponent<Terrain>();
             // The lake, in the terrain's own space (its origin is the grid's corner).
             glm::vec3 lake{kLake.x - kLandscapeOrigin.x, kLakeLevel, kLake.y - kLandscapeOrigin.y};
-            BuildWaterBody("Lake", lake, glm::vec2(2.0f * kLakeRadius + 20.0f), terrain);
+            glm::vec2 lakeSize(2.0f * kLakeRadius + 20.0f);
+            GameObject* water = BuildWaterBody("Lake", lake, lakeSize, terrain);
+            Material& surface = *water->GetComponent<MeshRenderer>()->sharedMaterial();
+            surface.SetTexture("_Depth", WaterDepth({kLake.x, kLakeLevel, kLake.y}, lakeSize, 4.0f));
+            surface.SetFloat("_DepthRange", 4.0f);
             glm::vec2 mid = 0.5f * (kRiverFrom + kRiverTo), along = kRiverTo - kRiverFrom;
             GameObject* river = BuildWaterBody("River", {mid.x - kLandscapeOrigin.x, kLakeLevel, mid.y - kLandscapeOrigin.y},
                                                {kRiverWidth + 2.0f, glm::length(along)}, terrain);

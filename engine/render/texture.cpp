@@ -60,6 +60,37 @@ std::shared_ptr<Texture> Texture::White() {
     return white;
 }
 
+std::shared_ptr<Texture> Texture::DetailNoise() {
+    static std::shared_ptr<Texture> noise = [] {
+        constexpr int kSize = 128;
+        auto hash = [](int x, int y, int seed) {
+            auto h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                     static_cast<std::uint32_t>(seed) * 2246822519u;
+            h = (h ^ (h >> 13)) * 1274126177u;
+            return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+        };
+        std::vector<std::uint8_t> px(kSize * kSize * 4);
+        for (int c = 0; c < 4; ++c) {
+            const int cells = 4 << c, step = kSize / cells;  // lattice wraps at `cells`: the tile repeats
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    int ix = x / step, iy = y / step;
+                    float fx = static_cast<float>(x % step) / step, fy = static_cast<float>(y % step) / step;
+                    fx = fx * fx * (3.0f - 2.0f * fx);
+                    fy = fy * fy * (3.0f - 2.0f * fy);
+                    auto at = [&](int a, int b) { return hash(a % cells, b % cells, c); };
+                    float v = (at(ix, iy) * (1 - fx) + at(ix + 1, iy) * fx) * (1 - fy) +
+                              (at(ix, iy + 1) * (1 - fx) + at(ix + 1, iy + 1) * fx) * fy;
+                    px[static_cast<std::size_t>((y * kSize + x) * 4 + c)] = static_cast<std::uint8_t>(v * 255.0f);
+                }
+        }
+        auto t = std::make_shared<Texture>(kSize, kSize, std::move(px));
+        t->wrap = WrapMode::Repeat;
+        return t;
+    }();
+    return noise;
+}
+
 glm::vec4 Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);

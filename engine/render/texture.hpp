@@ -39,6 +39,10 @@ public:
     // The pixels of a successful decode, taken over without a copy; nullptr when it failed.
     static std::shared_ptr<Texture> FromDecoded(DecodedImage&& image);
     static std::shared_ptr<Texture> White();
+    // Tileable value noise for breaking up tiled surfaces up close (ground,
+    // water): 128 texels a side, repeating, one scale per channel (r coarsest,
+    // 4 cells across; g 8, b 16, a 32), each 0..1 about 0.5. Made on first use.
+    static std::shared_ptr<Texture> DetailNoise();
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -325,6 +325,32 @@ TEST_F(RenderTest, TheSunCastsTheShadowOfABoxOnTheGround) {
     QualitySettings::SetQualityLevel(4);
 }
 
+// Water mirrors the sky more the flatter it is seen (fresnel): straight down
+// it shows its own dark body over a black bed, at a grazing angle mostly the bright horizon.
+TEST_F(RenderTest, WaterReflectsMoreAtGrazingAngles) {
+    RenderSettings::fogColor = {0.9f, 0.9f, 0.9f, 1.0f};  // the horizon it reflects
+    camera->backgroundColor = {0, 0, 0, 1};
+    auto* water = GameObject::Create("Water");
+    water->AddComponent<MeshFilter>(Mesh::Plane({400, 400}));
+    auto m = Material::Create("water");
+    m->SetTexture("_Detail", Texture::DetailNoise());
+    m->blend = BlendMode::AlphaBlend;
+    m->zWrite = false;
+    water->AddComponent<MeshRenderer>(m);
+    auto brightness = [&](float pitch) {
+        camera->transform().set_position({0, 4, 0});
+        camera->transform().set_eulerAngles({pitch, 0, 0});
+        Frame();
+        glm::vec4 c = Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2);
+        return (c.x + c.y + c.z) / 3.0f;
+    };
+    float down = brightness(90.0f), grazing = brightness(4.0f);
+    EXPECT_LT(down, 0.25f);
+    EXPECT_GT(grazing, 0.45f);
+    EXPECT_GT(grazing, 2.0f * down);
+    RenderSettings::Reset();
+}
+
 TEST_F(RenderTest, F1TogglesTheDeveloperOverlayOverTheFrame) {
     SDL_Event f1{};
     f1.type = SDL_KEYDOWN;

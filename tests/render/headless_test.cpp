@@ -239,6 +239,34 @@ TEST(RenderSettings, HorizonFollowsTheSkysWeather) {
     RenderSettings::Reset();
 }
 
+// ------------------------------------------------------------ generated textures
+
+// Made once, repeating without a seam (the last column runs on into the
+// first), and every channel spread over most of 0..1 rather than flat.
+TEST(DetailNoise, TilesWithoutASeamAndFillsItsRange) {
+    auto t = Texture::DetailNoise();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t, Texture::DetailNoise());
+    EXPECT_EQ(t->wrap, WrapMode::Repeat);
+    const int n = t->width();
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(testing::Message() << "channel " << c);
+        float lo = 1, hi = 0, seam = 0, step = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float v = t->GetPixel(x, y)[c];
+                lo = std::min(lo, v), hi = std::max(hi, v);
+                float across = std::abs(v - t->GetPixel((x + 1) % n, y)[c]);
+                if (x == n - 1)
+                    seam = std::max(seam, across);
+                else
+                    step = std::max(step, across);
+            }
+        EXPECT_GT(hi - lo, 0.6f);
+        EXPECT_LE(seam, step + 1.5f / 255.0f);  // the wrap is no bigger a step than any inside
+    }
+}
+
 // ------------------------------------------------------------ assets
 
 // Each test its own folder: ctest runs the cases of this suite in parallel processes.
