@@ -83,8 +83,11 @@ void main() {
     float n = Fbm(uv * 1.5, 5);
     float body = smoothstep(1.0 - cover, 1.0 - cover + 0.35, n);
     // Thicker cloud between this point and the sun shades it: sun-lit rims, grey bellies.
-    float towardSun = Fbm(uv * 1.5 + sunDir.xz * 0.12, 3);
-    float lit = clamp(0.65 + (n - towardSun) * 3.0, 0.0, 1.0);
+    float lit = 1.0;
+    if (body > 0.0) {  // clear sky skips the second look
+        float towardSun = Fbm(uv * 1.5 + sunDir.xz * 0.12, 3);
+        lit = clamp(0.65 + (n - towardSun) * 3.0, 0.0, 1.0);
+    }
     vec3 dayCloud = mix(vec3(0.62, 0.66, 0.72), vec3(1.02), lit) + u_SunColor * 0.25 * pow(toSun, 4.0) * lit;
     vec3 rainCloud = mix(vec3(0.20, 0.22, 0.25), vec3(0.42, 0.45, 0.49), smoothstep(0.3, 0.8, n));
     vec3 cloudColor = mix(dayCloud, rainCloud, rain) * mix(1.0, 0.07, night);
