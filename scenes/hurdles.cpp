@@ -1,4 +1,5 @@
 #include "scenes/hurdles.hpp"
+#include "scenes/mesh_kit.hpp"
 
 #include <memory>
 #include <string>
@@ -23,19 +24,11 @@ using namespace engine;
 
 namespace {
 
-std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss) {
-    auto m = Material::Create("lit");
-    m->set_color(colour);
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
-
 // The body every obstacle shares; light enough that a vehicle can shove it.
 GameObject* Body(const std::string& name, float mass, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
     GameObject* go = GameObject::Create(name);
     if (mesh) {
-        go->AddComponent<MeshFilter>(std::move(mesh));
-        go->AddComponent<MeshRenderer>(std::move(material));
+        AddMesh(go, std::move(mesh), std::move(material));
     }
     go->AddComponent<Rigidbody>()->set_mass(mass);
     go->AddComponent<game::DestroyFallingHurdles>();
@@ -76,8 +69,7 @@ GameObject* Log() {
     GameObject* go = Body("Log", 120.0f, nullptr, nullptr);
     GameObject* trunk = GameObject::Create("Trunk", go);
     trunk->transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
-    trunk->AddComponent<MeshFilter>(mesh);
-    trunk->AddComponent<MeshRenderer>(bark);
+    AddMesh(trunk, mesh, bark);
     auto* c = go->AddComponent<CapsuleCollider>();
     c->set_radius(0.35f);
     c->set_height(3.2f);

@@ -33,24 +33,13 @@
 #include "scenes/landscape.hpp"
 #include "scenes/level_file.hpp"
 #include "scenes/road.hpp"
+#include "scenes/mesh_kit.hpp"
 
 namespace scenes {
 
 using namespace engine;
 
 namespace {
-
-std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss = 0.1f) {
-    auto m = Material::Create("lit");
-    m->set_color(colour);
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
-
-void Draw(GameObject* go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
-    go->AddComponent<MeshFilter>(std::move(mesh));
-    go->AddComponent<MeshRenderer>(std::move(material));
-}
 
 glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
@@ -96,7 +85,7 @@ GameObject* Part(const std::string& name, GameObject* parent, glm::vec3 local, g
                  const std::shared_ptr<Material>& m) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform().set_localPosition(local);
-    Draw(go, Mesh::Box(size), m);
+    AddMesh(go, Mesh::Box(size), m);
     return go;
 }
 
@@ -146,7 +135,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
             go->transform().set_position(Place(p.box, 0.0f) + turn * glm::vec3(0.0f, 0.5f * s.y, 0.0f) -
                                          glm::vec3(0.0f, 0.2f, 0.0f));
             go->AddComponent<BoxCollider>()->set_size(s);
-            Draw(go, Mesh::Box(s), p.kind == PropKind::Ramp ? concrete : wood);
+            AddMesh(go, Mesh::Box(s), p.kind == PropKind::Ramp ? concrete : wood);
             break;
         }
         case PropKind::Bridge: {
@@ -167,7 +156,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
             go->transform().set_position(Place(p.box, 0.25f * s.y));
             go->transform().set_localScale(s);
             go->AddComponent<SphereCollider>()->set_radius(0.5f);
-            Draw(go, Mesh::Sphere(0.5f, 10, 7), stone);
+            AddMesh(go, Mesh::Sphere(0.5f, 10, 7), stone);
             break;
         }
         case PropKind::Log: {
@@ -178,7 +167,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
             c->set_radius(0.5f * s.y);
             c->set_height(s.x);
             c->set_direction(1);
-            Draw(go, Mesh::Cylinder(0.5f * s.y, s.x, 12), darkWood);
+            AddMesh(go, Mesh::Cylinder(0.5f * s.y, s.x, 12), darkWood);
             break;
         }
         case PropKind::Barrel: {
@@ -187,7 +176,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
             c->set_radius(0.5f * s.x);
             c->set_height(s.y);
             c->set_direction(1);
-            Draw(go, Mesh::Cylinder(0.5f * s.x, s.y, 14), barrel);
+            AddMesh(go, Mesh::Cylinder(0.5f * s.x, s.y, 14), barrel);
             break;
         }
     }

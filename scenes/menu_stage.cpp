@@ -1,4 +1,5 @@
 #include "scenes/menu_stage.hpp"
+#include "scenes/mesh_kit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -25,31 +26,15 @@ using namespace engine;
 
 namespace {
 
-std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss = 0.1f) {
-    auto m = Material::Create("lit");
-    m->set_color(colour);
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
-
-GameObject* Solid(const std::string& name, GameObject* parent, std::shared_ptr<Mesh> mesh,
-                  std::shared_ptr<Material> material, glm::vec3 position) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform().set_localPosition(position);
-    go->AddComponent<MeshFilter>(std::move(mesh));
-    go->AddComponent<MeshRenderer>(std::move(material));
-    return go;
-}
-
 // A round-topped tree: trunk and two crowns, a little different each time.
 void Tree(GameObject* parent, glm::vec3 at, float scale, const std::shared_ptr<Material>& bark,
           const std::shared_ptr<Material>& leaves) {
     GameObject* tree = GameObject::Create("Tree", parent);
     tree->transform().set_localPosition(at);
     tree->transform().set_localScale(glm::vec3(scale));
-    Solid("Trunk", tree, Mesh::Cylinder(0.18f, 2.4f, 10), bark, {0.0f, 1.2f, 0.0f});
-    Solid("Crown", tree, Mesh::Sphere(1.3f, 14, 10), leaves, {0.0f, 3.0f, 0.0f});
-    Solid("Crown", tree, Mesh::Sphere(0.9f, 12, 8), leaves, {0.4f, 3.9f, 0.2f});
+    MeshObject("Trunk", tree, Mesh::Cylinder(0.18f, 2.4f, 10), bark, {0.0f, 1.2f, 0.0f});
+    MeshObject("Crown", tree, Mesh::Sphere(1.3f, 14, 10), leaves, {0.0f, 3.0f, 0.0f});
+    MeshObject("Crown", tree, Mesh::Sphere(0.9f, 12, 8), leaves, {0.4f, 3.9f, 0.2f});
 }
 
 // The vehicle model of a preset standing on the turntable's top at `topY`,
@@ -82,7 +67,7 @@ GameObject* CarModel(GameObject* turntable, int index, float topY, MenuStage& st
         spot->range = 11.0f;
         spot->spotAngle = 55.0f;
         spot->innerSpotAngle = 30.0f;
-        Solid("Lamp", light, Mesh::Box({0.22f, 0.12f, 0.04f}), lamp, {0.0f, 0.0f, 0.0f});
+        MeshObject("Lamp", light, Mesh::Box({0.22f, 0.12f, 0.04f}), lamp, {0.0f, 0.0f, 0.0f});
         light->SetActive(false);
         stage.headlights.push_back(light);
     }
@@ -122,9 +107,9 @@ MenuStage BuildMenuStage() {
     stage.rainAmbient = {0.20f, 0.22f, 0.28f, 1.0f};
 
     // Meadow, a gravel yard round the turntable, trees along the back.
-    GameObject* ground = Solid("Ground", nullptr, Mesh::Plane({300.0f, 300.0f}, 8), Lit({0.34f, 0.45f, 0.22f, 1.0f}),
+    GameObject* ground = MeshObject("Ground", nullptr, Mesh::Plane({300.0f, 300.0f}, 8), Lit({0.34f, 0.45f, 0.22f, 1.0f}),
                                {0.0f, 0.0f, 0.0f});
-    Solid("Yard", ground, Mesh::Cylinder(7.5f, 0.04f, 48), Lit({0.52f, 0.48f, 0.42f, 1.0f}), {0.0f, 0.02f, 0.0f});
+    MeshObject("Yard", ground, Mesh::Cylinder(7.5f, 0.04f, 48), Lit({0.52f, 0.48f, 0.42f, 1.0f}), {0.0f, 0.02f, 0.0f});
     auto bark = Lit({0.36f, 0.25f, 0.16f, 1.0f});
     auto leaves = Lit({0.20f, 0.38f, 0.16f, 1.0f});
     auto leavesLight = Lit({0.30f, 0.46f, 0.18f, 1.0f});
@@ -135,9 +120,9 @@ MenuStage BuildMenuStage() {
              i % 3 == 0 ? leavesLight : leaves);
     }
     auto rock = Lit({0.5f, 0.5f, 0.48f, 1.0f}, 0.2f);
-    Solid("Rock", ground, Mesh::Sphere(1.0f, 12, 8), rock, {6.5f, 0.0f, 5.0f});
-    Solid("Rock", ground, Mesh::Sphere(0.6f, 10, 6), rock, {7.6f, 0.0f, 3.8f});
-    Solid("Rock", ground, Mesh::Sphere(0.8f, 10, 6), rock, {-8.0f, 0.0f, 6.0f});
+    MeshObject("Rock", ground, Mesh::Sphere(1.0f, 12, 8), rock, {6.5f, 0.0f, 5.0f});
+    MeshObject("Rock", ground, Mesh::Sphere(0.6f, 10, 6), rock, {7.6f, 0.0f, 3.8f});
+    MeshObject("Rock", ground, Mesh::Sphere(0.8f, 10, 6), rock, {-8.0f, 0.0f, 6.0f});
 
     // The turntable: a low steel disc that turns with the vehicle on it.
     constexpr float kTop = 0.22f;
@@ -145,9 +130,9 @@ MenuStage BuildMenuStage() {
     // Three-quarter front view as the loading panel clears (about 2 s in).
     turntable->transform().set_eulerAngles({0.0f, 190.0f, 0.0f});
     turntable->AddComponent<game::GarageTurntable>();
-    Solid("Disc", turntable, Mesh::Cylinder(3.4f, 2.0f * kTop, 48), Lit({0.28f, 0.3f, 0.32f, 1.0f}, 0.5f),
+    MeshObject("Disc", turntable, Mesh::Cylinder(3.4f, 2.0f * kTop, 48), Lit({0.28f, 0.3f, 0.32f, 1.0f}, 0.5f),
           {0.0f, 0.0f, 0.0f});
-    Solid("Rim", turntable, Mesh::Cylinder(3.55f, kTop, 48), Lit({0.86f, 0.55f, 0.14f, 1.0f}, 0.3f),
+    MeshObject("Rim", turntable, Mesh::Cylinder(3.55f, kTop, 48), Lit({0.86f, 0.55f, 0.14f, 1.0f}, 0.3f),
           {0.0f, 0.0f, 0.0f});
     for (int i = 0; i < vehicle_physics::kPresetCount; ++i) stage.cars.push_back(CarModel(turntable, i, kTop, stage));
 

@@ -33,6 +33,7 @@
 #include "scenes/levels.hpp"
 #include "scenes/ui_kit.hpp"
 #include "scenes/vehicle_rig.hpp"
+#include "scenes/mesh_kit.hpp"
 
 namespace scenes {
 
@@ -53,23 +54,6 @@ const std::vector<std::string> kOtherGames = {
     "com.harrowfield.motocross",     "com.harrowfield.cityparking",  "com.harrowfield.boatrescue",
     "com.harrowfield.trainyard",
 };
-
-std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss = 0.1f) {
-    auto m = Material::Create("lit");
-    m->set_color(colour);
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
-
-GameObject* Solid(const std::string& name, GameObject* parent, std::shared_ptr<Mesh> mesh,
-                  std::shared_ptr<Material> material, glm::vec3 position, glm::vec3 euler = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform().set_localPosition(position);
-    go->transform().set_localEulerAngles(euler);
-    go->AddComponent<MeshFilter>(std::move(mesh));
-    go->AddComponent<MeshRenderer>(std::move(material));
-    return go;
-}
 
 GameObject* Sound(const std::string& name, AudioClipPtr clip, bool loop, float volume, GameObject* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);
@@ -97,9 +81,9 @@ GameObject* DirectionArrow(GameObject* parent) {
     GameObject* arrow = GameObject::Create("DirectionArrow", parent);
     arrow->set_tag("Arrow");
     auto paint = Lit({0.95f, 0.62f, 0.10f, 1.0f}, 0.5f);
-    Solid("Shaft", arrow, Mesh::Box({0.16f, 0.08f, 0.7f}), paint, {0.0f, 0.0f, -0.15f});
-    Solid("HeadLeft", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {-0.12f, 0.0f, 0.25f}, {0.0f, 40.0f, 0.0f});
-    Solid("HeadRight", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {0.12f, 0.0f, 0.25f}, {0.0f, -40.0f, 0.0f});
+    MeshObject("Shaft", arrow, Mesh::Box({0.16f, 0.08f, 0.7f}), paint, {0.0f, 0.0f, -0.15f});
+    MeshObject("HeadLeft", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {-0.12f, 0.0f, 0.25f}, {0.0f, 40.0f, 0.0f});
+    MeshObject("HeadRight", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {0.12f, 0.0f, 0.25f}, {0.0f, -40.0f, 0.0f});
     return arrow;
 }
 
@@ -156,8 +140,8 @@ GameObject* Crowd(glm::vec3 at, glm::quat facing) {
         float z = -2.0f + 1.1f * static_cast<float>(i / 2);
         GameObject* person = GameObject::Create("Spectator" + std::to_string(i + 1), crowd);
         person->transform().set_localPosition({x, 0.0f, z});
-        Solid("Body", person, Mesh::Cylinder(0.25f, 1.1f, 10), Lit(shirts[i % 4]), {0.0f, 0.55f, 0.0f});
-        Solid("Head", person, Mesh::Sphere(0.18f, 10, 8), skin, {0.0f, 1.3f, 0.0f});
+        MeshObject("Body", person, Mesh::Cylinder(0.25f, 1.1f, 10), Lit(shirts[i % 4]), {0.0f, 0.55f, 0.0f});
+        MeshObject("Head", person, Mesh::Sphere(0.18f, 10, 8), skin, {0.0f, 1.3f, 0.0f});
     }
     return crowd;
 }
@@ -169,7 +153,7 @@ GameObject* LandingSpots(glm::vec3 at, glm::quat facing) {
     auto wood = Lit({0.42f, 0.30f, 0.18f, 1.0f});
     for (int i = 0; i < 4; ++i) {
         float x = (i % 2 == 0 ? -1.0f : 1.0f) * 9.0f;
-        Solid("LandingSpot" + std::to_string(i + 1), spots, Mesh::Cylinder(0.08f, 1.6f, 8), wood,
+        MeshObject("LandingSpot" + std::to_string(i + 1), spots, Mesh::Cylinder(0.08f, 1.6f, 8), wood,
               {x, 0.8f, 4.0f + 6.0f * static_cast<float>(i / 2)});
     }
     return spots;

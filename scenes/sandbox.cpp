@@ -32,6 +32,7 @@
 #include "scenes/tracks_tool.hpp"
 #include "scenes/vehicle_rig.hpp"
 #include "scenes/wheel_tracks.hpp"
+#include "scenes/mesh_kit.hpp"
 
 namespace scenes {
 
@@ -64,18 +65,6 @@ float Height(float x, float z) {
     return h - kPoolDepth * pool;
 }
 
-std::shared_ptr<Material> Lit(glm::vec4 colour, float gloss = 0.1f) {
-    auto m = Material::Create("lit");
-    m->set_color(colour);
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
-
-void Solid(GameObject* go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
-    go->AddComponent<MeshFilter>(std::move(mesh));
-    go->AddComponent<MeshRenderer>(std::move(material));
-}
-
 GameObject* Block(const std::string& name, glm::vec3 centre, glm::vec3 size, glm::vec3 euler,
                   const std::shared_ptr<Material>& material) {
     GameObject* go = GameObject::Create(name);
@@ -83,7 +72,7 @@ GameObject* Block(const std::string& name, glm::vec3 centre, glm::vec3 size, glm
     go->transform().set_position(centre);
     go->transform().set_eulerAngles(euler);
     go->AddComponent<BoxCollider>()->set_size(size);
-    Solid(go, Mesh::Box(size), material);
+    AddMesh(go, Mesh::Box(size), material);
     return go;
 }
 
@@ -120,7 +109,7 @@ GameObject* BuildTerrain() {
     terrain->set_layer(LayerMask::NameToLayer("Ground"));
     terrain->transform().set_position({-0.5f * kSize, 0.0f, -0.5f * kSize});
     terrain->AddComponent<TerrainCollider>()->SetHeights(kGrid, kGrid, heights, {kSize, kSize});
-    Solid(terrain, Mesh::Terrain(heights, kGrid, kGrid, {kSize, 1.0f, kSize}), GroundMaterial(SandboxBlend(), kSize / 4.0f));
+    AddMesh(terrain, Mesh::Terrain(heights, kGrid, kGrid, {kSize, 1.0f, kSize}), GroundMaterial(SandboxBlend(), kSize / 4.0f));
     terrain->AddComponent<Terrain>();
     return terrain;
 }
@@ -133,7 +122,7 @@ void BuildPool() {
     auto water = Lit({0.15f, 0.35f, 0.55f, 0.7f}, 0.9f);
     water->blend = BlendMode::AlphaBlend;
     water->zWrite = false;
-    Solid(pool, Mesh::Plane({2.0f * kPoolRadius, 2.0f * kPoolRadius}, 4), water);
+    AddMesh(pool, Mesh::Plane({2.0f * kPoolRadius, 2.0f * kPoolRadius}, 4), water);
     auto* volume = pool->AddComponent<BoxCollider>();
     volume->set_isTrigger(true);
     volume->set_size({2.0f * kPoolRadius, 2.0f, 2.0f * kPoolRadius});

@@ -127,6 +127,12 @@ private:
 
 namespace engine {
 
+// Shows or hides the object a scene reference holds; an empty reference (a
+// field the scene left unset) does nothing.
+inline void SetActive(const Ref<GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
 template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
     if (destroying_ || (!includeInactive && !activeInHierarchy())) return;

@@ -98,16 +98,23 @@ void CpuStretch(const Texture& src, Texture& dst) {
 
 }  // namespace
 
+namespace {
+
+// A copy needs textures of one size; anything else is the caller's mistake.
+bool SameSize(const Texture& src, const Texture& dst) {
+    if (src.width() == dst.width() && src.height() == dst.height()) return true;
+    Log::Error("Graphics::CopyTexture: sizes differ (" + std::to_string(src.width()) + "x" + std::to_string(src.height()) +
+               " into " + std::to_string(dst.width()) + "x" + std::to_string(dst.height()) + ")");
+    return false;
+}
+
+}  // namespace
+
 bool gpuAvailable() { return gpu::Active(); }
 
 void CopyTexture(const Texture& src, Texture& dst) {
     if (&src == &dst) return;
-    if (src.width() != dst.width() || src.height() != dst.height()) {
-        Log::Error("Graphics::CopyTexture: sizes differ (" + std::to_string(src.width()) + "x" +
-                   std::to_string(src.height()) + " into " + std::to_string(dst.width()) + "x" +
-                   std::to_string(dst.height()) + ")");
-        return;
-    }
+    if (!SameSize(src, dst)) return;
     auto* dstRt = dynamic_cast<RenderTexture*>(&dst);
     if (gpu::Active() && dstRt) {
         Blit(&src, dstRt, nullptr);
@@ -119,12 +126,7 @@ void CopyTexture(const Texture& src, Texture& dst) {
 
 void CopyTexture(const Texture& src, Texture& dst, glm::ivec4 rect) {
     if (&src == &dst) return;
-    if (src.width() != dst.width() || src.height() != dst.height()) {
-        Log::Error("Graphics::CopyTexture: sizes differ (" + std::to_string(src.width()) + "x" +
-                   std::to_string(src.height()) + " into " + std::to_string(dst.width()) + "x" +
-                   std::to_string(dst.height()) + ")");
-        return;
-    }
+    if (!SameSize(src, dst)) return;
     glm::ivec4 r = Clip(rect, dst.width(), dst.height());
     if (r.z == 0 || r.w == 0) return;
     auto* dstRt = dynamic_cast<RenderTexture*>(&dst);

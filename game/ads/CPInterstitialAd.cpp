@@ -11,10 +11,6 @@ namespace game {
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
-
 // 3 -> "3", 2.5 -> "2.5": the shortest text that reads back as the same number.
 std::string Shortest(float value) {
     char buf[32];

@@ -2,12 +2,6 @@
 
 namespace game {
 
-namespace {
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
-}  // namespace
-
 void ControlSelection::OnControlChange() {
     std::int32_t p = WhichControl;
     WhichControl = p + 1;

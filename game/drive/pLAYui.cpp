@@ -7,7 +7,6 @@
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/platform/intent.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/animator.hpp"
@@ -15,6 +14,7 @@
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/carSelectionHandler.hpp"
 #include "game/menus/mainUi.hpp"
+#include "game/state/StoreLinks.hpp"
 #include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
@@ -23,13 +23,8 @@ namespace game {
 
 namespace {
 
-constexpr const char* kStoreId = "com.harrowfield.brambleton";
 constexpr float kStopped = 0.0001f;  // behind a panel: not 0, so real-time waits and tweens still move
 constexpr float kSlowMotion = 0.3f;
-
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 bool SoundOn() { return engine::Prefs::GetString("Sound") == "On"; }
 
@@ -210,15 +205,9 @@ void pLAYui::PlayUiButtons(const std::string& whichButton) {
         if (auto* car = vehicle_physics::VehicleController::ActivePlayer())
             car->SetEngineSound({1.75f, 0.75f, 0.425f, 0.18f, 0.015f});
     } else if (whichButton == "RateUs") {
-        engine::platform::OpenURL(std::string("market://details?id=") + kStoreId);
+        StoreLinks::Rate();
     } else if (whichButton == "Share") {
-        using engine::platform::Intent;
-        Intent intent;
-        intent.setAction(Intent::ACTION_SEND);
-        intent.setType("text/plain");
-        intent.putExtra(Intent::EXTRA_SUBJECT, "Brambleton");
-        intent.putExtra(Intent::EXTRA_TEXT, engine::platform::StoreWebHost() + "/store/apps/details?id=" + kStoreId);
-        engine::platform::Activity::Current().startActivity(intent);
+        StoreLinks::Share();
     } else if (whichButton == "Home") {
         engine::SceneManager::LoadScene("MainScene");
         SoundManager::IsHome = true;

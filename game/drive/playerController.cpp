@@ -24,10 +24,6 @@ constexpr ModeKeys kModes[] = {{"Level", "LevelCompleted"},
                                {"LevelStunt", "LevelCompletedStunt"},
                                {"LevelSpline", "LevelCompletedSpline"}};
 
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
-
 void EnableBox(engine::GameObject& go, bool on) {
     if (auto* box = go.GetComponent<engine::BoxCollider>()) box->set_enabled(on);
 }

@@ -14,10 +14,6 @@ namespace game {
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
-
 // Progress of any one mode at `level` or more.
 bool AnyProgressReaches(int level) {
     return engine::Prefs::GetInt("LevelCompletedStunt") >= level || engine::Prefs::GetInt("LevelCompletedSpline") >= level ||

@@ -5,7 +5,6 @@
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/platform/intent.hpp"
 #include "engine/render/quality_settings.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/store/store.hpp"
@@ -13,17 +12,12 @@
 #include "game/drive/pLAYui.hpp"
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/carSelectionHandler.hpp"
+#include "game/state/StoreLinks.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
 namespace game {
 
 namespace {
-
-constexpr const char* kStoreId = "com.harrowfield.brambleton";
-
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 // Counter n (1 to 4) belongs to vehicle n + 1: its key, default, copy in
 // memory and pending request.
@@ -270,17 +264,9 @@ void mainUi::OnMainSceneButton(const std::string& WhichButton) {
     if (GraphicOptimizeT) GraphicOptimizeT->set_text(IsGraphicOptimize ? "Game OPTIMIZE ON" : "Game OPTIMIZE OFF");
 }
 
-void mainUi::RateUs() { engine::platform::OpenURL(std::string("market://details?id=") + kStoreId); }
+void mainUi::RateUs() { StoreLinks::Rate(); }
 
-void mainUi::Share() {
-    using engine::platform::Intent;
-    Intent intent;
-    intent.setAction(Intent::ACTION_SEND);
-    intent.setType("text/plain");
-    intent.putExtra(Intent::EXTRA_SUBJECT, "Brambleton");
-    intent.putExtra(Intent::EXTRA_TEXT, engine::platform::StoreWebHost() + "/store/apps/details?id=" + kStoreId);
-    engine::platform::Activity::Current().startActivity(intent);
-}
+void mainUi::Share() { StoreLinks::Share(); }
 
 void mainUi::PrivacyPolicy() {
     if (!PrivacyPolicyLink.empty()) engine::platform::OpenURL(PrivacyPolicyLink);
