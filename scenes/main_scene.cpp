@@ -81,7 +81,7 @@ std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainU
         number->fontSize = 56;
         b->set_interactable(false);
         GameObject* lock = kit::Rect(&b->gameObject(), "LockImage", {0, 0}, {1, 1}, {0, 0});
-        kit::RoundedImage(lock, {150, 140}, {0.0f, 0.0f, 0.0f, 0.62f}, 18.0f, false);
+        kit::RoundedImage(lock, {0.0f, 0.0f, 0.0f, 0.62f}, 18.0f, false);
         Bold(kit::Label(lock, "Text", "LOCKED", 20, {0.5f, 0.16f}, {140, 30}))->set_color(kit::colors::Gold);
         buttons.push_back(b);
     }
@@ -121,7 +121,7 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
                TextAnchor::MiddleLeft)
         ->set_color(kit::colors::Muted);
     GameObject* qualityGo = kit::Rect(panel, "Qualityset", kTopLeft, kTopLeft, {360, kit::kTouch}, {40 + 180, -230});
-    auto* qualityBack = kit::RoundedImage(qualityGo, {360, kit::kTouch}, kit::colors::Button);
+    auto* qualityBack = kit::RoundedImage(qualityGo, kit::colors::Button);
     auto* caption = kit::Label(qualityGo, "Label", "Low", 30, kCentre, {320, 60});
     kit::Label(qualityGo, "Arrow", "v", 28, {1.0f, 0.5f}, {40, 60}, {-36, 0})->raycastTarget = false;
     caption->raycastTarget = false;
@@ -136,11 +136,11 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
     });
 
     GameObject* soundGo = kit::Rect(panel, "SoundToggle", kTopLeft, kTopLeft, {360, kit::kTouch}, {40 + 180, -350});
-    auto* soundBack = kit::RoundedImage(soundGo, {360, kit::kTouch}, kit::colors::Button);
+    auto* soundBack = kit::RoundedImage(soundGo, kit::colors::Button);
     GameObject* box = kit::Rect(soundGo, "Box", {0, 0.5f}, {0, 0.5f}, {52, 52}, {48, 0});
-    kit::RoundedImage(box, {52, 52}, {0.08f, 0.1f, 0.09f, 1.0f}, 10.0f, false);
+    kit::RoundedImage(box, {0.08f, 0.1f, 0.09f, 1.0f}, 10.0f, false);
     GameObject* check = kit::Rect(box, "Checkmark", {0, 0}, {1, 1}, {-14, -14});
-    auto* checkImage = kit::RoundedImage(check, {38, 38}, kit::colors::Go, 7.0f, false);
+    auto* checkImage = kit::RoundedImage(check, kit::colors::Go, 7.0f, false);
     kit::Label(soundGo, "Label", "Sound", 30, {0.5f, 0.5f}, {240, 60}, {40, 0}, TextAnchor::MiddleLeft)
         ->raycastTarget = false;
     auto* sound = soundGo->AddComponent<engine::ui::Toggle>();
@@ -187,7 +187,7 @@ GameObject* UnlockPanel(GameObject* canvas, const std::string& name, const std::
                         game::carSelectionHandler* garage, Ref<engine::ui::Text>& counterText) {
     GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
     GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {700, 470});
-    kit::RoundedImage(card, {700, 470}, kit::colors::Card, 24.0f);
+    kit::RoundedImage(card, kit::colors::Card, 24.0f);
     Bold(kit::Label(panel, "Title", "Unlock the " + vehicle, 40, kCentre, {640, 60}, {0, 170}));
     kit::Label(panel, "Condition", condition, 28, kCentre, {620, 80}, {0, 95})->set_color(kit::colors::Muted);
     kit::Label(panel, "CounterCaption", "Videos left to watch", 24, kCentre, {400, 36}, {0, 30})
@@ -218,7 +218,7 @@ engine::ui::Button* VehicleButton(GameObject* row, const std::string& name, cons
     constexpr glm::vec2 kSize{180, 120};
     GameObject* frame = kit::Rect(row, name + "Chosen", {0.0f, 0.5f}, {0.0f, 0.5f}, kSize + glm::vec2(12, 12),
                                   {x + 0.5f * kSize.x, 0});
-    kit::RoundedImage(frame, kSize + glm::vec2(12, 12), kit::colors::Accent, 22.0f, false);
+    kit::RoundedImage(frame, kit::colors::Accent, 22.0f, false);
     auto* b = kit::Button(row, name, label, {0.0f, 0.5f}, kSize, {x + 0.5f * kSize.x, 0}, std::move(onClick));
     auto* text = LabelOf(b);
     text->fontSize = 26;
@@ -226,7 +226,7 @@ engine::ui::Button* VehicleButton(GameObject* row, const std::string& name, cons
     rt.set_sizeDelta({-16, -40});
     rt.set_anchoredPosition({0, -12});
     GameObject* badge = kit::Rect(&b->gameObject(), "LockBadge", {0.5f, 1.0f}, {0.5f, 1.0f}, {120, 34}, {0, -24});
-    kit::RoundedImage(badge, {120, 34}, kit::colors::Gold, 17.0f, false);
+    kit::RoundedImage(badge, kit::colors::Gold, 17.0f, false);
     Bold(kit::Label(badge, "Text", "LOCKED", 20, kCentre, {120, 34}))->set_color({0.15f, 0.1f, 0.02f, 1.0f});
     auto* shows = b->gameObject().AddComponent<game::GarageVehicleButton>();
     shows->Vehicle = vehicle;
@@ -322,7 +322,7 @@ void BuildMainScene() {
 
     GameObject* promo = kit::Rect(garagePanel, "CrossPromotionRow", kTopRight, kTopRight, {210, 410},
                                   {-kMargin - 105, -140 - 205});
-    kit::RoundedImage(promo, {210, 410}, kShade, 20.0f, false);
+    kit::RoundedImage(promo, kShade, 20.0f, false);
     kit::Label(promo, "Caption", "More games", 24, {0.5f, 1.0f}, {200, 40}, {0, -30})->set_color(kit::colors::Muted);
     for (std::size_t n = 0; n < menu_settings::kPromotedGames.size(); ++n) {
         const auto& game = menu_settings::kPromotedGames[n];
@@ -353,7 +353,7 @@ void BuildMainScene() {
                                   menu->OnModeSelection(m);
                               });
         GameObject* band = kit::Rect(&b->gameObject(), "Band", {0, 1}, {1, 1}, {-36, 10}, {0, -22});
-        kit::RoundedImage(band, {304, 10}, kModeColors[m - 1], 5.0f, false);
+        kit::RoundedImage(band, kModeColors[m - 1], 5.0f, false);
         auto* title = Bold(LabelOf(b));
         title->fontSize = 44;
         engine::ui::RectTransform::Of(title->gameObject()).set_anchoredPosition({0, 30});
@@ -384,7 +384,7 @@ void BuildMainScene() {
     GameObject* settings = SettingPanel(canvas, menu, garage);
 
     GameObject* notice = kit::Rect(canvas, "AdnotAvailablePopUp", kCentre, kCentre, {620, 180});
-    kit::RoundedImage(notice, {620, 180}, kit::colors::Card, 24.0f);
+    kit::RoundedImage(notice, kit::colors::Card, 24.0f);
     kit::Label(notice, "Text", "No advertisement is available right now", 30, kCentre, {560, 120});
     notice->SetActive(false);
 

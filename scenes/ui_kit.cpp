@@ -1,10 +1,6 @@
 #include "scenes/ui_kit.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <tuple>
-#include <vector>
 
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -12,39 +8,6 @@
 namespace scenes::ui {
 
 using namespace engine;
-
-std::shared_ptr<Sprite> RoundedSprite(glm::vec2 size, float radius) {
-    // Drawn at twice the canvas size so corners stay smooth on big screens.
-    constexpr float kOversample = 2.0f;
-    int w = std::max(4, static_cast<int>(std::lround(size.x * kOversample)));
-    int h = std::max(4, static_cast<int>(std::lround(size.y * kOversample)));
-    float r = std::clamp(radius * kOversample, 1.0f, 0.5f * static_cast<float>(std::min(w, h)));
-    // Shared while some scene holds them; freed with the last image using them.
-    static std::map<std::tuple<int, int, int>, std::weak_ptr<Sprite>> made;
-    auto key = std::make_tuple(w, h, static_cast<int>(r));
-    if (auto it = made.find(key); it != made.end())
-        if (auto sprite = it->second.lock()) return sprite;
-
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            // Distance outside the rounded box (negative inside), for a one-pixel soft edge.
-            float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
-            float qx = std::max(std::abs(fx - 0.5f * static_cast<float>(w)) - (0.5f * static_cast<float>(w) - r), 0.0f);
-            float qy = std::max(std::abs(fy - 0.5f * static_cast<float>(h)) - (0.5f * static_cast<float>(h) - r), 0.0f);
-            float d = std::sqrt(qx * qx + qy * qy) - r;
-            float alpha = std::clamp(0.5f - d, 0.0f, 1.0f);
-            // Rows run from the bottom: lighter at the top, as if lit from above.
-            float shade = 0.84f + 0.16f * fy / static_cast<float>(h);
-            std::uint8_t v = static_cast<std::uint8_t>(std::lround(255.0f * shade));
-            std::size_t i = static_cast<std::size_t>((y * w + x) * 4);
-            px[i] = px[i + 1] = px[i + 2] = v;
-            px[i + 3] = static_cast<std::uint8_t>(std::lround(255.0f * alpha));
-        }
-    auto sprite = Sprite::Whole(Texture::FromPixels(w, h, px));
-    made[key] = sprite;
-    return sprite;
-}
 
 GameObject* Canvas(const std::string& name, int sortingOrder, GameObject* parent) {
     GameObject* go = GameObject::Create(name, parent);
@@ -55,9 +18,9 @@ GameObject* Canvas(const std::string& name, int sortingOrder, GameObject* parent
     return go;
 }
 
-engine::ui::Image* RoundedImage(GameObject* go, glm::vec2 size, glm::vec4 color, float radius, bool raycastTarget) {
+engine::ui::Image* RoundedImage(GameObject* go, glm::vec4 color, float radius, bool raycastTarget) {
     auto* img = Image(go, color, raycastTarget);
-    img->set_sprite(RoundedSprite(size, radius));
+    img->SetRounded(radius);
     return img;
 }
 
@@ -99,7 +62,7 @@ engine::ui::Text* Label(GameObject* parent, const std::string& name, const std::
 engine::ui::Button* Button(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
                            glm::vec2 size, glm::vec2 position, std::function<void()> onClick, glm::vec4 color) {
     GameObject* go = Rect(parent, name, anchor, anchor, size, position);
-    auto* img = RoundedImage(go, size, color, std::min(18.0f, 0.3f * std::min(size.x, size.y)));
+    auto* img = RoundedImage(go, color, std::min(18.0f, 0.3f * std::min(size.x, size.y)));
     auto* b = go->AddComponent<engine::ui::Button>();
     b->set_targetGraphic(img);
     if (onClick) b->onClick.AddListener(std::move(onClick));

@@ -31,10 +31,6 @@ inline constexpr glm::vec4 Muted{0.72f, 0.76f, 0.70f, 1.0f};  // secondary words
 // landscape phone (360 dp tall) is 96 units of the 720-unit-tall canvas.
 inline constexpr float kTouch = 96.0f;
 
-// A box with rounded corners and a soft top-to-bottom shade, white so an
-// Image's colour tints it; made for one size (canvas units) and shared.
-std::shared_ptr<engine::Sprite> RoundedSprite(glm::vec2 size, float radius);
-
 // A screen canvas (1280x720 reference) drawn at sortingOrder.
 engine::GameObject* Canvas(const std::string& name, int sortingOrder = 0, engine::GameObject* parent = nullptr);
 
@@ -48,8 +44,8 @@ engine::GameObject* Rect(engine::GameObject* parent, const std::string& name, gl
 engine::GameObject* Panel(engine::GameObject* parent, const std::string& name, glm::vec4 color = colors::Panel);
 
 engine::ui::Image* Image(engine::GameObject* go, glm::vec4 color, bool raycastTarget = true);
-// An image drawn as RoundedSprite of the object's size.
-engine::ui::Image* RoundedImage(engine::GameObject* go, glm::vec2 size, glm::vec4 color, float radius = 18.0f,
+// An image of the object's box with corners of `radius` canvas units (the UI's one rounded box, sliced).
+engine::ui::Image* RoundedImage(engine::GameObject* go, glm::vec4 color, float radius = 18.0f,
                                 bool raycastTarget = true);
 
 engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text, int fontSize,

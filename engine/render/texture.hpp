@@ -82,6 +82,9 @@ struct Sprite {
     std::shared_ptr<Texture> texture;
     glm::vec4 rect{0, 0, 0, 0};  // x, y, width, height
     glm::vec2 pivot{0.5f, 0.5f};  // 0..1 within rect
+    // Left, bottom, right, top edges in texture pixels that a sliced image
+    // keeps unstretched (its corners); the middle stretches.
+    glm::vec4 border{0, 0, 0, 0};
 
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, glm::vec4 rect,
                                           glm::vec2 pivot = {0.5f, 0.5f});

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/render/texture.hpp"
 #include "ui_fixture.hpp"
 
@@ -53,6 +55,73 @@ TEST_F(ImageTest, SpriteFillAndAspectShapeTheQuad) {
         EXPECT_NEAR(d.u1, c.expected.u1, 1e-5f) << c.what;
         EXPECT_EQ(DrawList2D::Overlay().quads()[0].texture, tex.get()) << c.what;
     }
+}
+
+// A 40x40 texture with 10-texel corners at 2 texels a unit: 5-unit corners
+// that stay 5 units whatever the box, until the box is too small for two of
+// them and they shrink alike; the middle's uv is the texture's middle.
+TEST_F(ImageTest, SlicedImageKeepsItsCornersAndStretchesTheMiddle) {
+    auto tex = std::make_shared<Texture>(40, 40);
+    auto sprite = Sprite::Whole(tex);
+    sprite->border = {10, 10, 10, 10};
+    struct Case {
+        const char* what;
+        glm::vec2 size;
+        float corner;  // expected drawn corner, units
+    } cases[] = {
+        {"wide box", {200, 100}, 5},
+        {"tall box", {30, 300}, 5},
+        {"box as small as two corners", {10, 10}, 5},
+        {"box smaller than two corners", {6, 40}, 3},
+    };
+    GameObject* canvas = MakeCanvas();
+    GameObject* go = MakeBox("Panel", canvas, {0, 0}, {1, 1});
+    auto* img = go->GetComponent<Image>();
+    img->set_sprite(sprite);
+    img->type = Image::Type::Sliced;
+    img->borderPixelsPerUnit = 2.0f;
+    for (const Case& c : cases) {
+        RectTransform::Of(*go).set_sizeDelta(c.size);
+        Frame();
+        const auto& quads = DrawList2D::Overlay().quads();
+        // Columns or rows of no width are left out.
+        float left = 640 - 0.5f * c.size.x;
+        std::size_t columns = c.size.x > 2 * c.corner ? 3 : 2, rows = c.size.y > 10 ? 3 : 2;
+        ASSERT_EQ(quads.size(), columns * rows) << c.what;
+        // The first quad is the bottom-left corner (screen y grows down).
+        const Quad2D& corner = quads[0];
+        EXPECT_NEAR(corner.pos[0].x, left, 1e-3f) << c.what;
+        EXPECT_NEAR(corner.pos[1].x - corner.pos[0].x, c.corner, 1e-3f) << c.what;
+        EXPECT_NEAR(corner.pos[3].y, 360 + 0.5f * c.size.y, 1e-3f) << c.what;
+        EXPECT_NEAR(corner.uv[1].x, 0.25f, 1e-5f) << c.what;
+        EXPECT_NEAR(corner.uv[3].y, 0.0f, 1e-5f) << c.what;
+        if (columns == 3 && rows == 3) {
+            const Quad2D& middle = quads[4];
+            EXPECT_NEAR(middle.pos[1].x - middle.pos[0].x, c.size.x - 2 * c.corner, 1e-3f) << c.what;
+            EXPECT_NEAR(middle.uv[0].x, 0.25f, 1e-5f) << c.what;
+            EXPECT_NEAR(middle.uv[1].x, 0.75f, 1e-5f) << c.what;
+        }
+        float right = 0;
+        for (const Quad2D& q : quads) right = std::max(right, q.pos[1].x);
+        EXPECT_NEAR(right, 640 + 0.5f * c.size.x, 1e-3f) << c.what;
+    }
+}
+
+// Every rounded image draws from the one small shared box, whatever its size.
+TEST_F(ImageTest, RoundedImagesShareOneSmallBox) {
+    GameObject* canvas = MakeCanvas();
+    auto* big = MakeBox("Card", canvas, {0, 0}, {900, 600})->GetComponent<Image>();
+    auto* small = MakeBox("Badge", canvas, {0, 0}, {40, 20})->GetComponent<Image>();
+    big->SetRounded(24);
+    small->SetRounded(8);
+    EXPECT_EQ(big->sprite(), small->sprite());
+    const Texture& tex = *big->sprite()->texture;
+    EXPECT_LE(tex.width() * tex.height(), 128 * 128);
+    // Opaque middle, clear corner.
+    EXPECT_NEAR(tex.GetPixel(tex.width() / 2, tex.height() / 2).w, 1.0f, 1e-3f);
+    EXPECT_NEAR(tex.GetPixel(0, 0).w, 0.0f, 1e-3f);
+    Frame();
+    for (const Quad2D& q : DrawList2D::Overlay().quads()) EXPECT_EQ(q.texture, &tex);
 }
 
 TEST_F(ImageTest, InvisibleImageDrawsNothingButStillCatchesTheFinger) {
