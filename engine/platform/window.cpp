@@ -75,6 +75,22 @@ void SetContextAttributes(int depthBits) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// Pads and the accelerometer report nothing until their subsystems run; a
+// machine without them still gets its window.
+void StartControllersAndSensors() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("no gamepad support: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
+        Log::Warning(std::string("no sensor support: ") + SDL_GetError());
+        return;
+    }
+    // Sensors have no "added" event: the accelerometer (a phone's tilt) is opened once here.
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) SDL_SensorOpen(i);
+}
+
+void StopControllersAndSensors() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR); }
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
@@ -106,6 +122,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    StartControllersAndSensors();
     w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     w->fullscreen_ = options.fullscreen;
@@ -118,7 +135,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (window_ || context_) {
+        StopControllersAndSensors();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 void Window::RefreshSizes() {

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include <SDL.h>
+
+#include "engine/input/input.hpp"
 #include "engine/platform/window.hpp"
 
 using namespace engine;
@@ -50,4 +53,33 @@ TEST(FrameLimiter, HoldsFramesToThePeriodWithoutCatchingUpBursts) {
     for (const Step& s : steps) EXPECT_NEAR(cap.Delay(s.now), s.wait, 1e-9) << "at " << s.now;
     cap.set_maxFps(0.0);
     EXPECT_EQ(cap.Delay(0.51), 0.0);
+}
+
+// A pad plugged into the machine must reach the game's input through the
+// window's event loop, as the engine host wires it.
+TEST(Window, APadPluggedInReachesTheGamesInput) {
+    // The test's window is hidden, so never focused; SDL drops pad events of an unfocused window.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    std::string error;
+    auto w = Window::Create(WindowOptions{.hidden = true}, &error);
+    if (!w) GTEST_SKIP() << "no display: " << error;
+    InputFeed::Reset();
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << "the joystick subsystem is not running: " << SDL_GetError();
+    auto pump = [&] {
+        w->PollEvents([](const SDL_Event& e) { InputFeed::HandleSdlEvent(e); });
+    };
+    pump();
+    EXPECT_TRUE(Input::gamepadConnected());
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickUpdate();
+    pump();
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::South));
+    EXPECT_GT(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.9f);
+    SDL_JoystickDetachVirtual(index);
+    InputFeed::Reset();
 }
