@@ -56,7 +56,7 @@ engine::ui::Text* LabelOf(engine::ui::Button* b) {
 
 // A panel's heading, left of centre at the top, beside its back button.
 void Heading(GameObject* panel, const std::string& text) {
-    Bold(kit::Label(panel, "Title", text, 44, kTopLeft, {700, 70}, {200 + 350, -kMargin - 48}, TextAnchor::MiddleLeft));
+    Bold(kit::Label(panel, "Title", text, kit::type::Heading, kTopLeft, {700, 70}, {200 + 350, -kMargin - 48}, TextAnchor::MiddleLeft));
 }
 
 // The back button in the top-left corner every sub-panel has.
@@ -78,11 +78,11 @@ std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainU
                               },
                               color);
         auto* number = Bold(LabelOf(b));
-        number->fontSize = 56;
+        number->fontSize = kit::type::Title;
         b->set_interactable(false);
         GameObject* lock = kit::Rect(&b->gameObject(), "LockImage", {0, 0}, {1, 1}, {0, 0});
         kit::RoundedImage(lock, {0.0f, 0.0f, 0.0f, 0.62f}, 18.0f, false);
-        Bold(kit::Label(lock, "Text", "LOCKED", 20, {0.5f, 0.16f}, {140, 30}))->set_color(kit::colors::Gold);
+        Bold(kit::Label(lock, "Text", "LOCKED", kit::type::Caption, {0.5f, 0.16f}, {140, 30}))->set_color(kit::colors::Gold);
         buttons.push_back(b);
     }
     return buttons;
@@ -102,6 +102,79 @@ GameObject* LevelPanel(GameObject* canvas, const std::string& name, const std::s
     return panel;
 }
 
+// The settings panel's rows, top to bottom in one style: a muted caption,
+// a control the panel's width and a touch high, a hint under it. Every row
+// of the panel is made here, so each new row takes the panel's look and place.
+class SettingRows {
+public:
+    SettingRows(GameObject* panel, float top) : panel_(panel), y_(top) {}
+
+    void Caption(const std::string& name, const std::string& text) {
+        kit::Label(panel_, name, text, kit::type::Body, kTopLeft, {kRowWidth, 40}, {kLeft + 0.5f * kRowWidth, y_ - 20},
+                   TextAnchor::MiddleLeft)
+            ->set_color(kit::colors::Muted);
+        y_ -= 44;
+    }
+    void Hint(const std::string& name, const std::string& text) {
+        kit::Label(panel_, name, text, kit::type::Caption, kTopLeft, {kRowWidth, 36},
+                   {kLeft + 0.5f * kRowWidth, y_ + kGap - 18}, TextAnchor::MiddleLeft)
+            ->set_color(kit::colors::Muted);
+        y_ -= 36 - kGap + 12;
+    }
+    // A bare row: its object, with the rounded box that its control tints.
+    engine::ui::Image* Box(const std::string& name) {
+        GameObject* go = kit::Rect(panel_, name, kTopLeft, kTopLeft, {kRowWidth, kit::kTouch}, Next());
+        return kit::RoundedImage(go, kit::colors::Button);
+    }
+    engine::ui::Button* Button(const std::string& name, const std::string& label, std::function<void()> onClick) {
+        return kit::Button(panel_, name, label, kTopLeft, {kRowWidth, kit::kTouch}, Next(), std::move(onClick));
+    }
+    // A drop-down list of options: its caption child "Label" shows the chosen one.
+    engine::ui::Dropdown* Dropdown(const std::string& name, const std::vector<std::string>& options,
+                                   std::function<void(int)> onChange) {
+        engine::ui::Image* back = Box(name);
+        GameObject* go = &back->gameObject();
+        auto* caption = kit::Label(go, "Label", options.empty() ? "" : options[0], kit::type::Button, kCentre,
+                                   {kRowWidth - 40, 60});
+        kit::Label(go, "Arrow", "v", kit::type::Body, {1.0f, 0.5f}, {40, 60}, {-36, 0})->raycastTarget = false;
+        caption->raycastTarget = false;
+        auto* d = go->AddComponent<engine::ui::Dropdown>();
+        d->set_targetGraphic(back);
+        d->set_captionText(caption);
+        d->itemHeight = kit::kTouch * 0.8f;
+        d->AddOptions(options);
+        d->onValueChanged.AddListener(std::move(onChange));
+        return d;
+    }
+    // An on/off row: a box with a check ("Box/Checkmark") and its label.
+    engine::ui::Toggle* Toggle(const std::string& name, const std::string& label, std::function<void(bool)> onChange) {
+        engine::ui::Image* back = Box(name);
+        GameObject* go = &back->gameObject();
+        GameObject* box = kit::Rect(go, "Box", {0, 0.5f}, {0, 0.5f}, {52, 52}, {48, 0});
+        kit::RoundedImage(box, {0.08f, 0.1f, 0.09f, 1.0f}, 10.0f, false);
+        GameObject* check = kit::Rect(box, "Checkmark", {0, 0}, {1, 1}, {-14, -14});
+        auto* checkImage = kit::RoundedImage(check, kit::colors::Go, 7.0f, false);
+        kit::Label(go, "Label", label, kit::type::Button, {0.5f, 0.5f}, {kRowWidth - 120, 60}, {40, 0},
+                   TextAnchor::MiddleLeft)
+            ->raycastTarget = false;
+        auto* t = go->AddComponent<engine::ui::Toggle>();
+        t->set_targetGraphic(back);
+        t->set_graphic(checkImage);
+        t->onValueChanged.AddListener(std::move(onChange));
+        return t;
+    }
+
+private:
+    static constexpr float kLeft = 40.0f, kRowWidth = 360.0f, kGap = 20.0f;
+    glm::vec2 Next() {
+        glm::vec2 at{kLeft + 0.5f * kRowWidth, y_ - 0.5f * kit::kTouch};
+        y_ -= kit::kTouch + kGap;
+        return at;
+    }
+    GameObject* panel_;
+    float y_;  // the top of the next row, from the panel's top
+};
+
 // The settings panel: slides in from the right edge while its animator's
 // "IsSettingOn" is true, and rests off screen while it is false.
 GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelectionHandler* garage) {
@@ -114,51 +187,24 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
     kit::Image(panel, kit::colors::Card);
     GameObject* edge = kit::Rect(panel, "Edge", {0, 0}, {0, 1}, {6, 0}, {0, 0}, {0.0f, 0.5f});
     kit::Image(edge, kit::colors::Accent, false);
-    Bold(kit::Label(panel, "Title", "Settings", 44, kTopLeft, {380, 70}, {40 + 190, -kMargin - 48},
+    Bold(kit::Label(panel, "Title", "Settings", kit::type::Heading, kTopLeft, {380, 70}, {40 + 190, -kMargin - 48},
                     TextAnchor::MiddleLeft));
 
-    kit::Label(panel, "QualityCaption", "Graphics quality", 26, kTopLeft, {360, 40}, {40 + 180, -160},
-               TextAnchor::MiddleLeft)
-        ->set_color(kit::colors::Muted);
-    GameObject* qualityGo = kit::Rect(panel, "Qualityset", kTopLeft, kTopLeft, {360, kit::kTouch}, {40 + 180, -230});
-    auto* qualityBack = kit::RoundedImage(qualityGo, kit::colors::Button);
-    auto* caption = kit::Label(qualityGo, "Label", "Low", 30, kCentre, {320, 60});
-    kit::Label(qualityGo, "Arrow", "v", 28, {1.0f, 0.5f}, {40, 60}, {-36, 0})->raycastTarget = false;
-    caption->raycastTarget = false;
-    auto* quality = qualityGo->AddComponent<engine::ui::Dropdown>();
-    quality->set_targetGraphic(qualityBack);
-    quality->set_captionText(caption);
-    quality->itemHeight = kit::kTouch * 0.8f;
-    quality->AddOptions({"Low", "Medium", "High"});
-    quality->onValueChanged.AddListener([menu](int q) {
+    SettingRows rows(panel, -140);
+    rows.Caption("QualityCaption", "Graphics quality");
+    auto* quality = rows.Dropdown("Qualityset", {"Low", "Medium", "High"}, [menu](int q) {
         menu->ClickSound();
         menu->QualitySetting(q);
     });
-
-    GameObject* soundGo = kit::Rect(panel, "SoundToggle", kTopLeft, kTopLeft, {360, kit::kTouch}, {40 + 180, -350});
-    auto* soundBack = kit::RoundedImage(soundGo, kit::colors::Button);
-    GameObject* box = kit::Rect(soundGo, "Box", {0, 0.5f}, {0, 0.5f}, {52, 52}, {48, 0});
-    kit::RoundedImage(box, {0.08f, 0.1f, 0.09f, 1.0f}, 10.0f, false);
-    GameObject* check = kit::Rect(box, "Checkmark", {0, 0}, {1, 1}, {-14, -14});
-    auto* checkImage = kit::RoundedImage(check, kit::colors::Go, 7.0f, false);
-    kit::Label(soundGo, "Label", "Sound", 30, {0.5f, 0.5f}, {240, 60}, {40, 0}, TextAnchor::MiddleLeft)
-        ->raycastTarget = false;
-    auto* sound = soundGo->AddComponent<engine::ui::Toggle>();
-    sound->set_targetGraphic(soundBack);
-    sound->set_graphic(checkImage);
-    sound->onValueChanged.AddListener([menu](bool on) {
+    auto* sound = rows.Toggle("SoundToggle", "Sound", [menu](bool on) {
         menu->ClickSound();
         menu->SoundOnOff(on);
     });
-
-    auto* optimize = kit::Button(panel, "GraphicOptimize", "Game OPTIMIZE OFF", kTopLeft, {360, kit::kTouch},
-                                 {40 + 180, -470}, [menu] {
-                                     menu->ClickSound();
-                                     menu->OnMainSceneButton("GraphicOptimize");
-                                 });
-    kit::Label(panel, "OptimizeHint", "Fewer effects for slower phones", 22, kTopLeft, {360, 36}, {40 + 180, -540},
-               TextAnchor::MiddleLeft)
-        ->set_color(kit::colors::Muted);
+    auto* optimize = rows.Button("GraphicOptimize", "Game OPTIMIZE OFF", [menu] {
+        menu->ClickSound();
+        menu->OnMainSceneButton("GraphicOptimize");
+    });
+    rows.Hint("OptimizeHint", "Fewer effects for slower phones");
 
     kit::Button(panel, "BackFromSettings", "Close", {0.0f, 0.0f}, {360, kit::kTouch}, {40 + 180, kMargin + 48},
                 [menu, garage] {
@@ -188,11 +234,11 @@ GameObject* UnlockPanel(GameObject* canvas, const std::string& name, const std::
     GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
     GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {700, 470});
     kit::RoundedImage(card, kit::colors::Card, 24.0f);
-    Bold(kit::Label(panel, "Title", "Unlock the " + vehicle, 40, kCentre, {640, 60}, {0, 170}));
-    kit::Label(panel, "Condition", condition, 28, kCentre, {620, 80}, {0, 95})->set_color(kit::colors::Muted);
-    kit::Label(panel, "CounterCaption", "Videos left to watch", 24, kCentre, {400, 36}, {0, 30})
+    Bold(kit::Label(panel, "Title", "Unlock the " + vehicle, kit::type::Subhead, kCentre, {640, 60}, {0, 170}));
+    kit::Label(panel, "Condition", condition, kit::type::Body, kCentre, {620, 80}, {0, 95})->set_color(kit::colors::Muted);
+    kit::Label(panel, "CounterCaption", "Videos left to watch", kit::type::Body, kCentre, {400, 36}, {0, 30})
         ->set_color(kit::colors::Muted);
-    auto* count = Bold(kit::Label(panel, "RewardedAdText" + std::to_string(counter), "0", 72, kCentre, {300, 90},
+    auto* count = Bold(kit::Label(panel, "RewardedAdText" + std::to_string(counter), "0", kit::type::Figure, kCentre, {300, 90},
                                   {0, -35}));
     count->set_color(kit::colors::Gold);
     counterText = count;
@@ -221,13 +267,13 @@ engine::ui::Button* VehicleButton(GameObject* row, const std::string& name, cons
     kit::RoundedImage(frame, kit::colors::Accent, 22.0f, false);
     auto* b = kit::Button(row, name, label, {0.0f, 0.5f}, kSize, {x + 0.5f * kSize.x, 0}, std::move(onClick));
     auto* text = LabelOf(b);
-    text->fontSize = 26;
+    text->fontSize = kit::type::Body;
     auto& rt = engine::ui::RectTransform::Of(text->gameObject());
     rt.set_sizeDelta({-16, -40});
     rt.set_anchoredPosition({0, -12});
     GameObject* badge = kit::Rect(&b->gameObject(), "LockBadge", {0.5f, 1.0f}, {0.5f, 1.0f}, {120, 34}, {0, -24});
     kit::RoundedImage(badge, kit::colors::Gold, 17.0f, false);
-    Bold(kit::Label(badge, "Text", "LOCKED", 20, kCentre, {120, 34}))->set_color({0.15f, 0.1f, 0.02f, 1.0f});
+    Bold(kit::Label(badge, "Text", "LOCKED", kit::type::Caption, kCentre, {120, 34}))->set_color({0.15f, 0.1f, 0.02f, 1.0f});
     auto* shows = b->gameObject().AddComponent<game::GarageVehicleButton>();
     shows->Vehicle = vehicle;
     shows->LockBadge = badge;
@@ -261,16 +307,16 @@ void BuildMainScene() {
     GameObject* main = kit::Panel(canvas, "MainPanel", kClear);
     GameObject* column = kit::Rect(main, "Column", {0, 0}, {0, 1}, {560, 0}, {280, 0});
     kit::Image(column, kShade, false);
-    auto* title = Bold(kit::Label(main, "Title", "BRAMBLETON", 64, kTopLeft, {520, 90}, {kMargin + 8 + 260, -86},
+    auto* title = Bold(kit::Label(main, "Title", "BRAMBLETON", kit::type::Title + 8, kTopLeft, {520, 90}, {kMargin + 8 + 260, -86},
                                   TextAnchor::MiddleLeft));
     title->set_color(kit::colors::Accent);
     title->horizontalOverflow = engine::ui::Text::HorizontalWrapMode::Overflow;
-    kit::Label(main, "Subtitle", "OFF-ROAD DRIVING", 26, kTopLeft, {560, 40}, {kMargin + 14 + 280, -142},
+    kit::Label(main, "Subtitle", "OFF-ROAD DRIVING", kit::type::Body, kTopLeft, {560, 40}, {kMargin + 14 + 280, -142},
                TextAnchor::MiddleLeft)
         ->set_color(kit::colors::Muted);
     auto* play = TopLeftButton(main, "PlayClick", "PLAY", {kMargin + 12, 200}, {480, 124},
                                click(garage, &game::carSelectionHandler::PlayClick), kit::colors::Go);
-    Bold(LabelOf(play))->fontSize = 54;
+    Bold(LabelOf(play))->fontSize = kit::type::Title;
     constexpr glm::vec2 kSmall{152, kit::kTouch};
     const float x0 = kMargin + 12, step = kSmall.x + 12;
     TopLeftButton(main, "OnSettingClick", "Settings", {x0, 348}, kSmall,
@@ -313,17 +359,17 @@ void BuildMainScene() {
                       click(garage, choices[i].op));
     auto* playButton = kit::Button(garagePanel, "PlayButton", "DRIVE", {1, 0}, {230, 120}, {-kMargin - 115, 84},
                                    click(garage, &game::carSelectionHandler::GaragePlayC), kit::colors::Go);
-    Bold(LabelOf(playButton))->fontSize = 40;
+    Bold(LabelOf(playButton))->fontSize = kit::type::Subhead;
     auto* buyButton = kit::Button(garagePanel, "BuyButton", "UNLOCK", {1, 0}, {230, 120}, {-kMargin - 115, 84},
                                   click(garage, &game::carSelectionHandler::BuyCars), kit::colors::Gold);
-    Bold(LabelOf(buyButton))->fontSize = 40;
+    Bold(LabelOf(buyButton))->fontSize = kit::type::Subhead;
     LabelOf(buyButton)->set_color({0.15f, 0.1f, 0.02f, 1.0f});
     buyButton->gameObject().SetActive(false);
 
     GameObject* promo = kit::Rect(garagePanel, "CrossPromotionRow", kTopRight, kTopRight, {210, 410},
                                   {-kMargin - 105, -140 - 205});
     kit::RoundedImage(promo, kShade, 20.0f, false);
-    kit::Label(promo, "Caption", "More games", 24, {0.5f, 1.0f}, {200, 40}, {0, -30})->set_color(kit::colors::Muted);
+    kit::Label(promo, "Caption", "More games", kit::type::Body, {0.5f, 1.0f}, {200, 40}, {0, -30})->set_color(kit::colors::Muted);
     for (std::size_t n = 0; n < menu_settings::kPromotedGames.size(); ++n) {
         const auto& game = menu_settings::kPromotedGames[n];
         const std::string address = std::string("market://details?id=") + game.storeId;
@@ -332,7 +378,7 @@ void BuildMainScene() {
                         menu->ClickSound();
                         engine::platform::OpenURL(address);
                     });
-        LabelOf(b)->fontSize = 24;
+        LabelOf(b)->fontSize = kit::type::Caption;
     }
     garagePanel->SetActive(false);
 
@@ -355,9 +401,9 @@ void BuildMainScene() {
         GameObject* band = kit::Rect(&b->gameObject(), "Band", {0, 1}, {1, 1}, {-36, 10}, {0, -22});
         kit::RoundedImage(band, kModeColors[m - 1], 5.0f, false);
         auto* title = Bold(LabelOf(b));
-        title->fontSize = 44;
+        title->fontSize = kit::type::Heading;
         engine::ui::RectTransform::Of(title->gameObject()).set_anchoredPosition({0, 30});
-        kit::Label(&b->gameObject(), "About", modeInfo[m - 1].about, 22, {0.5f, 0.5f}, {300, 60}, {0, -50})
+        kit::Label(&b->gameObject(), "About", modeInfo[m - 1].about, kit::type::Caption, {0.5f, 0.5f}, {300, 60}, {0, -50})
             ->set_color(kit::colors::Muted);
     }
     BackButton(modes, "BackClickFromMod", click(garage, &game::carSelectionHandler::BackClickFromMod));
@@ -385,12 +431,12 @@ void BuildMainScene() {
 
     GameObject* notice = kit::Rect(canvas, "AdnotAvailablePopUp", kCentre, kCentre, {620, 180});
     kit::RoundedImage(notice, kit::colors::Card, 24.0f);
-    kit::Label(notice, "Text", "No advertisement is available right now", 30, kCentre, {560, 120});
+    kit::Label(notice, "Text", "No advertisement is available right now", kit::type::Button, kCentre, {560, 120});
     notice->SetActive(false);
 
     // The loading panel covers everything, taps included.
     GameObject* loading = kit::Panel(canvas, "Loading", kit::colors::Backdrop);
-    Bold(kit::Label(loading, "Text", "Loading...", 48, kCentre, {600, 100}));
+    Bold(kit::Label(loading, "Text", "Loading...", kit::type::Heading, kCentre, {600, 100}));
     loading->SetActive(false);
 
     GameObject* clickSound = GameObject::Create("ButtonSound");

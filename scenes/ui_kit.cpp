@@ -66,7 +66,7 @@ engine::ui::Button* Button(GameObject* parent, const std::string& name, const st
     auto* b = go->AddComponent<engine::ui::Button>();
     b->set_targetGraphic(img);
     if (onClick) b->onClick.AddListener(std::move(onClick));
-    auto* text = Label(go, "Text", label, static_cast<int>(std::min(size.y * 0.45f, 30.0f)), {0.5f, 0.5f}, size);
+    auto* text = Label(go, "Text", label, size.y < 70.0f ? type::Caption : type::Button, {0.5f, 0.5f}, size);
     engine::ui::RectTransform::Of(text->gameObject()).SetAnchors({0, 0}, {1, 1});
     engine::ui::RectTransform::Of(text->gameObject()).set_sizeDelta({0, 0});
     return b;

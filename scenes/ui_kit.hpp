@@ -27,6 +27,21 @@ inline constexpr glm::vec4 Card{0.10f, 0.13f, 0.11f, 0.94f};  // boxes over the 
 inline constexpr glm::vec4 Muted{0.72f, 0.76f, 0.70f, 1.0f};  // secondary words
 }  // namespace colors
 
+// Type sizes in canvas units, the one scale every label takes its size from.
+// A 6-inch 1080p phone held sideways shows the 720-unit canvas 1080 pixels
+// tall, 1.5 pixels a unit at about 2.6 pixels a dp: Caption is about 13 sp,
+// the least that reads at arm's length, Body 15 sp, Button 17 sp.
+namespace type {
+inline constexpr int Caption = 22;   // hints, badges, small print
+inline constexpr int Body = 26;      // captions, descriptions
+inline constexpr int Button = 30;    // button labels, values
+inline constexpr int Subhead = 40;   // card titles, big buttons
+inline constexpr int Heading = 44;   // panel headings
+inline constexpr int Title = 56;     // result titles, the main button
+inline constexpr int Figure = 72;    // big numbers: counters, the HUD's clock
+inline constexpr int Countdown = 160;
+}  // namespace type
+
 // The smallest side of anything a finger presses: 48 dp on the smallest
 // landscape phone (360 dp tall) is 96 units of the 720-unit-tall canvas.
 inline constexpr float kTouch = 96.0f;
