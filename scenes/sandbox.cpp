@@ -27,6 +27,7 @@
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 #include "scenes/fx_viewer.hpp"
+#include "scenes/icon_scene.hpp"
 #include "scenes/landscape.hpp"
 #include "scenes/level_drive.hpp"
 #include "scenes/tracks_tool.hpp"
@@ -150,6 +151,7 @@ void RegisterTools(World& world) {
     world.AddScene("sandbox", BuildSandbox);
     world.AddScene("tracks", BuildTracksTool);
     world.AddScene("fx", BuildFxViewer);
+    world.AddScene("icon", BuildIconScene);
     RegisterLevelTools(world);
 }
 

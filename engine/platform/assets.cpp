@@ -27,6 +27,20 @@ bool IsDir(const fs::path& p) {
     return !p.empty() && fs::is_directory(p, ec);
 }
 
+// Whether the running binary lies inside the build folder it was built in.
+bool RunsFromBuildTree() {
+    static const bool inside = [] {
+        std::error_code ec;
+        fs::path build = fs::weakly_canonical(BT_BUILD_DIR, ec);
+        if (ec || ExecutableDir().empty()) return false;
+        fs::path exe = fs::weakly_canonical(ExecutableDir(), ec);
+        if (ec) return false;
+        auto rel = exe.lexically_relative(build);
+        return !rel.empty() && *rel.begin() != "..";
+    }();
+    return inside;
+}
+
 }  // namespace
 
 std::vector<fs::path> AssetRoots() {
@@ -35,8 +49,11 @@ std::vector<fs::path> AssetRoots() {
     if (!ExecutableDir().empty()) {
         candidates.push_back(ExecutableDir() / "assets");
         candidates.push_back(ExecutableDir() / ".." / "assets");
+        candidates.push_back(ExecutableDir() / ".." / "share" / "brambleton");
     }
-    candidates.emplace_back(BT_ASSETS_FALLBACK_DIR);
+    // A build's own binaries (the game, tests, tools) read the source tree's
+    // assets; an installed copy never does, only the system's.
+    candidates.emplace_back(RunsFromBuildTree() ? fs::path(BT_SOURCE_ASSETS_DIR) : fs::path("/usr/share/brambleton"));
     std::vector<fs::path> roots;
     for (auto& c : candidates)
         if (IsDir(c)) roots.push_back(c.lexically_normal());

@@ -10,9 +10,11 @@ namespace engine {
 
 // Where a game file lives: "shaders/lit.vert" under the first assets folder
 // that has it, looked for in $BRAMBLETON_ASSETS, <executable dir>/assets,
-// <executable dir>/../assets, then the source tree the build came from. When
-// no folder has the file, the path under the first folder that exists (so the
-// caller's error names a sensible place).
+// <executable dir>/../assets, <executable dir>/../share/brambleton (installed),
+// then the source tree the build came from for a binary inside its build
+// folder, /usr/share/brambleton for any other. When no folder has the file,
+// the path under the first folder that exists (so the caller's error names a
+// sensible place).
 std::filesystem::path AssetPath(std::string_view relative);
 // The folders searched, in order, that exist right now.
 std::vector<std::filesystem::path> AssetRoots();
