@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/log.hpp"
+#include "engine/store/store.hpp"
 
 namespace app {
 namespace {
@@ -49,6 +50,7 @@ EngineHost::EngineHost(const Options& options, std::string& error)
         wo.height = options.windowHeight;
         wo.fullscreen = options.fullscreen;
         wo.hidden = false;
+        RestoreWindowPlace(wo);
         window_ = engine::Window::Create(wo, &error);
         if (!window_) return;
         auto p = std::make_unique<PausableClock>();
@@ -58,7 +60,10 @@ EngineHost::EngineHost(const Options& options, std::string& error)
     world_ = std::make_unique<engine::World>(std::move(clock));
     lastInput_ = engine::RealClock().Now();
     engine::InputFeed::Reset();
-    if (window_) engine::InputFeed::SetScreenSize(window_->drawableSize());
+    if (window_) {
+        engine::InputFeed::SetScreenSize(window_->drawableSize());
+        engine::InputFeed::SetWindowSize(window_->size());
+    }
 
     input_ = std::make_unique<engine::InputSystem>();
     physics_ = std::make_unique<engine::PhysicsSystem>();
@@ -84,6 +89,7 @@ EngineHost::EngineHost(const Options& options, std::string& error)
 EngineHost::~EngineHost() {
     if (stamps_ && framesShown_ > 0)
         std::fprintf(stderr, "frame-stamp last %lld %lld\n", framesShown_, lastShownAt_);
+    KeepWindowPlace();
     if (!world_) return;
     // Objects go first, while the systems they talk to on the way out still exist.
     world_->Clear();
@@ -99,6 +105,36 @@ EngineHost::~EngineHost() {
     input_.reset();
     world_.reset();
     window_.reset();
+}
+
+// The window opens where and as large as the player left it, unless --window says otherwise.
+void EngineHost::RestoreWindowPlace(engine::WindowOptions& wo) const {
+    namespace Prefs = engine::Prefs;
+    if (!Prefs::HasKey(kWindowX) || !Prefs::HasKey(kWindowY)) return;
+    wo.position = glm::ivec2(Prefs::GetInt(kWindowX), Prefs::GetInt(kWindowY));
+    if (options_.windowGiven || !Prefs::HasKey(kWindowWidth) || !Prefs::HasKey(kWindowHeight)) return;
+    // A stored size out of the flag's range is not the game's own: keep the default.
+    int w = Prefs::GetInt(kWindowWidth), h = Prefs::GetInt(kWindowHeight);
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return;
+    wo.width = w;
+    wo.height = h;
+}
+
+// Written once, as the window closes: a drag's every step would be a disk write.
+void EngineHost::KeepWindowPlace() const {
+    // Full screen has no place of its own: the window's keeps the last one.
+    if (!window_ || window_->fullscreen()) return;
+    namespace Prefs = engine::Prefs;
+    glm::ivec2 at = window_->position(), size = window_->size();
+    Prefs::SetInt(kWindowX, at.x);
+    Prefs::SetInt(kWindowY, at.y);
+    Prefs::SetInt(kWindowWidth, size.x);
+    Prefs::SetInt(kWindowHeight, size.y);
+}
+
+void EngineHost::SetFocus(bool focused) {
+    if (!focused) engine::InputFeed::ReleaseAll();
+    if (world_) world_->SetApplicationFocus(focused);
 }
 
 void EngineHost::SetBackground(bool background) {
@@ -128,8 +164,10 @@ void EngineHost::HandleEvent(const SDL_Event& e) {
             case SDL_WINDOWEVENT_SHOWN: SetBackground(false); return;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 engine::InputFeed::SetScreenSize(window_->drawableSize());
+                engine::InputFeed::SetWindowSize(window_->size());
                 return;
-            case SDL_WINDOWEVENT_FOCUS_LOST: engine::InputFeed::ReleaseAll(); return;
+            case SDL_WINDOWEVENT_FOCUS_LOST: SetFocus(false); return;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); return;
             default: return;
         }
     }
@@ -155,6 +193,7 @@ void EngineHost::RunFrame() {
         return;
     }
     world_->Frame();
+    ShowCursorAsAsked();
     if (render_->presented()) {
         window_->SwapBuffers();
         FrameShown();
@@ -170,6 +209,13 @@ void EngineHost::RunFrame() {
     double cap = idle ? (options_.fps > 0 ? std::min(options_.fps, options_.idleFps) : options_.idleFps) : options_.fps;
     if (cap != limiter_.maxFps()) limiter_.set_maxFps(cap);
     limiter_.Wait();
+}
+
+void EngineHost::ShowCursorAsAsked() {
+    bool shown = engine::Input::cursorShown();
+    if (shown == cursorShown_) return;
+    cursorShown_ = shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void EngineHost::FrameShown() {

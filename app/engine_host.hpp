@@ -51,6 +51,15 @@ public:
     // One iteration of the main loop: events, the world's frame, showing it,
     // and (windowed) the frame cap. While minimised: events only, then a nap.
     void RunFrame();
+    // The window gained or lost focus (its own events call this; scripts may):
+    // held input is let go, and the game hears it at the next frame.
+    void SetFocus(bool focused);
+
+    // The store's keys for where the window was last closed.
+    static constexpr const char* kWindowX = "Desktop.WindowX";
+    static constexpr const char* kWindowY = "Desktop.WindowY";
+    static constexpr const char* kWindowWidth = "Desktop.WindowWidth";
+    static constexpr const char* kWindowHeight = "Desktop.WindowHeight";
     // Saved at the end of the next drawn frame; false headless.
     bool RequestScreenshot(const std::string& file);
     // Since the last request: empty until a frame was drawn, then whether the file was written.
@@ -58,6 +67,9 @@ public:
 
 private:
     void HandleEvent(const union SDL_Event& e);
+    void RestoreWindowPlace(engine::WindowOptions& wo) const;
+    void KeepWindowPlace() const;
+    void ShowCursorAsAsked();
     void SetBackground(bool background);
     void FrameShown();
 
@@ -76,6 +88,7 @@ private:
     std::unique_ptr<engine::RenderSystem> render_;
     engine::FrameLimiter limiter_;
     bool background_ = false;
+    bool cursorShown_ = true;
     // Real time of the last input event or held key/finger: a menu nobody
     // touches drops to the idle frame rate, so it does not burn a core.
     double lastInput_ = 0.0;

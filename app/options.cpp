@@ -54,6 +54,7 @@ const std::vector<Flag>& Flags() {
              if (!w || !h) return false;
              o.windowWidth = *w;
              o.windowHeight = *h;
+             o.windowGiven = true;
              return true;
          }},
         {"--fullscreen", nullptr, "fill the screen", nullptr,

@@ -16,6 +16,7 @@ struct Options {
     std::optional<long long> frames;  // run this many frames, then exit
     int windowWidth = 1280;
     int windowHeight = 720;
+    bool windowGiven = false;  // --window: this size, not the one the window had last time
     bool fullscreen = false;
     double fps = 60.0;       // frame cap of windowed runs; 0: none
     double idleFps = 10.0;   // cap once nobody has touched anything for a while; 0: never drop

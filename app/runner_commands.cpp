@@ -121,7 +121,19 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
              if (!*saved) return Failure{"a screenshot written to " + file, "it could not be written (see the log)"};
              return std::nullopt;
          }},
+        {Command, "focus lost|gained",
+         [r, h](const Args& a) -> Outcome {
+             h->SetFocus(a.Word("lost|gained") == "gained");
+             r->RunFrames(1);
+             return std::nullopt;
+         }},
 
+        {Condition, "cursor shown|hidden",
+         [](const Args& a) -> Outcome {
+             bool want = a.Word("shown|hidden") == "shown";
+             if (engine::Input::cursorShown() == want) return std::nullopt;
+             return Failure{std::string("the cursor ") + (want ? "shown" : "hidden"), want ? "hidden" : "shown"};
+         }},
         {Condition, "interactable PATH",
          [r](const Args& a) -> Outcome {
              Failure why;

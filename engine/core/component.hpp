@@ -51,6 +51,9 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnGUI() {}
+    // The game's window gained or lost the player's focus (another window in
+    // front, a phone's notification shade); told at the start of the next frame.
+    virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 

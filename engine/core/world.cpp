@@ -304,6 +304,15 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) c
     return out;
 }
 
+void World::SetApplicationFocus(bool focused) { focused_ = focused; }
+
+void World::TellFocus() {
+    if (focused_ == focus_told_) return;
+    focus_told_ = focused_;
+    bool focused = focused_;
+    ForEachActive([focused](Component& c) { Guarded("OnApplicationFocus", c, [&] { c.OnApplicationFocus(focused); }); });
+}
+
 void World::ForEachActive(const std::function<void(Component&)>& fn) const {
     ForEachActive(Component::kAllHooks, fn);
 }
@@ -479,6 +488,7 @@ void World::Frame() {
     for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->BeginFrame();
 
     RunStarts();
+    TellFocus();
 
     // Fixed steps: as many as scaled time demands.
     fixed_accumulator_ += scaled;

@@ -117,6 +117,12 @@ public:
     // Runs a waiting creation step now (a singleton created inside a build).
     void AwakeNow(Component* c);
 
+    // The window's focus changed (the host says so when its window tells it):
+    // started, active components hear it through OnApplicationFocus after the
+    // frame's input, before its fixed steps. Only the last change of a frame counts.
+    void SetApplicationFocus(bool focused);
+    bool applicationFocused() const { return focused_; }
+
     // --- systems.
     void AddSystem(WorldSystem* system);  // not owned; call in order of the frame
     void RemoveSystem(WorldSystem* system);
@@ -178,6 +184,7 @@ private:
     void ResumeRoutine(const std::shared_ptr<RoutineState>& s);
     bool WaitDone(const RoutineState& s) const;
     void RunStarts();
+    void TellFocus();
     void FreeDestroyed();
     void MarkDestroying(GameObject* go);
     void DoLoadScene(int index);
@@ -208,6 +215,8 @@ private:
     std::vector<GameObject*> destroy_queue_;
     bool freed_any_ = false;
     int creation_depth_ = 0;
+    bool focused_ = true;
+    bool focus_told_ = true;  // the focus components last heard of
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
     struct Invocation {

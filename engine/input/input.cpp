@@ -54,6 +54,9 @@ struct State {
 
     bool cursorVisible = true;
     bool cursorLocked = false;
+    bool cursorHidesOnKeys = false;
+    bool hiddenByKeys = false;
+    glm::ivec2 window{0};  // window coordinates (mouse events); 0: the same as the screen's pixels
 };
 
 State& S() {
@@ -175,6 +178,12 @@ bool cursorVisible() { return S().cursorVisible; }
 void set_cursorVisible(bool on) { S().cursorVisible = on; }
 bool cursorLocked() { return S().cursorLocked; }
 void set_cursorLocked(bool on) { S().cursorLocked = on; }
+bool cursorHidesOnKeys() { return S().cursorHidesOnKeys; }
+void set_cursorHidesOnKeys(bool on) {
+    S().cursorHidesOnKeys = on;
+    if (!on) S().hiddenByKeys = false;
+}
+bool cursorShown() { return S().cursorVisible && !S().hiddenByKeys; }
 
 glm::ivec2 screenSize() { return S().screen; }
 
@@ -185,13 +194,35 @@ glm::ivec2 screenSize() { return S().screen; }
 namespace InputFeed {
 
 void SetScreenSize(glm::ivec2 size) { S().screen = glm::max(size, glm::ivec2(1)); }
+void SetWindowSize(glm::ivec2 size) { S().window = glm::max(size, glm::ivec2(0)); }
+
+namespace {
+// Keys and pads drive with the pointer out of sight; the mouse brings it back.
+void PlayedWithoutMouse() {
+    if (S().cursorHidesOnKeys) S().hiddenByKeys = true;
+}
+// Mouse events come in window coordinates; on a high-DPI screen the
+// framebuffer has more pixels than the window has points.
+glm::vec2 ToScreenPixels(int x, int y) {
+    const State& s = S();
+    glm::vec2 p{float(x), float(y)};
+    if (s.window.x > 0 && s.window.y > 0) p *= glm::vec2(s.screen) / glm::vec2(s.window);
+    return p;
+}
+}  // namespace
+
 void KeyDown(KeyCode key) {
-    if (key != KeyCode::None) S().queue.push_back(KeyEvent{key, true});
+    if (key == KeyCode::None) return;
+    S().queue.push_back(KeyEvent{key, true});
+    PlayedWithoutMouse();
 }
 void KeyUp(KeyCode key) {
     if (key != KeyCode::None) S().queue.push_back(KeyEvent{key, false});
 }
-void MouseMove(glm::vec2 p) { S().queue.push_back(PointerEvent{PointerEvent::Kind::Move, -1, p}); }
+void MouseMove(glm::vec2 p) {
+    S().queue.push_back(PointerEvent{PointerEvent::Kind::Move, -1, p});
+    S().hiddenByKeys = false;
+}
 void MouseButton(int button, bool down) {
     if (button >= 0 && button < kMouseButtons) S().queue.push_back(MouseButtonEvent{button, down});
 }
@@ -204,11 +235,16 @@ void SetAcceleration(glm::vec3 g) {
 }
 void SetGamepadAxis(GamepadAxis a, float v) {
     int i = static_cast<int>(a);
-    if (i >= 0 && i < static_cast<int>(GamepadAxis::Count)) S().axes[i] = std::clamp(v, -1.0f, 1.0f);
+    if (i < 0 || i >= static_cast<int>(GamepadAxis::Count)) return;
+    S().axes[i] = std::clamp(v, -1.0f, 1.0f);
+    // A stick at rest drifts a little; only a deliberate push counts as play.
+    if (std::abs(v) > 0.5f) PlayedWithoutMouse();
 }
 void SetGamepadButton(GamepadButton b, bool down) {
     int i = static_cast<int>(b);
-    if (i >= 0 && i < static_cast<int>(GamepadButton::Count)) S().buttons[i] = down;
+    if (i < 0 || i >= static_cast<int>(GamepadButton::Count)) return;
+    S().buttons[i] = down;
+    if (down) PlayedWithoutMouse();
 }
 void SetGamepadConnected(bool c) { S().pad = c; }
 
@@ -221,13 +257,13 @@ void HandleSdlEvent(const SDL_Event& e) {
             break;
         case SDL_KEYUP: KeyUp(FromSdl(e.key.keysym.sym)); break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) MouseMove({float(e.motion.x), float(e.motion.y)});
+            if (e.motion.which != SDL_TOUCH_MOUSEID) MouseMove(ToScreenPixels(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events; ignore the mouse copies SDL makes of them.
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            MouseMove({float(e.button.x), float(e.button.y)});
+            MouseMove(ToScreenPixels(e.button.x, e.button.y));
             MouseButton(MouseIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_FINGERDOWN:

@@ -74,6 +74,12 @@ bool cursorVisible();
 void set_cursorVisible(bool on);
 bool cursorLocked();
 void set_cursorLocked(bool on);
+// While on, a key press or a pad's button or push hides the cursor until the
+// mouse moves (driving by keys or pad); off brings it back.
+bool cursorHidesOnKeys();
+void set_cursorHidesOnKeys(bool on);
+// What the window shows: visible, and not hidden by keys.
+bool cursorShown();
 
 // Window size in pixels, which screen positions refer to.
 glm::ivec2 screenSize();
@@ -85,6 +91,9 @@ glm::ivec2 screenSize();
 namespace InputFeed {
 
 void SetScreenSize(glm::ivec2 size);
+// The window's size in its own coordinates, in which mouse events come; it
+// differs from the screen's pixels on high-DPI displays.
+void SetWindowSize(glm::ivec2 size);
 void KeyDown(KeyCode key);
 void KeyUp(KeyCode key);
 // Pointer positions in window pixels with a TOP-left origin, as SDL reports them.

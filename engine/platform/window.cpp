@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,20 @@ void StartControllersAndSensors() {
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) SDL_SensorOpen(i);
 }
 
+// A remembered place is used only where the window would still be seen: a
+// display it was on may have been unplugged since.
+bool OnSomeDisplay(glm::ivec2 topLeft, glm::ivec2 size) {
+    constexpr int kVisible = 64;  // enough of the title bar to grab
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(d, &b) != 0) continue;
+        int overlapX = std::min(topLeft.x + size.x, b.x + b.w) - std::max(topLeft.x, b.x);
+        bool titleOnIt = topLeft.y >= b.y && topLeft.y + kVisible <= b.y + b.h;
+        if (overlapX >= kVisible && titleOnIt) return true;
+    }
+    return false;
+}
+
 void StopControllersAndSensors() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR); }
 
 }  // namespace
@@ -101,12 +116,17 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options.position && OnSomeDisplay(*options.position, {options.width, options.height})) {
+        x = options.position->x;
+        y = options.position->y;
+    }
+
     std::unique_ptr<Window> w(new Window());
     // Some drivers have no 24-bit depth buffer; 16 bits still draws a scene.
     for (int depth : {24, 16}) {
         SetContextAttributes(depth);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
         if (!w->window_) continue;
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_) break;
@@ -127,8 +147,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     w->fullscreen_ = options.fullscreen;
     w->RefreshSizes();
-    Log::Info("window: " + std::to_string(w->drawable_.x) + "x" + std::to_string(w->drawable_.y) +
-              " pixels, " + SDL_GetCurrentVideoDriver() + (w->vsync_ ? ", vsync" : ", no vsync"));
+    glm::ivec2 at = w->position();
+    Log::Info("window: " + std::to_string(w->drawable_.x) + "x" + std::to_string(w->drawable_.y) + " pixels at " +
+              std::to_string(at.x) + "," + std::to_string(at.y) + ", " + SDL_GetCurrentVideoDriver() + (w->vsync_ ? ", vsync" : ", no vsync"));
     return w;
 }
 
@@ -178,6 +199,12 @@ void Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
         }
         if (onEvent) onEvent(e);
     }
+}
+
+glm::ivec2 Window::position() const {
+    glm::ivec2 p{0};
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    return p;
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }

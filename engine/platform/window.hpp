@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -15,6 +16,7 @@ struct WindowOptions {
     std::string title = "Brambleton";
     int width = 1280;
     int height = 720;
+    std::optional<glm::ivec2> position{};  // top-left in desktop coordinates; empty: centred
     bool fullscreen = false;  // borderless at desktop resolution
     bool hidden = false;      // tests and screenshot runs draw without showing anything
     bool resizable = true;
@@ -45,6 +47,8 @@ public:
     // framebuffer pixels; they differ on high-DPI screens.
     glm::ivec2 size() const { return size_; }
     glm::ivec2 drawableSize() const { return drawable_; }
+    // Top-left corner in desktop coordinates.
+    glm::ivec2 position() const;
     // Counts resizes, so a caller can notice one without a callback.
     unsigned resizeCount() const { return resizes_; }
     bool vsync() const { return vsync_; }

@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/store/store.hpp"
@@ -75,7 +76,20 @@ void pLAYui::Start() {
 void pLAYui::Update() {
     // The arrow may come and go with the level: looked up afresh every frame.
     ArrowC = engine::FindWithTag("Arrow");
+    // Driving by keys or pad, the pointer would only sit in the way of the view.
+    engine::Input::set_cursorHidesOnKeys(Driving());
 }
+
+void pLAYui::OnApplicationFocus(bool focused) {
+    if (!focused && Driving()) PlayUiButtons("Pause");
+}
+
+bool pLAYui::Driving() const {
+    return result_ == Result::None && ControlButtonsPanel && ControlButtonsPanel->activeInHierarchy() &&
+           engine::Time::timeScale() > kStopped;
+}
+
+void pLAYui::OnDestroy() { engine::Input::set_cursorHidesOnKeys(false); }
 
 double pLAYui::driveTime() const { return engine::Time::timeAsDouble() - startTime_; }
 

@@ -77,6 +77,9 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // A drive under way pauses when the window loses focus, as if "Pause" were pressed.
+    void OnApplicationFocus(bool focused) override;
+    void OnDestroy() override;
 
     void OnLvlCpmlt();
     void OnLvlFail();
@@ -128,6 +131,8 @@ private:
     void RestoreControlScheme();
     void ApplyControlScheme(int scheme);
     void Decide(Result result, const char* panel);
+    // The driving buttons, "Pause" among them, show while the drive runs and nothing covers it.
+    bool Driving() const;
     void OpenCrossPromotion(std::size_t index);
 
     Result result_ = Result::None;

@@ -319,6 +319,46 @@ TEST(App, AScreenshotNotWrittenIsAnError) {
     EXPECT_GT(fs::file_size(good, ec), 100u) << "the good screenshot was written";
 }
 
+// The window opens where and as large as it was closed; --window sets the
+// size for a run, and a place on no display is not used.
+TEST(App, TheWindowOpensWhereItWasClosed) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    openedWindow = true;
+    RunDir dir;
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--frames", "2", "--fps", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunArgs(dir.With(args));
+    };
+    auto stored = [&](const char* key) { return engine::Store::Open(dir / "p.sqlite")->GetInt(key, -1); };
+    auto place = [&](int x, int y) {
+        auto store = engine::Store::Open(dir / "p.sqlite");
+        store->SetInt(app::EngineHost::kWindowX, x);
+        store->SetInt(app::EngineHost::kWindowY, y);
+    };
+    auto lastWindowLine = [&] {
+        std::ifstream log(dir / "log.txt");
+        std::string line, last;
+        while (std::getline(log, line))
+            if (line.find("window: ") != std::string::npos) last = line;
+        return last;
+    };
+
+    ASSERT_EQ(run({"--window", "320x200"}).status, 0);
+    EXPECT_EQ(stored(app::EngineHost::kWindowWidth), 320);
+    EXPECT_EQ(stored(app::EngineHost::kWindowHeight), 200);
+    place(37, 41);
+    ASSERT_EQ(run({}).status, 0);
+    EXPECT_NE(lastWindowLine().find("320x200 pixels at 37,41"), std::string::npos) << lastWindowLine();
+    EXPECT_EQ(stored(app::EngineHost::kWindowX), 37);
+    ASSERT_EQ(run({"--window", "400x300"}).status, 0);
+    EXPECT_NE(lastWindowLine().find("400x300 pixels at 37,41"), std::string::npos) << lastWindowLine();
+    place(-5000, -5000);
+    ASSERT_EQ(run({}).status, 0);
+    EXPECT_EQ(lastWindowLine().find("at -5000"), std::string::npos) << lastWindowLine();
+    EXPECT_NE(lastWindowLine().find("400x300 pixels"), std::string::npos) << lastWindowLine();
+}
+
 // --level stores what the menus would have and opens the drive after the boot,
 // with the weather of --weather; a restart keeps both.
 TEST(App, LevelWeatherAndCarFlagsStartTheDrive) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
 #include "engine/input/input.hpp"
 
 using namespace engine;
@@ -93,3 +98,51 @@ TEST_F(InputTest, MousePlaysFingerZeroOnlyWhileNoFingerIsDown) {
 }
 
 }  // namespace
+
+// Driving by keys or pad hides the pointer until the mouse moves; outside a
+// drive nothing hides it.
+TEST_F(InputTest, KeysAndPadsHideThePointerWhileAskedAndTheMouseBringsItBack) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool shown;
+    };
+    const std::vector<Step> steps = {
+        {"a key outside a drive", [] { InputFeed::KeyDown(KeyCode::UpArrow); }, true},
+        {"driving starts", [] { Input::set_cursorHidesOnKeys(true); }, true},
+        {"a key", [] { InputFeed::KeyDown(KeyCode::UpArrow); }, false},
+        {"the mouse moves", [] { InputFeed::MouseMove({10, 10}); }, true},
+        {"a stick at rest drifting", [] { InputFeed::SetGamepadAxis(GamepadAxis::LeftX, 0.1f); }, true},
+        {"a stick pushed", [] { InputFeed::SetGamepadAxis(GamepadAxis::LeftX, -0.9f); }, false},
+        {"a click", [] { InputFeed::MouseButton(0, true); InputFeed::MouseMove({12, 10}); }, true},
+        {"a pad button", [] { InputFeed::SetGamepadButton(GamepadButton::South, true); }, false},
+        {"the drive ends", [] { Input::set_cursorHidesOnKeys(false); }, true},
+        {"the game hides it itself", [] { Input::set_cursorVisible(false); }, false},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        Frame();
+        EXPECT_EQ(Input::cursorShown(), s.shown) << s.what;
+    }
+    Input::set_cursorVisible(true);
+}
+
+// On a high-DPI screen the window has fewer points than the framebuffer has
+// pixels; the mouse must land on the pixel under it.
+TEST_F(InputTest, MouseMapsFromWindowPointsToFramebufferPixels) {
+    InputFeed::SetScreenSize({2560, 1440});
+    InputFeed::SetWindowSize({1280, 720});
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 640;
+    e.motion.y = 180;
+    InputFeed::HandleSdlEvent(e);
+    Frame();
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(1280, 1440 - 360));
+    // A window whose points are its pixels maps one to one.
+    InputFeed::SetScreenSize({1280, 720});
+    InputFeed::SetWindowSize({1280, 720});
+    InputFeed::HandleSdlEvent(e);
+    Frame();
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(640, 720 - 180));
+}
