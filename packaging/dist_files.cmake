@@ -3,7 +3,7 @@
 #   icons/<S>x<S>/apps/brambleton.png  the game's icon scene, drawn by its own renderer
 #   brambleton.6.gz                    the man page, from --help and --version
 #   changelog.gz
-# Expects GAME, ICON_SIZES, XVFB_RUN, HELP2MAN, GZIP, DIST, SOURCE_DIR, VERSION.
+# Expects GAME, ICON_SIZES, XVFB_RUN, HELP2MAN, GZIP, DIST, SOURCE_DIR, PROJECT_VERSION.
 # Made afresh each time: a couple of seconds, and never stale against the binary.
 
 foreach(tool XVFB_RUN HELP2MAN GZIP)
@@ -32,7 +32,7 @@ run(${CMAKE_COMMAND} -E env ALSOFT_DRIVERS=null
             --store ${DIST}/icon-run/prefs.sqlite --log ${DIST}/icon-run/brambleton.log)
 run(${ICON_SIZES} ${DIST}/icon-run/picture.png ${DIST}/icons brambleton 16 22 24 32 48 64 128 256 512)
 
-run(${HELP2MAN} --no-info --section=6 --name=${SUMMARY}
+run(${HELP2MAN} --no-info --section=6 --include=${SOURCE_DIR}/packaging/brambleton.h2m
     --version-option=--version --help-option=--help --output=${DIST}/brambleton.6 ${GAME})
 run(${GZIP} -9nf ${DIST}/brambleton.6)
 

@@ -31,7 +31,7 @@ constexpr float kCrest = 2.5f;      // flat top's half width, so the vehicle sta
 // A round hill with a flat top, falling away to rolling ground.
 float Height(float x, float z) {
     float r = std::max(0.0f, std::sqrt(x * x + z * z) - kCrest);
-    return kHillHeight * std::exp(-r * r / 90.0f) + 0.4f * std::sin(x * 0.09f) * std::cos(z * 0.07f);
+    return kHillHeight * std::exp(-r * r / 40.0f) + 0.4f * std::sin(x * 0.09f) * std::cos(z * 0.07f);
 }
 
 }  // namespace
@@ -72,8 +72,8 @@ void BuildIconScene() {
     // From the side and a little below the crest, so the vehicle stands against the sky.
     GameObject* cam = GameObject::Create("Main Camera");
     cam->set_tag("MainCamera");
-    cam->transform().set_position({0.0f, kHillHeight - 1.0f, -16.0f});
-    cam->transform().set_eulerAngles({-6.0f, 0.0f, 0.0f});
+    cam->transform().set_position({0.0f, kHillHeight - 0.8f, -10.5f});
+    cam->transform().set_eulerAngles({-7.0f, 0.0f, 0.0f});
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 30.0f;
     camera->farClipPlane = 400.0f;
