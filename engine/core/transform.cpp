@@ -10,6 +10,12 @@
 
 namespace engine {
 
+namespace {
+std::uint64_t g_hierarchy_revision = 0;
+}
+
+std::uint64_t Transform::hierarchyRevision() { return g_hierarchy_revision; }
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
     // Refuse cycles: a node cannot become a child of its own descendant.
@@ -20,6 +26,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();
     DetachFromParent();
+    ++g_hierarchy_revision;
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
@@ -29,12 +36,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         local_scale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                                  ps.z != 0 ? ws.z / ps.z : ws.z);
     }
-    MarkDirty();
+    MarkDirty(false);
     owner_->PropagateActive(was);
 }
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    ++g_hierarchy_revision;
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
@@ -59,40 +67,63 @@ std::uint64_t g_scene_revision = 0;
 std::uint64_t SceneRevision() { return g_scene_revision; }
 void NoteSceneChange() { ++g_scene_revision; }
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool positionStays) {
     NoteSceneChange();
+    if (!positionStays) position_ready_ = false;
     // A dirty node's descendants are dirty too: a child cleans itself only
     // through a clean parent.
     if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) c->MarkDirty(false);
 }
 
 void Transform::set_localPosition(glm::vec3 p) {
     local_pos_ = p;
-    MarkDirty();
+    MarkDirty(false);
 }
+// A node's own turn or stretch leaves where it sits alone: the rigs that aim
+// one part at another read that position right after turning it.
 void Transform::set_localRotation(glm::quat q) {
     local_rot_ = glm::normalize(q);
-    MarkDirty();
+    MarkDirty(true);
 }
 void Transform::set_localScale(glm::vec3 s) {
     local_scale_ = s;
-    MarkDirty();
+    MarkDirty(true);
 }
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(local_rot_); }
 void Transform::set_localEulerAngles(glm::vec3 d) { set_localRotation(QuatFromEuler(d)); }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), local_pos_) * glm::toMat4(local_rot_) *
-                          glm::scale(glm::mat4(1.0f), local_scale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::Rebuild() const {
+    // translate * rotate * scale, then the parent's matrix times that, written
+    // out without the terms that multiply the zeros of the bottom row: the
+    // same sums in the same order as the full 4x4 products, for a fraction of
+    // the work. Every matrix here is affine (bottom row 0 0 0 1).
+    const glm::mat3 r = glm::mat3_cast(local_rot_);
+    const glm::vec3 c0 = r[0] * local_scale_.x, c1 = r[1] * local_scale_.y, c2 = r[2] * local_scale_.z;
+    if (parent_) {
+        const glm::mat4& p = parent_->localToWorldMatrix();
+        const glm::vec3 p0(p[0]), p1(p[1]), p2(p[2]), p3(p[3]);
+        world_[0] = glm::vec4(p0 * c0.x + p1 * c0.y + p2 * c0.z, 0.0f);
+        world_[1] = glm::vec4(p0 * c1.x + p1 * c1.y + p2 * c1.z, 0.0f);
+        world_[2] = glm::vec4(p0 * c2.x + p1 * c2.y + p2 * c2.z, 0.0f);
+        world_[3] = glm::vec4(p0 * local_pos_.x + p1 * local_pos_.y + p2 * local_pos_.z + p3, 1.0f);
         // Kept with the matrix: vehicles, cameras and wheels read these many times a frame.
-        world_rot_ = parent_ ? glm::normalize(parent_->rotation() * local_rot_) : local_rot_;
-        inverse_ready_ = false;
-        dirty_ = false;
+        world_rot_ = glm::normalize(parent_->world_rot_ * local_rot_);
+    } else {
+        world_[0] = glm::vec4(c0, 0.0f);
+        world_[1] = glm::vec4(c1, 0.0f);
+        world_[2] = glm::vec4(c2, 0.0f);
+        world_[3] = glm::vec4(local_pos_, 1.0f);
+        world_rot_ = local_rot_;
     }
+    inverse_ready_ = false;
+    position_ready_ = true;
+    dirty_ = false;
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (dirty_) Rebuild();
     return world_;
 }
 
@@ -105,11 +136,14 @@ glm::mat4 Transform::worldToLocalMatrix() const {
     return inverse_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    if (dirty_ && !position_ready_) Rebuild();
+    return glm::vec3(world_[3]);
+}
 
 void Transform::set_position(glm::vec3 p) {
     local_pos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
+    MarkDirty(false);
 }
 
 glm::quat Transform::rotation() const {
@@ -119,7 +153,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::set_rotation(glm::quat q) {
     local_rot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    MarkDirty();
+    MarkDirty(true);
 }
 
 glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,6 +27,9 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     Transform* Find(const std::string& name) const;  // direct children only
     Transform* root();
+    // Grows whenever any node anywhere gains or loses a parent: what caches
+    // an answer found by walking up the tree keeps it while this holds.
+    static std::uint64_t hierarchyRevision();
 
     glm::vec3 localPosition() const { return local_pos_; }
     void set_localPosition(glm::vec3 p);
@@ -63,7 +67,10 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    void MarkDirty();
+    // positionStays: only the node's own rotation or scale changed, so its
+    // world position is still the one last built.
+    void MarkDirty(bool positionStays);
+    void Rebuild() const;
     void DetachFromParent();
 
     GameObject* owner_;
@@ -78,6 +85,7 @@ private:
     mutable glm::mat4 inverse_{1.0f};
     mutable bool inverse_ready_ = false;
     mutable bool dirty_ = true;
+    mutable bool position_ready_ = false;  // world_[3] is current even while dirty_
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/rigidbody.hpp"
+
 namespace engine {
 
 class Collider;
@@ -57,6 +59,7 @@ struct ColliderState {
     glm::vec3 builtScale{1.0f};
 
     Rigidbody* attached = nullptr;  // the body it moves with (triggers too)
+    BodyLookup bodyLookup;
     BodyState* body = nullptr;      // set while it is a child of that body's compound
     int childIndex = -1;
     glm::vec3 childPos{0.0f};  // pose in the body's frame (before the centre-of-mass shift)

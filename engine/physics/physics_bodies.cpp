@@ -181,6 +181,27 @@ Rigidbody* PhysicsSystem::FindBody(const Component& c) {
     return nullptr;
 }
 
+// Every collider and wheel asks this every step. The walk's answer stands
+// while no node changed parent and no Rigidbody was made or freed, provided
+// it met at most one Rigidbody on the way and that one is still active: then
+// nothing it looked at can read differently. Other walks are not kept.
+Rigidbody* PhysicsSystem::FindBody(const Component& c, detail::BodyLookup& lookup) {
+    const std::uint64_t hierarchy = Transform::hierarchyRevision(), bodies = detail::BodySetRevision();
+    if (lookup.hierarchy == hierarchy && lookup.bodies == bodies &&
+        (!lookup.body || lookup.body->isActiveAndEnabled()))
+        return lookup.body;
+    Rigidbody* found = nullptr;
+    int met = 0;
+    for (const Transform* t = &c.transform(); t && !found; t = t->parent())
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) {
+            ++met;
+            if (rb->isActiveAndEnabled()) found = rb;
+        }
+    const bool keep = met == 0 || (met == 1 && found);
+    lookup = {keep ? hierarchy : ~std::uint64_t{0}, bodies, found};
+    return found;
+}
+
 Rigidbody* PhysicsSystem::AttachedBody(const Collider& c) const {
     ColliderState* s = StateOf(&c);
     if (s && s->built) return s->attached;
@@ -333,7 +354,7 @@ void PhysicsSystem::SyncCollider(ColliderState& c) {
         return;
     }
 
-    Rigidbody* rb = col->CanMove() ? FindBody(*col) : nullptr;
+    Rigidbody* rb = col->CanMove() ? FindBody(*col, c.bodyLookup) : nullptr;
     BodyState* bs = StateOf(rb);
     if (!bs) rb = nullptr;
     bool trigger = col->isTrigger();

@@ -23,6 +23,7 @@ struct BodyState;
 struct ColliderState;
 struct ObjectOwner;
 struct BulletWorld;
+struct BodyLookup;
 }  // namespace detail
 
 // The physics world: a Bullet discrete dynamics world stepped once per fixed
@@ -72,6 +73,8 @@ public:
     Rigidbody* AttachedBody(const Collider& c) const;
     // The nearest active, enabled Rigidbody on the collider's object or above.
     static Rigidbody* FindBody(const Component& c);
+    // The same, through a cache that `lookup` keeps for `c` between calls.
+    static Rigidbody* FindBody(const Component& c, detail::BodyLookup& lookup);
 
 private:
     struct PairKey {

@@ -16,9 +16,16 @@ using detail::ToGlm;
 // The Bullet body while it is being simulated.
 btRigidBody* Live(detail::BodyState* s) { return s && s->inWorld ? s->body.get() : nullptr; }
 
+std::uint64_t g_body_set_revision = 0;
+
 }  // namespace
 
+std::uint64_t detail::BodySetRevision() { return g_body_set_revision; }
+
+Rigidbody::Rigidbody() { ++g_body_set_revision; }
+
 Rigidbody::~Rigidbody() {
+    ++g_body_set_revision;
     if (system_) system_->RemoveBody(this);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -7,9 +9,21 @@
 namespace engine {
 
 class PhysicsSystem;
+class Rigidbody;
 namespace detail {
 struct BodyState;
-}
+
+// Grows whenever a Rigidbody is made or freed anywhere.
+std::uint64_t BodySetRevision();
+
+// The body a component belongs to, as last found by walking up from it, and
+// the revisions it was found under (see PhysicsSystem::FindBody).
+struct BodyLookup {
+    std::uint64_t hierarchy = ~std::uint64_t{0};
+    std::uint64_t bodies = ~std::uint64_t{0};
+    Rigidbody* body = nullptr;
+};
+}  // namespace detail
 
 enum class ForceMode {
     Force,           // newtons, spread over the next step
@@ -41,6 +55,7 @@ struct RigidbodyConstraints {
 // hand teleports it, keeping its velocity.
 class Rigidbody final : public Component {
 public:
+    Rigidbody();
     ~Rigidbody() override;
 
     float mass() const { return mass_; }

@@ -103,7 +103,7 @@ void WheelCollider::GetWorldPose(glm::vec3& position, glm::quat& rotation) const
                glm::angleAxis(spin_, glm::vec3(1, 0, 0));
 }
 
-Rigidbody* WheelCollider::attachedRigidbody() const { return PhysicsSystem::FindBody(*this); }
+Rigidbody* WheelCollider::attachedRigidbody() const { return PhysicsSystem::FindBody(*this, body_lookup_); }
 
 // ---------------------------------------------------------------- solver
 
@@ -175,7 +175,7 @@ struct VehicleSolver {
         for (WheelCollider* w : sys.wheels_) {
             BodyState* b = nullptr;
             if (w->isActiveAndEnabled())
-                if (Rigidbody* rb = PhysicsSystem::FindBody(*w)) b = sys.StateOf(rb);
+                if (Rigidbody* rb = PhysicsSystem::FindBody(*w, w->body_lookup_)) b = sys.StateOf(rb);
             if (!b || !b->inWorld || b->kinematic) {
                 w->grounded_ = false;
                 w->travel_ = w->suspension_distance_;

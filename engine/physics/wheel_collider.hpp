@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/physics/rigidbody.hpp"
 
 namespace engine {
 
@@ -125,6 +126,7 @@ private:
     float last_steer_ = 0.0f;
 
     PhysicsSystem* system_ = nullptr;
+    mutable detail::BodyLookup body_lookup_;
 };
 
 }  // namespace engine

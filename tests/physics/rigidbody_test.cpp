@@ -3,6 +3,7 @@
 
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/wheel_collider.hpp"
 #include "fixture.hpp"
 
 using namespace engine;
@@ -195,6 +196,52 @@ TEST_F(PhysicsTest, DestroyedOrDeactivatedObjectsLeaveTheWorld) {
     EXPECT_EQ(physics.rigidBodyCount(), 0u);
     EXPECT_EQ(physics.collisionObjectCount(), objects - 1);
     EXPECT_EQ(world.Find("Crate"), nullptr);
+}
+
+// The body a collider or wheel belongs to is found again whenever something it
+// depends on changes: its parents, bodies added, enabled, disabled or destroyed
+// on the way up; checked after a step and straight after the change.
+TEST_F(PhysicsTest, CollidersAndWheelsFollowTheBodyTheyBelongToAsTheTreeChanges) {
+    Floor();
+    Rigidbody* a = DynamicBox("A", {0, 5, 0}, {1, 1, 1});
+    Rigidbody* b = DynamicBox("B", {5, 5, 0}, {1, 1, 1});
+    GameObject* holder = GameObject::Create("Holder", &a->gameObject());
+    GameObject* part = Box("Part", {0, 5, 1}, {0.2f, 0.2f, 0.2f}, holder);
+    auto* collider = part->GetComponent<BoxCollider>();
+    auto* wheel = part->AddComponent<WheelCollider>();
+    GameObject* plain = GameObject::Create("Plain");
+    auto check = [&](Rigidbody* want, const char* step) {
+        SCOPED_TRACE(step);
+        physics.SyncTransforms();
+        EXPECT_EQ(collider->attachedRigidbody(), want);
+        EXPECT_EQ(wheel->attachedRigidbody(), want);
+        Frames(1);
+        EXPECT_EQ(collider->attachedRigidbody(), want);
+        EXPECT_EQ(wheel->attachedRigidbody(), want);
+    };
+    check(a, "under A, one object between");
+    part->transform().SetParent(&b->transform());
+    check(b, "moved under B");
+    part->transform().SetParent(&plain->transform());
+    check(nullptr, "under an object no body is above");
+    part->transform().SetParent(&holder->transform());
+    check(a, "back under A");
+    Rigidbody* between = holder->AddComponent<Rigidbody>();
+    check(between, "a body added between");
+    between->set_enabled(false);
+    check(a, "that body disabled");
+    between->set_enabled(true);
+    check(between, "enabled again");
+    Destroy(between);
+    check(a, "that body destroyed");
+    holder->transform().SetParent(&b->transform());
+    check(b, "an object above it moved under B");
+    Rigidbody* own = part->AddComponent<Rigidbody>();
+    check(own, "a body on its own object");
+    b->gameObject().SetActive(false);
+    part->transform().SetParent(&plain->transform());
+    own->set_enabled(false);
+    check(nullptr, "its own body disabled, under a plain object");
 }
 
 }  // namespace
