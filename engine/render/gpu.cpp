@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.hpp"
+#include "engine/render/instanced_mesh_renderer.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/render_texture.hpp"
@@ -27,6 +28,7 @@ struct Device {
     bool floatLinear = false;
     std::unordered_set<const Texture*> textures;
     std::unordered_set<const Mesh*> meshes;
+    std::unordered_set<const InstancedMeshRenderer*> instanceSets;
     std::unordered_set<Shader*> shaders;
     Counts counts;
     GLuint streamVao = 0, streamVbo = 0, quadIbo = 0, emptyVao = 0;
@@ -107,6 +109,34 @@ void DeleteMeshObjects(const Mesh& m) {
     m.gpu.version = 0;
 }
 
+// A mesh's GPU vertices, interleaved: position, normal, uv, colour.
+constexpr int kFloats = 12;
+
+// Attributes 0..3 of the bound vertex array read the bound buffer's mesh vertices.
+void PointMeshAttributes() {
+    auto stride = static_cast<GLsizei>(kFloats * sizeof(float));
+    const int sizes[4] = {3, 3, 2, 4};
+    std::size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<std::size_t>(sizes[a]);
+    }
+}
+
+void DeleteInstanceObjects(const InstancedMeshRenderer& r) {
+    Device& d = Dev();
+    if (r.gpu.vao) {
+        glDeleteVertexArrays(1, &r.gpu.vao);
+        --d.counts.vertexArrays;
+    }
+    if (r.gpu.vbo) {
+        glDeleteBuffers(1, &r.gpu.vbo);
+        --d.counts.buffers;
+    }
+    r.gpu = {};
+}
+
 void DeleteTargetObjects(const RenderTexture& rt) {
     Device& d = Dev();
     if (rt.glFramebuffer) {
@@ -184,6 +214,9 @@ void Stop() {
     d.textures.clear();
     for (const Mesh* m : std::vector<const Mesh*>(d.meshes.begin(), d.meshes.end())) DeleteMeshObjects(*m);
     d.meshes.clear();
+    for (const InstancedMeshRenderer* r : std::vector<const InstancedMeshRenderer*>(d.instanceSets.begin(), d.instanceSets.end()))
+        DeleteInstanceObjects(*r);
+    d.instanceSets.clear();
     for (Shader* s : std::vector<Shader*>(d.shaders.begin(), d.shaders.end())) s->ForgetProgram();
     d.shaders.clear();
     DeleteShadowMap();
@@ -334,8 +367,6 @@ bool UploadMesh(const Mesh& m) {
         d.meshes.insert(&m);
     }
     if (fresh || m.gpu.version != m.version()) {
-        // Interleaved: position, normal, uv, colour.
-        constexpr int kFloats = 12;
         std::size_t n = m.vertices().size();
         std::vector<float> data(n * kFloats);
         for (std::size_t i = 0; i < n; ++i) {
@@ -352,17 +383,7 @@ bool UploadMesh(const Mesh& m) {
         glBindBuffer(GL_ARRAY_BUFFER, m.gpu.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                      usage);
-        if (fresh) {
-            auto stride = static_cast<GLsizei>(kFloats * sizeof(float));
-            const int sizes[4] = {3, 3, 2, 4};
-            std::size_t offset = 0;
-            for (GLuint a = 0; a < 4; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<void*>(offset * sizeof(float)));
-                offset += static_cast<std::size_t>(sizes[a]);
-            }
-        }
+        if (fresh) PointMeshAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpu.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(m.triangles().size() * sizeof(std::uint32_t)),
@@ -390,6 +411,57 @@ void ForgetMesh(const Mesh& m) {
         d.meshes.erase(&m);
     }
     m.gpu.vao = m.gpu.vbo = m.gpu.ibo = 0;
+}
+
+void DrawInstanced(const InstancedMeshRenderer& r) {
+    Device& d = Dev();
+    if (!r.mesh || r.instances().empty() || !UploadMesh(*r.mesh)) return;
+    const Mesh& m = *r.mesh;
+    auto& g = r.gpu;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        ++d.counts.vertexArrays;
+        ++d.counts.buffers;
+        d.instanceSets.insert(&r);
+    }
+    glBindVertexArray(g.vao);
+    if (g.version != r.version()) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(r.instances().size() * sizeof(InstancedMeshRenderer::Instance)),
+                     r.instances().data(), GL_STATIC_DRAW);
+        g.version = r.version();
+    }
+    // The mesh's own arrays, then the copies' (re-pointed when the mesh got new buffers).
+    if (g.meshVbo != m.gpu.vbo) {
+        glBindBuffer(GL_ARRAY_BUFFER, m.gpu.vbo);
+        PointMeshAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpu.ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        auto istride = static_cast<GLsizei>(sizeof(InstancedMeshRenderer::Instance));
+        for (GLuint c = 0; c < 5; ++c) {
+            glEnableVertexAttribArray(4 + c);
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, istride,
+                                  reinterpret_cast<void*>(c * sizeof(glm::vec4)));
+            glVertexAttribDivisor(4 + c, 1);
+        }
+        g.meshVbo = m.gpu.vbo;
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, m.gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(r.instances().size()));
+    glBindVertexArray(0);
+    ++d.drawCalls;
+}
+
+void ForgetInstances(const InstancedMeshRenderer& r) {
+    Device& d = Dev();
+    if (!r.gpu.vao) return;
+    if (d.active) {
+        DeleteInstanceObjects(r);
+        d.instanceSets.erase(&r);
+    }
+    r.gpu = {};
 }
 
 // ---------------------------------------------------------------- programs
@@ -587,8 +659,8 @@ void ClearRect(glm::ivec4 rect, const glm::vec4* color, bool depth) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool UseMaterial(const Material& m, const Texture* mainTex) {
-    Shader* s = m.shader().get();
+bool UseMaterial(const Material& m, const Texture* mainTex, Shader* shader) {
+    Shader* s = shader ? shader : m.shader().get();
     if (!s || !s->EnsureProgram()) return false;
     glUseProgram(s->program());
     SetState(m.blend, m.cull, m.zWrite, m.zTest);

@@ -16,6 +16,7 @@ namespace engine {
 class Texture;
 class RenderTexture;
 class Mesh;
+class InstancedMeshRenderer;
 class Material;
 enum class BlendMode;
 enum class CullMode;
@@ -41,6 +42,10 @@ void ForgetRenderTarget(const RenderTexture& rt);
 bool UploadMesh(const Mesh& m);  // false for an empty mesh or headless
 void DrawMesh(const Mesh& m);
 void ForgetMesh(const Mesh& m);
+// Every copy of the renderer's mesh in one call; the copies' matrices and
+// colours feed attributes 4..7 and 8 of the program in use.
+void DrawInstanced(const InstancedMeshRenderer& r);
+void ForgetInstances(const InstancedMeshRenderer& r);
 GLuint CreateProgram(Shader& owner, const std::string& vs, const std::string& fs, const std::string& vsLabel,
                      const std::string& fsLabel);
 std::vector<Shader::Uniform> ProgramUniforms(GLuint program);
@@ -65,8 +70,9 @@ void SetViewport(glm::ivec4 rect);
 // Clears only `rect` of the bound target: to `color` when one is given, and its depth when asked.
 void ClearRect(glm::ivec4 rect, const glm::vec4* color, bool depth);
 // Program, render state and every material uniform; `mainTex` replaces the
-// material's _MainTex (blits). False when the shader cannot draw.
-bool UseMaterial(const Material& m, const Texture* mainTex = nullptr);
+// material's _MainTex (blits); `shader` replaces the material's shader with
+// one of its variants. False when the shader cannot draw.
+bool UseMaterial(const Material& m, const Texture* mainTex = nullptr, Shader* shader = nullptr);
 // Uniforms of the program in use; a location below 0 (not in the program) is skipped.
 void SetUniform(int location, float v);
 void SetUniform(int location, int v);

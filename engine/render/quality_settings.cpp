@@ -50,4 +50,11 @@ float shadowDistance() { return kLevels[g_level].shadowDistance; }
 int shadowMapSize() { return kLevels[g_level].shadows == ShadowQuality::Map ? kLevels[g_level].shadowMap : 0; }
 int pixelLightCount() { return kLevels[g_level].lights; }
 
+// Kept apart from the table above: scenery thins out on the oldest phones,
+// where every draw of a far patch of trees is a frame's worth of fill.
+float sceneryDistance() {
+    constexpr float kScenery[6] = {0.6f, 0.75f, 0.85f, 1.0f, 1.2f, 1.4f};
+    return kScenery[g_level];
+}
+
 }  // namespace engine::QualitySettings

@@ -26,6 +26,7 @@ float particleMultiplier();  // particle counts and emission rates
 float shadowDistance();      // shadows end this far from the camera (blobs are skipped, the map ends)
 int shadowMapSize();         // texels along a side of the sun's shadow map (0 without one)
 int pixelLightCount();       // point and spot lights at once (never under 8: headlights)
+float sceneryDistance();     // scenery's draw distances are scaled by this
 
 }  // namespace QualitySettings
 

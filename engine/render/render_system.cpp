@@ -14,6 +14,7 @@
 #include "engine/render/draw2d.hpp"
 #include "engine/render/gpu.hpp"
 #include "engine/render/graphics.hpp"
+#include "engine/render/instanced_mesh_renderer.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
@@ -68,6 +69,11 @@ struct Frustum {
         return true;
     }
 };
+
+// From p to the nearest point of the box; 0 inside it.
+float DistanceTo(const Bounds& b, glm::vec3 p) {
+    return glm::length(glm::max(glm::abs(p - b.center) - b.extents, glm::vec3(0.0f)));
+}
 
 const Material& DefaultLit() {
     static std::shared_ptr<Material> m = Material::Create("lit");
@@ -344,17 +350,17 @@ bool RenderSystem::HandleEvent(const SDL_Event& e) { return overlay_ && overlay_
 
 void RenderSystem::EndFrame() { RenderTexture::TickTemporaryPool(); }
 
-bool RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mainTex) {
-    if (&m == lastMaterial_ && !mainTex) return true;
-    if (!gpu::UseMaterial(m, mainTex)) {
+bool RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mainTex, Shader* variant) {
+    if (&m == lastMaterial_ && !mainTex && !variant) return true;
+    if (!gpu::UseMaterial(m, mainTex, variant)) {
         lastMaterial_ = nullptr;
         return false;
     }
-    lastMaterial_ = mainTex ? nullptr : &m;
-    unsigned program = m.shader()->program();
-    if (programPass_[program] != pass_) {
-        SetFrameUniforms(*m.shader(), f);
-        programPass_[program] = pass_;
+    lastMaterial_ = mainTex || variant ? nullptr : &m;
+    const Shader& shader = variant ? *variant : *m.shader();
+    if (programPass_[shader.program()] != pass_) {
+        SetFrameUniforms(shader, f);
+        programPass_[shader.program()] = pass_;
     }
     return true;
 }
@@ -365,7 +371,8 @@ bool RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mai
 std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen) const {
     std::vector<float> now;
     bool describable = skipUnchangedFrames && !(overlay_ && overlay_->visible()) &&
-                       MeshRenderer::allRenderers().empty() && SpriteRenderer::allSprites().empty();
+                       MeshRenderer::allRenderers().empty() && InstancedMeshRenderer::allRenderers().empty() &&
+                       SpriteRenderer::allSprites().empty();
     for (ParticleSystem* p : ParticleSystem::allSystems()) describable = describable && p->particleCount() == 0;
     if (describable) {
         auto put = [&](auto... v) { (now.push_back(static_cast<float>(v)), ...); };
@@ -554,6 +561,30 @@ struct RenderSystem::CameraPass {
             SetModel(*o.m->shader(), o.r->transform().localToWorldMatrix());
             gpu::DrawMesh(*o.mesh);
         }
+        DrawInstanced();
+    }
+
+    // Sets of copies, each culled as one, by material so state changes are few.
+    void DrawInstanced() {
+        std::vector<InstancedMeshRenderer*> sets;
+        float reach = QualitySettings::sceneryDistance();
+        for (InstancedMeshRenderer* r : InstancedMeshRenderer::allRenderers()) {
+            if (!r->mesh || !r->material || !r->material->shader() || r->instances().empty()) continue;
+            if (!Sees(r->gameObject())) continue;
+            Bounds b = r->bounds();
+            if (r->drawDistance > 0.0f && DistanceTo(b, f.cameraPos) > r->drawDistance * reach) continue;
+            if (frustum.Visible(b)) sets.push_back(r);
+        }
+        std::sort(sets.begin(), sets.end(), [](InstancedMeshRenderer* a, InstancedMeshRenderer* b) {
+            return a->material.get() < b->material.get();
+        });
+        for (InstancedMeshRenderer* r : sets) {
+            Shader& variant = *r->material->shader()->Variant("INSTANCED");
+            if (!sys.Use(*r->material, f, nullptr, &variant)) continue;
+            SetModel(variant, r->transform().localToWorldMatrix());
+            gpu::DrawInstanced(*r);
+        }
+        sys.lastMaterial_ = nullptr;
     }
 
     void DrawBlobShadows() {
@@ -668,7 +699,7 @@ void RenderSystem::DrawSunShadowMap() {
     gpu::BindShadowTarget(size);
     const Material& caster = ShadowCasterMaterial();
     if (!gpu::UseMaterial(caster)) return;
-    const Shader& shader = *caster.shader();
+    Shader& shader = *caster.shader();
     gpu::SetUniform(shader.Location(ShaderBuiltin::ViewProjection), viewProj);
     // Depth pushed away from the sun: lit surfaces pass their own comparison.
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -681,6 +712,19 @@ void RenderSystem::DrawSunShadowMap() {
         if ((m && m->transparent()) || !box.Visible(r->bounds())) continue;
         gpu::SetUniform(shader.Location(ShaderBuiltin::Model), r->transform().localToWorldMatrix());
         gpu::DrawMesh(*mesh);
+    }
+    if (Shader& instanced = *shader.Variant("INSTANCED"); gpu::UseMaterial(caster, nullptr, &instanced)) {
+        gpu::SetUniform(instanced.Location(ShaderBuiltin::ViewProjection), viewProj);
+        float reach = QualitySettings::sceneryDistance();
+        glm::vec3 eye = viewer->transform().position();
+        for (InstancedMeshRenderer* r : InstancedMeshRenderer::allRenderers()) {
+            if (!r->castShadows || !r->mesh || !r->material || r->material->transparent()) continue;
+            Bounds b = r->bounds();
+            if (r->drawDistance > 0.0f && DistanceTo(b, eye) > r->drawDistance * reach) continue;
+            if (!box.Visible(b)) continue;
+            gpu::SetUniform(instanced.Location(ShaderBuiltin::Model), r->transform().localToWorldMatrix());
+            gpu::DrawInstanced(*r);
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     lastMaterial_ = nullptr;

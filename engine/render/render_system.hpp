@@ -69,7 +69,9 @@ private:
     void DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 targetSize);
     void DrawOverlayList(glm::ivec2 screen);
     std::vector<float> DescribeFrame(glm::ivec2 screen) const;
-    bool Use(const Material& m, const FrameData& f, const class Texture* mainTex = nullptr);
+    // `variant`: one of the material's shader's variants draws in its place.
+    bool Use(const Material& m, const FrameData& f, const class Texture* mainTex = nullptr,
+             class Shader* variant = nullptr);
     // The sun's depth map around the first camera that draws to the screen,
     // when the quality level asks for one; cameras then sample it.
     void DrawSunShadowMap();

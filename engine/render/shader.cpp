@@ -138,6 +138,35 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, std::string 
 
 void Shader::ClearCache() { Cache().clear(); }
 
+namespace {
+// The line after "#version", or the start when there is none: where a define may go.
+std::string WithDefine(const std::string& source, const std::string& define) {
+    std::size_t at = 0;
+    if (auto v = source.find("#version"); v != std::string::npos) {
+        auto end = source.find('\n', v);
+        at = end == std::string::npos ? source.size() : end + 1;
+    }
+    std::string out = source;
+    out.insert(at, "#define " + define + " 1\n");
+    return out;
+}
+}  // namespace
+
+std::shared_ptr<Shader> Shader::Variant(const std::string& define) {
+    for (auto& [d, s] : variants_)
+        if (d == define) return s;
+    std::shared_ptr<Shader> s(new Shader());
+    s->name_ = name_ + "#" + define;
+    s->vertexSource_ = WithDefine(vertexSource_, define);
+    s->fragmentSource_ = WithDefine(fragmentSource_, define);
+    s->vertexLabel_ = vertexLabel_ + " (" + define + ")";
+    s->fragmentLabel_ = fragmentLabel_ + " (" + define + ")";
+    s->ParseProperties();
+    if (gpu::Active()) s->EnsureProgram();
+    variants_.emplace_back(define, s);
+    return s;
+}
+
 Shader::~Shader() { ForgetProgram(); }
 
 void Shader::ParseProperties() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -68,6 +69,10 @@ public:
     Shader& operator=(const Shader&) = delete;
 
     const std::string& name() const { return name_; }
+    // The same sources with `#define NAME` after their #version lines, made
+    // once and kept with this shader (the instanced drawing of "lit" is
+    // lit.vert read with INSTANCED defined). Its name is "this#NAME".
+    std::shared_ptr<Shader> Variant(const std::string& define);
     const std::vector<ShaderProperty>& properties() const { return properties_; }
     const ShaderProperty* FindProperty(std::string_view name) const;
     // Compiled and linked (with a GPU) or at least loaded (without one).
@@ -101,6 +106,7 @@ private:
     std::vector<ShaderProperty> properties_;
     std::vector<Uniform> uniforms_;
     std::array<int, static_cast<std::size_t>(ShaderBuiltin::Count)> builtins_{};
+    std::vector<std::pair<std::string, std::shared_ptr<Shader>>> variants_;
     unsigned program_ = 0;
     bool tried_ = false;
     bool failed_ = false;

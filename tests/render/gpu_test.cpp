@@ -3,14 +3,18 @@
 #include <fstream>
 #include <functional>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/log.hpp"
 #include "engine/platform/assets.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/dev_overlay.hpp"
 #include "engine/render/draw2d.hpp"
 #include "engine/render/graphics.hpp"
+#include "engine/render/instanced_mesh_renderer.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
@@ -55,6 +59,17 @@ struct RenderTest : GpuTest {
         camera->clearFlags = CameraClearFlags::SolidColor;
         camera->backgroundColor = kBackground;
         GameObject::Create("Sun")->AddComponent<Light>();
+    }
+
+    // Unit boxes, one per matrix, in one set under an object at `at`.
+    InstancedMeshRenderer* Boxes(glm::vec3 at, std::initializer_list<std::pair<glm::mat4, glm::vec4>> copies) {
+        auto* go = GameObject::Create("Boxes");
+        go->transform().set_position(at);
+        auto m = Material::Create("lit");
+        m->SetFloat("_Glossiness", 0.0f);
+        auto* r = go->AddComponent<InstancedMeshRenderer>(Mesh::Box(glm::vec3(1.0f)), m);
+        for (const auto& [model, colour] : copies) r->Add(model, colour);
+        return r;
     }
 
     MeshRenderer* Box(glm::vec3 pos, glm::vec4 colour, float size = 2.0f) {
@@ -519,3 +534,79 @@ TEST_F(RenderTest, UnchangedFramesAreSkippedAndEveryChangeDraws) {
 }
 
 }  // namespace
+
+// Each copy stands where its matrix puts it (in its object's space) and shows
+// its own colour, lit by its own turned normals, and the whole set is one draw.
+TEST_F(RenderTest, InstancedCopiesEachKeepTheirPlaceColourAndLightInOneDraw) {
+    auto at = [](glm::vec3 p, glm::vec3 scale, float yaw = 0.0f) {
+        return glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p), glm::radians(yaw), glm::vec3(0, 1, 0)),
+                          scale);
+    };
+    // Squashed and turned a quarter: the face towards the camera is the copy's
+    // own side, dark unless its normals turn with it.
+    auto* set = Boxes({0.0f, 0.5f, 0.0f}, {{at({-1.2f, 0, 0}, {1.0f, 1.0f, 1.0f}), {0.6f, 0.2f, 0.2f, 1}},
+                                          {at({1.2f, 0, 0}, {0.2f, 1.0f, 3.0f}, 90.0f), {0.2f, 0.6f, 0.2f, 1}}});
+    auto target = std::make_shared<RenderTexture>(64, 64, TextureFormat::RGBA8, true);
+    camera->targetTexture = target;
+    Frame();
+    EXPECT_EQ(Graphics::stats().drawCalls, 1);
+    auto pixels = Graphics::ReadPixels(*target);
+    for (auto [world, colour] : {std::pair{glm::vec3(-1.2f, 0.5f, -0.5f), glm::vec3(0.6f, 0.2f, 0.2f)},
+                                 std::pair{glm::vec3(1.2f, 0.5f, -0.5f), glm::vec3(0.2f, 0.6f, 0.2f)}}) {
+        glm::vec3 p = camera->WorldToScreenPoint(world);
+        SCOPED_TRACE(testing::Message() << "copy at x " << world.x);
+        ExpectColour(pixels->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)), colour * 1.1f, 4.0f / 255.0f);
+    }
+    ExpectColour(pixels->GetPixel(32, 60), glm::vec3(kBackground));  // below both: nothing there
+    EXPECT_NEAR(set->bounds().center.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(set->bounds().size().x, 1.7f + 2.7f, 1e-4f);  // the turned copy is 3 wide across x
+}
+
+// A set behind the camera or beyond its draw distance costs no draw; the
+// distance shrinks with the quality level.
+TEST_F(RenderTest, InstancedSetsOutOfViewOrOutOfReachAreNotDrawn) {
+    auto* set = Boxes({0, 0, 0}, {{glm::mat4(1.0f), {1, 1, 1, 1}}});
+    set->drawDistance = 6.0f;  // the camera is 4.5 m from the box's face
+    set->castShadows = false;
+    struct Case {
+        int quality;
+        glm::vec3 cameraAt;
+        int draws;
+    };
+    for (Case c : {Case{4, {0, 0, -5}, 1}, Case{0, {0, 0, -5}, 0}, Case{4, {0, 0, 5}, 0}, Case{4, {0, 0, -20}, 0}}) {
+        SCOPED_TRACE(testing::Message() << "quality " << c.quality << " camera z " << c.cameraAt.z);
+        QualitySettings::SetQualityLevel(c.quality);
+        camera->transform().set_position(c.cameraAt);  // always facing +z
+        set->set_enabled(false);
+        Frame();
+        int without = Graphics::stats().drawCalls;  // a blit at a reduced render scale
+        set->set_enabled(true);
+        Frame();
+        EXPECT_EQ(Graphics::stats().drawCalls - without, c.draws);
+    }
+}
+
+TEST_F(RenderTest, InstancedCopiesCastSunShadowsAndLeaveNoGpuObjectsBehind) {
+    camera->transform().set_position({0, 10, 0});
+    camera->transform().set_eulerAngles({90, 0, 0});
+    engine::Find("Sun")->transform().set_eulerAngles({90, 0, 0});
+    auto* ground = GameObject::Create("Ground");
+    ground->AddComponent<MeshFilter>(Mesh::Plane({40, 40}));
+    auto g = Material::Create("lit");
+    g->SetFloat("_Glossiness", 0.0f);
+    ground->AddComponent<MeshRenderer>(g);
+    Frame();
+    int before = Graphics::stats().gpuObjects;
+    auto* set = Boxes({0, 3, 0}, {{glm::scale(glm::mat4(1.0f), glm::vec3(3.0f)), {1, 1, 1, 1}}});
+    set->gameObject().set_layer(5);
+    camera->cullingMask = ~(1u << 5);
+    QualitySettings::SetQualityLevel(5);
+    Frame();
+    auto frame = Screenshot::CaptureFrame();
+    ExpectColour(frame->GetPixel(kWidth / 2, kHeight / 2), glm::vec3(0.1f), 4.0f / 255.0f);
+    EXPECT_GT(frame->GetPixel(2, 2).x, 0.9f);
+    EXPECT_GE(Graphics::stats().gpuObjects, before + 2 + 3);  // the copies' array and buffer, the box mesh
+    Destroy(&set->gameObject());
+    Frame();
+    EXPECT_EQ(Graphics::stats().gpuObjects, before);
+}

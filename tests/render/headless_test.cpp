@@ -7,7 +7,12 @@
 #include "engine/platform/assets.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/draw2d.hpp"
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.hpp"
 #include "engine/render/graphics.hpp"
+#include "engine/render/instanced_mesh_renderer.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/quality_settings.hpp"
 #include "engine/render/render_settings.hpp"
@@ -308,4 +313,23 @@ TEST_F(AssetsTest, ReadFileBytesReturnsTheExactBytes) {
     auto empty = ReadFileBytes(dir / "empty.bin");
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
+}
+
+// Without a GPU a set keeps its copies and knows where they are.
+TEST_F(WorldTest, AnInstancedSetKeepsItsCopiesAndBoundsWithoutAGpu) {
+    auto* go = GameObject::Create("Rocks");
+    go->transform().set_position({10, 0, 0});
+    auto* set = go->AddComponent<InstancedMeshRenderer>(Mesh::Box(glm::vec3(2.0f)), Material::Create("lit"));
+    EXPECT_EQ(set->bounds().size(), glm::vec3(0.0f));
+    set->Add(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -5)));
+    set->Add(glm::translate(glm::mat4(1.0f), glm::vec3(0, 4, 5)), {0.5f, 0.5f, 0.5f, 1});
+    auto version = set->version();
+    Frames(1);
+    ASSERT_EQ(set->count(), 2);
+    EXPECT_EQ(set->instances()[1].color, glm::vec4(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(set->bounds().min(), glm::vec3(9, -1, -6));
+    EXPECT_EQ(set->bounds().max(), glm::vec3(11, 5, 6));
+    set->Clear();
+    EXPECT_NE(set->version(), version);
+    EXPECT_EQ(set->count(), 0);
 }
