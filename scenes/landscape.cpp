@@ -27,6 +27,7 @@
 #include "scenes/landscape.hpp"
 #include "scenes/level_file.hpp"
 #include "scenes/levels.hpp"
+#include "scenes/scenery.hpp"
 
 namespace scenes {
 
@@ -226,55 +227,40 @@ std::shared_ptr<Texture> Blend(const std::vector<float>& h) {
     return Texture::FromPixels(n, n, px);
 }
 
-// One tree, its foot at world (x, z). A tree near a track gets a trunk a
-// vehicle stops against; one far from every track is scenery only, and costs
-// the physics nothing.
-void Tree(GameObject* terrain, float x, float z, float size, bool solid) {
-    static const auto trunkMesh = Mesh::Cylinder(0.35f, 3.0f, 8);
-    static const auto crownMesh = Mesh::Sphere(1.0f, 10, 7);
-    static const auto bark = [] {
-        auto m = Material::Create("lit");
-        m->set_color({0.35f, 0.25f, 0.16f, 1.0f});
-        return m;
-    }();
-    static const auto leaves = [] {
-        auto m = Material::Create("lit");
-        m->set_color({0.20f, 0.38f, 0.16f, 1.0f});
-        m->SetFloat("_Glossiness", 0.05f);
-        return m;
-    }();
-    float y = LandscapeHeight(x, z);
-    GameObject* tree = GameObject::Create("Tree", terrain);
-    tree->transform().set_position(glm::vec3(x, y, z) - glm::vec3(kLandscapeOrigin.x, 0.0f, kLandscapeOrigin.y));
-    tree->transform().set_localScale(glm::vec3(size));
-    GameObject* trunk = GameObject::Create("Trunk", tree);
-    trunk->transform().set_localPosition({0.0f, 1.5f, 0.0f});
-    trunk->AddComponent<MeshFilter>(trunkMesh);
-    trunk->AddComponent<MeshRenderer>(bark);
-    if (solid) {
-        auto* c = trunk->AddComponent<CapsuleCollider>();
-        c->set_radius(0.35f);
-        c->set_height(3.0f);
-        c->set_direction(1);
-    }
-    GameObject* crown = GameObject::Create("Crown", tree);
-    crown->transform().set_localPosition({0.0f, 4.2f, 0.0f});
-    crown->transform().set_localScale({2.2f, 2.8f, 2.2f});
-    crown->AddComponent<MeshFilter>(crownMesh);
-    crown->AddComponent<MeshRenderer>(leaves);
-}
-
 constexpr float kSolidTrees = 30.0f;  // m from a track within which a trunk has a collider
 
 // Trees in clumps on the meadows, clear of the water, the stunt ground and
-// the tracks, and the woodland, whose tracks run close between the trunks.
-void Trees(GameObject* terrain) {
+// the tracks, and the woodland, whose tracks run close between the trunks;
+// bushes at the clumps' edges and rocks strewn on the slopes. A tree or rock
+// near a track is solid; one far from every track is scenery only, and costs
+// the physics nothing.
+void Scenery(GameObject* terrain) {
     auto tracks = Tracks();
     auto clear = [](glm::vec2 p) {
         if (glm::distance(p, kLake) < kLakeRadius + 10.0f) return false;
         if (SegmentDistance(p, kRiverFrom, kRiverTo) < 0.5f * kRiverWidth + 6.0f) return false;
         if (std::abs(p.x - kStuntGround.x) < 120.0f && std::abs(p.y - kStuntGround.y) < 100.0f) return false;
         return LandscapeHeight(p.x, p.y) <= 24.0f;
+    };
+    std::vector<SceneryItem> items;
+    // Items stand in the terrain's own space (its origin is the grid's corner).
+    auto plant = [&](SceneryKind kind, glm::vec2 p, float scale, int seed, bool solid) {
+        SceneryItem it;
+        it.kind = kind;
+        it.variant = static_cast<int>(Hash(seed, 5) * 97.0f);
+        it.position = glm::vec3(p.x - kLandscapeOrigin.x, LandscapeHeight(p.x, p.y), p.y - kLandscapeOrigin.y);
+        it.heading = 360.0f * Hash(seed, 17);
+        it.scale = scale;
+        float shade = 0.88f + 0.24f * Hash(seed, 19);
+        it.tint = glm::vec4(shade, shade, shade * (0.95f + 0.1f * Hash(seed, 23)), 1.0f);
+        it.solid = solid;
+        items.push_back(it);
+    };
+    // Slope in degrees across a few metres round p.
+    auto slope = [](glm::vec2 p) {
+        float dx = LandscapeHeight(p.x + 2.0f, p.y) - LandscapeHeight(p.x - 2.0f, p.y);
+        float dz = LandscapeHeight(p.x, p.y + 2.0f) - LandscapeHeight(p.x, p.y - 2.0f);
+        return std::atan(std::sqrt(dx * dx + dz * dz) / 4.0f) * Mathf::Rad2Deg;
     };
     int planted = 0;
     for (int i = 0; i < 2000 && planted < 90; ++i) {
@@ -285,8 +271,17 @@ void Trees(GameObject* terrain) {
         if (glm::distance(p, kForest) < kForestRadius || !clear(p)) continue;
         float track = DistanceToTracks(p, tracks);
         if (track < 16.0f) continue;
-        Tree(terrain, x, z, 0.8f + 0.6f * Hash(i, 13), track < kSolidTrees);
+        // Conifers up the fell's slopes, broadleaves down on the meadows.
+        bool high = LandscapeHeight(x, z) > 9.0f + 6.0f * Hash(i, 29);
+        plant(high ? SceneryKind::Conifer : SceneryKind::Broadleaf, p, 0.8f + 0.6f * Hash(i, 13), i, track < kSolidTrees);
         ++planted;
+        // A bush or two at the tree's feet.
+        for (int b = 0; b < 2; ++b) {
+            float a = 6.283f * Hash(i, 31 + b), d = 3.5f + 3.0f * Hash(i, 37 + b);
+            glm::vec2 q = p + d * glm::vec2(std::cos(a), std::sin(a));
+            if (clear(q) && DistanceToTracks(q, tracks) > 8.0f)
+                plant(SceneryKind::Bush, q, 0.8f + 0.8f * Hash(i, 41 + b), i * 7 + b, false);
+        }
     }
     const float spacing = 8.0f;
     for (float gz = kForest.y - kForestRadius; gz <= kForest.y + kForestRadius; gz += spacing)
@@ -298,10 +293,32 @@ void Trees(GameObject* terrain) {
             if (!clear(p)) continue;
             float track = DistanceToTracks(p, tracks);
             if (track < 6.5f) continue;
-            Tree(terrain, p.x, p.y, 0.9f + 0.6f * Hash(ix + 3, iz), track < kSolidTrees);
+            int seed = ix * 131 + iz;
+            SceneryKind kind = Hash(ix + 7, iz) < 0.55f ? SceneryKind::Conifer : SceneryKind::Broadleaf;
+            plant(kind, p, 0.9f + 0.6f * Hash(ix + 3, iz), seed, track < kSolidTrees);
+            if (Hash(iz + 5, ix) < 0.35f && track > 9.0f) {
+                glm::vec2 q = p + glm::vec2(2.5f, 1.5f);
+                if (clear(q)) plant(SceneryKind::Bush, q, 0.9f + 0.5f * Hash(ix, iz + 9), seed + 1, false);
+            }
         }
+    // Rocks where the ground is steep or high, a few in the grass; boulders
+    // near a track are solid, so a driver learns to steer round them.
+    int rocks = 0;
+    for (int i = 0; i < 3000 && rocks < 160; ++i) {
+        glm::vec2 p{-320.0f + 640.0f * Hash(i, 43), -320.0f + 640.0f * Hash(i, 47)};
+        if (!clear(p) && LandscapeHeight(p.x, p.y) <= 24.0f) continue;
+        if (glm::distance(p, kLake) < kLakeRadius + 4.0f) continue;
+        if (std::abs(p.x - kStuntGround.x) < 110.0f && std::abs(p.y - kStuntGround.y) < 90.0f) continue;
+        float steep = slope(p);
+        if (steep < 8.0f && Hash(i, 53) > 0.2f) continue;
+        if (steep > 40.0f) continue;
+        float track = DistanceToTracks(p, tracks);
+        if (track < 12.0f) continue;
+        plant(SceneryKind::Rock, p, 0.8f + 2.2f * Hash(i, 59) * Hash(i, 61), 5000 + i, track < kSolidTrees);
+        ++rocks;
+    }
+    PlantScenery(terrain, items);
 }
-
 }  // namespace
 
 std::shared_ptr<Material> GroundMaterial(std::shared_ptr<Texture> blend, float tiling) {
@@ -405,7 +422,7 @@ const ObjectTemplate& TerrainTemplate() {
             GameObject* river = BuildWaterBody("River", {mid.x - kLandscapeOrigin.x, kLakeLevel, mid.y - kLandscapeOrigin.y},
                                                {kRiverWidth + 2.0f, glm::length(along)}, terrain);
             river->transform().set_localRotation(glm::angleAxis(std::atan2(along.x, along.y), glm::vec3(0, 1, 0)));
-            Trees(terrain);
+            Scenery(terrain);
             return terrain;
         },
         glm::vec3(kLandscapeOrigin.x, 0.0f, kLandscapeOrigin.y));
