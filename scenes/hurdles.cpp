@@ -1,5 +1,7 @@
 #include "scenes/hurdles.hpp"
 #include "scenes/mesh_kit.hpp"
+#include "scenes/scenery.hpp"
+#include "scenes/scenery_meshes.hpp"
 
 #include <memory>
 #include <string>
@@ -36,8 +38,8 @@ GameObject* Body(const std::string& name, float mass, std::shared_ptr<Mesh> mesh
 }
 
 GameObject* Barrel() {
-    static const auto paint = Lit({0.78f, 0.22f, 0.10f, 1.0f}, 0.4f);
-    static const auto mesh = Mesh::Cylinder(0.45f, 1.2f, 14);
+    static const auto paint = Lit(glm::vec4(1.0f), 0.35f);  // the colours are the mesh's
+    static const auto mesh = BarrelMesh(0.45f, 1.2f);
     GameObject* go = Body("Barrel", 60.0f, mesh, paint);
     auto* c = go->AddComponent<CapsuleCollider>();
     c->set_radius(0.45f);
@@ -47,29 +49,28 @@ GameObject* Barrel() {
 }
 
 GameObject* Boulder() {
-    static const auto stone = Lit({0.48f, 0.46f, 0.43f, 1.0f}, 0.05f);
-    static const auto mesh = Mesh::Sphere(0.8f, 10, 7);
-    GameObject* go = Body("Boulder", 250.0f, mesh, stone);
+    GameObject* go = Body("Boulder", 250.0f, nullptr, nullptr);
+    // The rock mesh stands on its foot; lowered so the ball of it rolls about the body's centre.
+    GameObject* stone = MeshObject("Stone", go, SceneryMesh(SceneryKind::Rock, 1), SceneryMaterial(), {0.0f, -0.28f, 0.0f});
+    stone->transform().set_localScale({1.7f, 2.1f, 1.7f});
     go->AddComponent<SphereCollider>()->set_radius(0.8f);
     return go;
 }
 
 GameObject* Crate() {
-    static const auto wood = Lit({0.66f, 0.50f, 0.28f, 1.0f}, 0.1f);
-    static const auto mesh = Mesh::Box(glm::vec3(1.1f));
-    GameObject* go = Body("Crate", 40.0f, mesh, wood);
+    static const auto mesh = CrateMesh(1.1f);
+    GameObject* go = Body("Crate", 40.0f, mesh, SceneryMaterial());
     go->AddComponent<BoxCollider>()->set_size(glm::vec3(1.1f));
     return go;
 }
 
 GameObject* Log() {
-    static const auto bark = Lit({0.36f, 0.24f, 0.14f, 1.0f}, 0.05f);
-    static const auto mesh = Mesh::Cylinder(0.35f, 3.2f, 12);
+    static const auto mesh = LogMesh(0.35f, 3.2f);
     // Lies along its x; the upright cylinder is laid down in a child.
     GameObject* go = Body("Log", 120.0f, nullptr, nullptr);
     GameObject* trunk = GameObject::Create("Trunk", go);
     trunk->transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
-    AddMesh(trunk, mesh, bark);
+    AddMesh(trunk, mesh, SceneryMaterial());
     auto* c = go->AddComponent<CapsuleCollider>();
     c->set_radius(0.35f);
     c->set_height(3.2f);

@@ -34,6 +34,8 @@
 #include "scenes/level_file.hpp"
 #include "scenes/road.hpp"
 #include "scenes/mesh_kit.hpp"
+#include "scenes/scenery.hpp"
+#include "scenes/scenery_meshes.hpp"
 
 namespace scenes {
 
@@ -116,11 +118,9 @@ std::shared_ptr<Sprite> FinishLineSprite() {
 }
 
 void Prop(const LevelProp& p, int index, GameObject* parent) {
-    static const auto wood = Lit({0.55f, 0.38f, 0.22f, 1.0f});
-    static const auto darkWood = Lit({0.36f, 0.24f, 0.14f, 1.0f});
-    static const auto stone = Lit({0.50f, 0.49f, 0.46f, 1.0f});
-    static const auto barrel = Lit({0.72f, 0.20f, 0.12f, 1.0f}, 0.4f);
-    static const auto concrete = Lit({0.62f, 0.60f, 0.56f, 1.0f});
+    // Their colours are in their meshes; paint is a little glossier than wood and stone.
+    static const auto plain = SceneryMaterial();
+    static const auto paint = Lit(glm::vec4(1.0f), 0.35f);
     std::string name = std::string(PropKindName(p.kind)) + std::to_string(index + 1);
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     GameObject* go = GameObject::Create(name, parent);
@@ -135,7 +135,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
             go->transform().set_position(Place(p.box, 0.0f) + turn * glm::vec3(0.0f, 0.5f * s.y, 0.0f) -
                                          glm::vec3(0.0f, 0.2f, 0.0f));
             go->AddComponent<BoxCollider>()->set_size(s);
-            AddMesh(go, Mesh::Box(s), p.kind == PropKind::Ramp ? concrete : wood);
+            AddMesh(go, p.kind == PropKind::Ramp ? RampMesh(s) : PlankMesh(s), plain);
             break;
         }
         case PropKind::Bridge: {
@@ -143,20 +143,16 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
             auto* deck = go->AddComponent<BoxCollider>();
             deck->set_size({s.x, 0.5f, s.z});
             deck->set_center({0.0f, -0.25f, 0.0f});
-            GameObject* boards = Part("Deck", go, {0.0f, -0.25f, 0.0f}, {s.x, 0.5f, s.z}, wood);
-            (void)boards;
-            for (int side : {-1, 1}) {
-                GameObject* rail = Part(side < 0 ? "RailLeft" : "RailRight", go,
-                                        {side * 0.5f * (s.x - 0.3f), 0.5f * s.y, 0.0f}, {0.3f, 0.3f, s.z}, darkWood);
-                (void)rail;
-            }
+            AddMesh(go, BridgeMesh(s), plain);
             break;
         }
         case PropKind::Rock: {
+            // The rock mesh sits a third in the ground; the sphere stays where it was.
             go->transform().set_position(Place(p.box, 0.25f * s.y));
             go->transform().set_localScale(s);
             go->AddComponent<SphereCollider>()->set_radius(0.5f);
-            AddMesh(go, Mesh::Sphere(0.5f, 10, 7), stone);
+            GameObject* stone = MeshObject("Stone", go, SceneryMesh(SceneryKind::Rock, index), plain, {0.0f, -0.25f, 0.0f});
+            stone->transform().set_localScale({1.1f, 1.4f, 1.1f});
             break;
         }
         case PropKind::Log: {
@@ -167,7 +163,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
             c->set_radius(0.5f * s.y);
             c->set_height(s.x);
             c->set_direction(1);
-            AddMesh(go, Mesh::Cylinder(0.5f * s.y, s.x, 12), darkWood);
+            AddMesh(go, LogMesh(0.5f * s.y, s.x), plain);
             break;
         }
         case PropKind::Barrel: {
@@ -176,7 +172,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
             c->set_radius(0.5f * s.x);
             c->set_height(s.y);
             c->set_direction(1);
-            AddMesh(go, Mesh::Cylinder(0.5f * s.x, s.y, 14), barrel);
+            AddMesh(go, BarrelMesh(0.5f * s.x, s.y), paint);
             break;
         }
     }
