@@ -17,6 +17,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_settings.hpp"
 #include "game/menus/GarageTurntable.hpp"
+#include "packages/vehicle_physics/headlights.hpp"
 #include "packages/vehicle_physics/vehicle_model.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 
@@ -38,7 +39,7 @@ void Tree(GameObject* parent, glm::vec3 at, float scale, const std::shared_ptr<M
 }
 
 // The vehicle model of a preset standing on the turntable's top at `topY`,
-// with its two headlights (authored off) at the front.
+// with its headlights (authored off).
 GameObject* CarModel(GameObject* turntable, int index, float topY, MenuStage& stage) {
     const vehicle_physics::VehicleConfig& config = vehicle_physics::PresetConfig(index);
     GameObject* car = GameObject::Create("car" + std::to_string(index + 1), turntable);
@@ -53,24 +54,7 @@ GameObject* CarModel(GameObject* turntable, int index, float topY, MenuStage& st
     if (lowest == std::numeric_limits<float>::max()) lowest = 0.0f;
     model->transform().set_localPosition({0.0f, topY - lowest, 0.0f});
 
-    auto lamp = Material::Create("unlit");
-    lamp->set_color({1.0f, 0.96f, 0.8f, 1.0f});
-    const glm::vec3& body = config.chassisSize;
-    for (int side : {-1, 1}) {
-        GameObject* light = GameObject::Create(side < 0 ? "HeadLightLeft" : "HeadLightRight", model);
-        light->transform().set_localPosition({side * body.x * 0.34f, 0.05f, body.z * 0.5f + 0.04f});
-        light->transform().set_localEulerAngles({8.0f, 0.0f, 0.0f});
-        auto* spot = light->AddComponent<Light>();
-        spot->type = LightType::Spot;
-        spot->color = {1.0f, 0.95f, 0.82f, 1.0f};
-        spot->intensity = 2.0f;
-        spot->range = 11.0f;
-        spot->spotAngle = 55.0f;
-        spot->innerSpotAngle = 30.0f;
-        MeshObject("Lamp", light, Mesh::Box({0.22f, 0.12f, 0.04f}), lamp, {0.0f, 0.0f, 0.0f});
-        light->SetActive(false);
-        stage.headlights.push_back(light);
-    }
+    for (GameObject* light : vehicle_physics::AddHeadlights(config, model)) stage.headlights.push_back(light);
     return car;
 }
 

@@ -27,6 +27,7 @@
 #include "game/drive/pLAYui.hpp"
 #include "game/drive/playerController.hpp"
 #include "packages/vehicle_physics/autopilot.hpp"
+#include "packages/vehicle_physics/headlights.hpp"
 #include "packages/vehicle_physics/touch_controls.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "scenes/build_list.hpp"
@@ -173,25 +174,6 @@ struct Vehicles {
     std::vector<Ref<GameObject>> headlights;
 };
 
-void Headlights(GameObject* car, const vehicle_physics::VehicleConfig& config, Vehicles& out) {
-    float front = 0.5f * config.chassisSize.z;
-    for (int side : {-1, 1}) {
-        GameObject* lamp = GameObject::Create(side < 0 ? "HeadLightLeft" : "HeadLightRight", car);
-        lamp->transform().set_localPosition({0.35f * config.chassisSize.x * static_cast<float>(side), 0.1f, front});
-        lamp->transform().set_localEulerAngles({8.0f, 0.0f, 0.0f});
-        auto* light = lamp->AddComponent<Light>();
-        light->type = LightType::Spot;
-        light->color = {1.0f, 0.95f, 0.8f, 1.0f};
-        light->intensity = 2.2f;
-        light->range = 45.0f;
-        light->spotAngle = 55.0f;
-        light->innerSpotAngle = 30.0f;
-        // Off as authored: the headlight button is the only switch.
-        lamp->SetActive(false);
-        out.headlights.push_back(lamp);
-    }
-}
-
 // The chosen level, wired as an editor would have: ten entries a mode, the
 // chosen one filled, the rest empty (a level with no data).
 struct Level {
@@ -256,7 +238,8 @@ Vehicles BuildVehicles(const Level& level, GameObject* levelFailed, GameObject* 
         pc->LevelFailed = levelFailed;
         pc->CheckPointSound = checkPointSound;
         FillLevelArrays(pc, level, name, config);
-        Headlights(car, config, v);
+        // Off as authored: the headlight button is the only switch.
+        for (GameObject* lamp : vehicle_physics::AddHeadlights(config, car)) v.headlights.push_back(lamp);
         AddSuspensionRig(car, sliders.wheelWidth, sliders.suspensionWidth, sliders.wheelRadius);
         car->SetActive(false);
         v.cars[static_cast<std::size_t>(i)] = car;

@@ -28,6 +28,23 @@ float SunShadow(vec3 P, vec3 N) {
     return mix(lit, 1.0, rim);
 }
 
+// How much of light i reaches P, and the way to it (L). Point and spot
+// lights fade smoothly to nothing at their range, so they never end in a
+// visible edge; a spot's cone softens from its inner to its outer angle.
+float LightReach(int i, vec3 P, out vec3 L) {
+    if (u_LightPos[i].w < 0.5) {
+        L = -u_LightDir[i].xyz;
+        return 1.0;
+    }
+    vec3 d = u_LightPos[i].xyz - P;
+    float d2 = dot(d, d);
+    L = d * inversesqrt(max(d2, 1e-8));
+    float k = clamp(1.0 - d2 * u_LightParams[i].x, 0.0, 1.0);
+    float att = k * k;
+    if (u_LightPos[i].w > 1.5) att *= smoothstep(u_LightParams[i].y, u_LightParams[i].z, dot(-L, u_LightDir[i].xyz));
+    return att;
+}
+
 // Diffuse from every light plus ambient, and a Blinn highlight scaled by gloss.
 vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
     vec3 V = normalize(u_CameraPos - P);
@@ -37,19 +54,7 @@ vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= u_LightCount) break;
         vec3 L;
-        float att = 1.0;
-        if (u_LightPos[i].w < 0.5) {
-            L = -u_LightDir[i].xyz;
-        } else {
-            vec3 d = u_LightPos[i].xyz - P;
-            float d2 = dot(d, d);
-            L = d * inversesqrt(max(d2, 1e-8));
-            // Smooth to nothing at the range, so lights never end in a visible edge.
-            float k = clamp(1.0 - d2 * u_LightParams[i].x, 0.0, 1.0);
-            att = k * k;
-            if (u_LightPos[i].w > 1.5)
-                att *= smoothstep(u_LightParams[i].y, u_LightParams[i].z, dot(-L, u_LightDir[i].xyz));
-        }
+        float att = LightReach(i, P, L);
         float ndl = max(dot(N, L), 0.0);
         if (i == u_ShadowLight && ndl > 0.0) att *= SunShadow(P, N);
         vec3 c = u_LightColor[i].rgb * att;
@@ -60,4 +65,23 @@ vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
         }
     }
     return albedo * diffuse + specular;
+}
+
+// The point and spot lights' diffuse on the ground (a vehicle's headlights):
+// the first MAX_GROUND_LAMPS of them, the ones the renderer put nearest the
+// camera. For ground shaders that light by the sun some cheaper way of their
+// own; Lighting() already holds these.
+#define MAX_GROUND_LAMPS 2
+vec3 GroundLamps(vec3 N, vec3 P) {
+    vec3 sum = vec3(0.0);
+    int found = 0;
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        if (i >= u_LightCount || found >= MAX_GROUND_LAMPS) break;
+        if (u_LightPos[i].w < 0.5) continue;
+        ++found;
+        vec3 L;
+        float att = LightReach(i, P, L);
+        sum += u_LightColor[i].rgb * (att * max(dot(N, L), 0.0));
+    }
+    return sum;
 }

@@ -158,6 +158,90 @@ std::shared_ptr<Mesh> Mesh::Box(glm::vec3 size) {
     return m;
 }
 
+std::shared_ptr<Mesh> Mesh::BevelBox(glm::vec3 size, float bevel, glm::vec2 topScale, float topShift) {
+    const glm::vec3 h = glm::max(size * 0.5f, glm::vec3(1e-4f));
+    const float b = std::clamp(bevel, 0.0f, 0.98f * std::min({h.x, h.y, h.z}));
+    // The corner at signs s keeps three points, one on each of the faces that
+    // meet there: on face a it sits at the face, b in from the other two.
+    auto point = [&](glm::ivec3 s, int a) {
+        glm::vec3 p = glm::vec3(s) * (h - b);
+        p[a] = static_cast<float>(s[a]) * h[a];
+        // Taper: the top's outline shrinks and slides as y rises.
+        float t = (p.y + h.y) / (2.0f * h.y);
+        p.x *= 1.0f + (topScale.x - 1.0f) * t;
+        p.z = p.z * (1.0f + (topScale.y - 1.0f) * t) + topShift * t;
+        return p;
+    };
+    std::vector<glm::vec3> pos, nrm;
+    std::vector<glm::vec2> uv;
+    std::vector<std::uint32_t> tri;
+    // A flat face through these points, wound counter-clockwise about `out`
+    // (which way is outside), its normal from the points themselves.
+    auto face = [&](std::vector<glm::vec3> pts, glm::vec3 out) {
+        glm::vec3 c(0.0f);
+        for (const glm::vec3& p : pts) c += p;
+        c /= static_cast<float>(pts.size());
+        glm::vec3 u = glm::normalize(glm::abs(out.y) < 0.9f ? glm::cross(glm::vec3(0, 1, 0), out)
+                                                            : glm::cross(glm::vec3(1, 0, 0), out));
+        glm::vec3 v = glm::cross(out, u);
+        std::sort(pts.begin(), pts.end(), [&](const glm::vec3& p, const glm::vec3& q) {
+            return std::atan2(glm::dot(p - c, v), glm::dot(p - c, u)) < std::atan2(glm::dot(q - c, v), glm::dot(q - c, u));
+        });
+        glm::vec3 n(0.0f);  // Newell's normal: right for faces the taper bends a little
+        for (std::size_t i = 0; i < pts.size(); ++i) n += glm::cross(pts[i], pts[(i + 1) % pts.size()]);
+        n = glm::length(n) > 1e-12f ? glm::normalize(n) : out;
+        auto base = static_cast<std::uint32_t>(pos.size());
+        for (const glm::vec3& p : pts) {
+            pos.push_back(p);
+            nrm.push_back(n);
+            uv.push_back({glm::dot(p, u) / (2.0f * glm::length(h)) + 0.5f, glm::dot(p, v) / (2.0f * glm::length(h)) + 0.5f});
+        }
+        for (std::uint32_t i = 1; i + 1 < pts.size(); ++i) tri.insert(tri.end(), {base, base + i, base + i + 1});
+    };
+    auto corners = [](int a, int sa, int b2, int sb) {
+        std::vector<glm::ivec3> out;
+        for (int x : {-1, 1})
+            for (int y : {-1, 1})
+                for (int z : {-1, 1}) {
+                    glm::ivec3 s(x, y, z);
+                    if (s[a] == sa && (b2 < 0 || s[b2] == sb)) out.push_back(s);
+                }
+        return out;
+    };
+    for (int a = 0; a < 3; ++a)
+        for (int sa : {-1, 1}) {
+            std::vector<glm::vec3> pts;
+            for (glm::ivec3 s : corners(a, sa, -1, 0)) pts.push_back(point(s, a));
+            glm::vec3 out(0.0f);
+            out[a] = static_cast<float>(sa);
+            face(pts, out);
+        }
+    if (b > 0.0f) {
+        // The cut along each edge: between the faces of axes a and c.
+        for (int a = 0; a < 3; ++a)
+            for (int c = a + 1; c < 3; ++c)
+                for (int sa : {-1, 1})
+                    for (int sc : {-1, 1}) {
+                        std::vector<glm::vec3> pts;
+                        for (glm::ivec3 s : corners(a, sa, c, sc)) pts.push_back(point(s, a)), pts.push_back(point(s, c));
+                        glm::vec3 out(0.0f);
+                        out[a] = static_cast<float>(sa), out[c] = static_cast<float>(sc);
+                        face(pts, glm::normalize(out));
+                    }
+        for (glm::ivec3 s : corners(0, -1, -1, 0)) {
+            for (glm::ivec3 t : {s, glm::ivec3(1, s.y, s.z)})
+                face({point(t, 0), point(t, 1), point(t, 2)}, glm::normalize(glm::vec3(t)));
+        }
+    }
+    auto m = std::make_shared<Mesh>();
+    m->name = "BevelBox";
+    m->set_vertices(std::move(pos));
+    m->set_normals(std::move(nrm));
+    m->set_uv(std::move(uv));
+    m->set_triangles(std::move(tri));
+    return m;
+}
+
 std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     segments = std::max(3, segments);
     float hy = height * 0.5f;

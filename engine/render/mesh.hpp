@@ -52,6 +52,11 @@ public:
 
     // --- builders. All centred on the origin unless said otherwise.
     static std::shared_ptr<Mesh> Box(glm::vec3 size = glm::vec3(1.0f));
+    // A box with every edge cut off at 45 degrees by `bevel` (a little under half
+    // its smallest side at most), faces flat-shaded. The top is scaled by topScale (x, z) and
+    // moved topShift along z, for tapered shapes: cabins, bonnets, wedges.
+    static std::shared_ptr<Mesh> BevelBox(glm::vec3 size, float bevel, glm::vec2 topScale = glm::vec2(1.0f),
+                                          float topShift = 0.0f);
     // Upright along y, capped.
     static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);

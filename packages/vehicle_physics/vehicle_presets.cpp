@@ -99,7 +99,7 @@ const std::array<VehicleConfig, kPresetCount>& Presets() {
             .topSpeedKmh = 110.0f,
             .dragArea = 1.6f,
             .maxSteerAngle = 32.0f,
-            .paint = {0.15f, 0.35f, 0.75f, 1.0f},
+            .paint = {0.95f, 0.42f, 0.06f, 1.0f},
         }),
         WithBrakes({
             .name = "Jeep",
@@ -172,7 +172,7 @@ const std::array<VehicleConfig, kPresetCount>& Presets() {
             .topSpeedKmh = 145.0f,
             .dragArea = 1.05f,
             .maxSteerAngle = 35.0f,
-            .paint = {0.92f, 0.92f, 0.88f, 1.0f},
+            .paint = {0.13f, 0.33f, 0.70f, 1.0f},
             .trim = {0.1f, 0.1f, 0.1f, 1.0f},
         }),
     };

@@ -21,6 +21,9 @@ std::vector<BuilderCase> Builders() {
     std::vector<glm::vec3> path = {{0, 0, 0}, {0, 0, 4}, {3, 0, 8}};
     return {
         {"box", Mesh::Box({2, 4, 6}), {-1, -2, -3}, {1, 2, 3}},
+        {"bevel box", Mesh::BevelBox({2, 4, 6}, 0.3f), {-1, -2, -3}, {1, 2, 3}},
+        {"bevel box, bevel too big", Mesh::BevelBox({2, 4, 6}, 5.0f), {-1, -2, -3}, {1, 2, 3}},
+        {"tapered bevel box", Mesh::BevelBox({2, 1, 4}, 0.05f, {0.8f, 0.9f}), {-1, -0.5f, -2}, {1, 0.5f, 2}},
         {"cylinder", Mesh::Cylinder(0.5f, 2.0f, 16), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
         {"sphere", Mesh::Sphere(2.0f, 20, 12), {-2, -2, -2}, {2, 2, 2}},
         {"plane", Mesh::Plane({10, 4}, 3), {-5, 0, -2}, {5, 0, 2}},
