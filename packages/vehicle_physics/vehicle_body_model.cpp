@@ -70,7 +70,7 @@ void Lamps(const BodyFrame& f) {
 // The tub, cut round each wheel so the whole wheel shows: a slab along the
 // top, the sides below it between the wheels, a dark well inside each cut and
 // a flared arch round it.
-void Tub(const BodyFrame& f, float flare) {
+void Tub(const BodyFrame& f) {
     const VehicleConfig& s = f.s;
     const glm::vec3 c = f.c;
     const float bottom = -0.5f * c.y, hubY = RestHubY(s);
@@ -97,7 +97,6 @@ void Tub(const BodyFrame& f, float flare) {
     for (auto [z0, z1] : cuts) side(from, z0), from = std::max(from, z1);
     side(from, f.front);
     if (sides) Piece(f.body, "Sides", {0, 0, 0}, BothSides(sides), f.pal.paint);
-    (void)flare;
 }
 
 // Flared arches round each wheel: a half ring of bevelled pieces.
@@ -126,7 +125,7 @@ void Arches(const BodyFrame& f, float flare) {
 // What every style has: the tub, sills, bumpers, lamps, plates and arches.
 void BodyShell(const BodyFrame& f, float archFlare) {
     const glm::vec3 c = f.c;
-    Tub(f, archFlare);
+    Tub(f);
     // A dark sill along the bottom of each side, between the arches.
     Piece(f.body, "Sills", {0, 0, 0},
           BothSides(PanelAt({0.06f, 0.14f, c.z * 0.6f}, {-0.5f * c.x + 0.01f, -0.5f * c.y + 0.1f, 0.0f}, 0.02f)),
