@@ -19,6 +19,7 @@
 #include "engine/render/quality_settings.hpp"
 #include "engine/store/store.hpp"
 #include "game/ads/CPManager.hpp"
+#include "game/settings/PlayerSettings.hpp"
 #include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/test_network.hpp"
 #include "scenes/build_list.hpp"
@@ -37,6 +38,27 @@ int SceneArgument(engine::World& world, const std::string& scene) {
     if (scene.empty()) return 0;
     return ReadScene(world, scene).value_or(-1);
 }
+
+// The player's window and frame cap settings, applied when the panel changes
+// them; an --fps given on the command line holds for the whole run.
+class DisplaySettings {
+public:
+    // The run starts as the host was made; only later changes are applied.
+    explicit DisplaySettings(const Options& opt)
+        : fpsFixed_(opt.fpsGiven), seen_(game::PlayerSettings::changes()) {}
+    void Apply(EngineHost& host) {
+        using game::PlayerSettings;
+        if (PlayerSettings::changes() == seen_) return;
+        seen_ = PlayerSettings::changes();
+        if (!fpsFixed_) host.SetFrameCap(PlayerSettings::Get(PlayerSettings::Id::FrameCap));
+        bool full = PlayerSettings::Get(PlayerSettings::Id::Fullscreen) != 0;
+        if (full != host.fullscreen()) host.SetFullscreen(full);
+    }
+
+private:
+    bool fpsFixed_;
+    unsigned seen_;
+};
 
 // Undoes what a run set up in process-wide state, so tests can run the app twice.
 struct RunScope {
@@ -105,11 +127,15 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     ads.Reset();
     ads.ApplyMode(opt.ads);
     StoreDriveChoice(opt);
+    game::PlayerSettings::ApplyAll();
 
     // A script is the player: its taps do not pass through the window, so a
     // scripted window never counts as idle.
     Options hostOptions = opt;
     if (!opt.script.empty()) hostOptions.idleFps = 0;
+    // The window opens as the player left it; --fullscreen fills the screen whatever was stored.
+    hostOptions.fullscreen = opt.fullscreen || game::PlayerSettings::Get(game::PlayerSettings::Id::Fullscreen) != 0;
+    if (!opt.fpsGiven) hostOptions.fps = game::PlayerSettings::Get(game::PlayerSettings::Id::FrameCap);
     EngineHost host(hostOptions, error);
     if (!host.ok()) {
         err << "brambleton: " << error << "\n";
@@ -131,9 +157,11 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     else
         world.LoadSceneNow(first);
     AutoDrive autodrive(opt);
+    DisplaySettings display(opt);
     auto frame = [&] {
         autodrive.BeforeFrame();
         host.RunFrame();
+        display.Apply(host);
     };
 
     if (!opt.script.empty()) {

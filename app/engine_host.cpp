@@ -38,7 +38,11 @@ void PausableClock::Resume() {
 }
 
 EngineHost::EngineHost(const Options& options, std::string& error)
-    : options_(options), limiter_(options.fps), stamps_(std::getenv("BRAMBLETON_FRAME_STAMPS") != nullptr) {
+    : options_(options),
+      limiter_(options.fps),
+      fps_(options.fps),
+      fullscreen_(options.fullscreen),
+      stamps_(std::getenv("BRAMBLETON_FRAME_STAMPS") != nullptr) {
     std::unique_ptr<engine::Clock> clock;
     if (options.headless) {
         auto m = std::make_unique<engine::ManualClock>();
@@ -206,7 +210,7 @@ void EngineHost::RunFrame() {
     if (engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0) || padHeld) lastInput_ = now;
     constexpr double kIdleAfter = 3.0;
     bool idle = options_.idleFps > 0 && now - lastInput_ > kIdleAfter;
-    double cap = idle ? (options_.fps > 0 ? std::min(options_.fps, options_.idleFps) : options_.idleFps) : options_.fps;
+    double cap = idle ? (fps_ > 0 ? std::min(fps_, options_.idleFps) : options_.idleFps) : fps_;
     if (cap != limiter_.maxFps()) limiter_.set_maxFps(cap);
     limiter_.Wait();
 }
@@ -222,6 +226,13 @@ void EngineHost::FrameShown() {
     if (!stamps_) return;
     lastShownAt_ = WallNanoseconds();
     if (++framesShown_ == 1) std::fprintf(stderr, "frame-stamp first %lld\n", lastShownAt_);
+}
+
+void EngineHost::SetFrameCap(double fps) { fps_ = std::max(fps, 0.0); }
+
+void EngineHost::SetFullscreen(bool on) {
+    fullscreen_ = on;
+    if (window_) window_->SetFullscreen(on);
 }
 
 bool EngineHost::RequestScreenshot(const std::string& file) {

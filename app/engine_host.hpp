@@ -60,6 +60,14 @@ public:
     static constexpr const char* kWindowY = "Desktop.WindowY";
     static constexpr const char* kWindowWidth = "Desktop.WindowWidth";
     static constexpr const char* kWindowHeight = "Desktop.WindowHeight";
+
+    // The frame cap of a windowed run (0: none) and whether the window fills
+    // the screen. Headless runs keep both as asked and draw nothing.
+    double frameCap() const { return fps_; }
+    void SetFrameCap(double fps);
+    bool fullscreen() const { return window_ ? window_->fullscreen() : fullscreen_; }
+    void SetFullscreen(bool on);
+
     // Saved at the end of the next drawn frame; false headless.
     bool RequestScreenshot(const std::string& file);
     // Since the last request: empty until a frame was drawn, then whether the file was written.
@@ -87,6 +95,8 @@ private:
     std::unique_ptr<engine::ui::EventSystem> ui_;
     std::unique_ptr<engine::RenderSystem> render_;
     engine::FrameLimiter limiter_;
+    double fps_ = 0.0;
+    bool fullscreen_ = false;
     bool background_ = false;
     bool cursorShown_ = true;
     // Real time of the last input event or held key/finger: a menu nobody

@@ -63,6 +63,7 @@ const std::vector<Flag>& Flags() {
          [](Options& o, const std::string& v) {
              auto d = ReadReal(v, 0, 1000);
              if (d) o.fps = *d;
+             o.fpsGiven = true;
              return d.has_value();
          }},
         {"--idle-fps", "N", "frame cap after 3 s without input (default 10, 0 to keep --fps)",

@@ -19,6 +19,7 @@ struct Options {
     bool windowGiven = false;  // --window: this size, not the one the window had last time
     bool fullscreen = false;
     double fps = 60.0;       // frame cap of windowed runs; 0: none
+    bool fpsGiven = false;   // --fps was given: it outlasts the player's stored frame cap
     double idleFps = 10.0;   // cap once nobody has touched anything for a while; 0: never drop
     std::string screenshot;  // PNG of the last frame, then exit
     std::string ads = "fill";  // the local test ad network: fill, nofill or flaky

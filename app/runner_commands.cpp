@@ -5,6 +5,7 @@
 #include "app/runner_drive.hpp"
 #include "app/runner_game.hpp"
 #include "app/runner_menu.hpp"
+#include "app/runner_settings.hpp"
 #include "app/runner_vehicle.hpp"
 #include "app/scenario_runner.hpp"
 #include "engine/audio/audio_listener.hpp"
@@ -111,6 +112,28 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
              if (how == "tap") r->RunFrames(1);
              return std::nullopt;
          }},
+        {Command, "pad down|up|press BUTTON",
+         [r](const Args& a) -> Outcome {
+             const std::string& how = a.Word("down|up|press");
+             engine::GamepadButton b = engine::GamepadButtonFromName(a.Word("BUTTON"));
+             if (b == engine::GamepadButton::Count)
+                 return Failure{"a gamepad button (A, B, X, Y, LB, RB, Start, Back, Up, Down, Left, Right)",
+                                a.Word("BUTTON")};
+             // A script's gamepad is plugged in from its first use.
+             engine::InputFeed::SetGamepadConnected(true);
+             if (how == "down" || how == "press") engine::InputFeed::SetGamepadButton(b, true);
+             if (how == "press") r->RunFrames(1);
+             if (how == "up" || how == "press") engine::InputFeed::SetGamepadButton(b, false);
+             if (how == "press") r->RunFrames(1);
+             return std::nullopt;
+         }},
+        {Command, "pad stick X Y",
+         [](const Args& a) -> Outcome {
+             engine::InputFeed::SetGamepadConnected(true);
+             engine::InputFeed::SetGamepadAxis(engine::GamepadAxis::LeftX, static_cast<float>(a.Real("X", -1, 1)));
+             engine::InputFeed::SetGamepadAxis(engine::GamepadAxis::LeftY, static_cast<float>(a.Real("Y", -1, 1)));
+             return std::nullopt;
+         }},
         {Command, "screenshot FILE",
          [r, h](const Args& a) -> Outcome {
              const std::string& file = a.Word("FILE");
@@ -169,6 +192,7 @@ void AddAllCommands(ScenarioRunner& runner, EngineHost& host) {
     AddVehicleCommands(runner);
     AddMenuConditions(runner);
     AddDriveCommands(runner);
+    AddSettingsConditions(runner, host);
 }
 
 }  // namespace app

@@ -61,6 +61,7 @@ void BuildSoundManager() {
     source->set_loop(true);
     source->set_playOnAwake(false);
     source->set_volume(0.6f);
+    source->set_category(AudioCategory::Ambience);
     auto* sound = go->AddComponent<game::SoundManager>();
     sound->Birds = ProceduralSounds::BirdSong();
     sound->Wind = ProceduralSounds::Wind();

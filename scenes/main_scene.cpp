@@ -8,11 +8,15 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
 #include "engine/ui/toggle.hpp"
 #include "game/ads/CPInterstitialAd.hpp"
 #include "game/menus/GarageVehicleButton.hpp"
 #include "game/menus/carSelectionHandler.hpp"
 #include "game/menus/mainUi.hpp"
+#include "game/settings/MenuBack.hpp"
+#include "game/settings/MenuNavigation.hpp"
+#include "game/settings/PlayerSettingControl.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/cp_views.hpp"
 #include "scenes/menu_settings.hpp"
@@ -61,7 +65,9 @@ void Heading(GameObject* panel, const std::string& text) {
 
 // The back button in the top-left corner every sub-panel has.
 engine::ui::Button* BackButton(GameObject* panel, const std::string& name, std::function<void()> onClick) {
-    return TopLeftButton(panel, name, "Back", {kMargin, kMargin}, {150, kit::kTouch}, std::move(onClick));
+    auto* b = TopLeftButton(panel, name, "Back", {kMargin, kMargin}, {150, kit::kTouch}, std::move(onClick));
+    b->gameObject().AddComponent<game::MenuBack>();
+    return b;
 }
 
 // Ten level buttons in two rows, authored locked: not pressable, lock shown.
@@ -107,17 +113,18 @@ GameObject* LevelPanel(GameObject* canvas, const std::string& name, const std::s
 // of the panel is made here, so each new row takes the panel's look and place.
 class SettingRows {
 public:
-    SettingRows(GameObject* panel, float top) : panel_(panel), y_(top) {}
+    // One column of rows from `top` down, its left edge `left` from the panel's.
+    SettingRows(GameObject* panel, float top, float left = 40.0f) : panel_(panel), y_(top), left_(left) {}
 
     void Caption(const std::string& name, const std::string& text) {
-        kit::Label(panel_, name, text, kit::type::Body, kTopLeft, {kRowWidth, 40}, {kLeft + 0.5f * kRowWidth, y_ - 20},
+        kit::Label(panel_, name, text, kit::type::Body, kTopLeft, {kRowWidth, 40}, {left_ + 0.5f * kRowWidth, y_ - 20},
                    TextAnchor::MiddleLeft)
             ->set_color(kit::colors::Muted);
         y_ -= 44;
     }
     void Hint(const std::string& name, const std::string& text) {
         kit::Label(panel_, name, text, kit::type::Caption, kTopLeft, {kRowWidth, 36},
-                   {kLeft + 0.5f * kRowWidth, y_ + kGap - 18}, TextAnchor::MiddleLeft)
+                   {left_ + 0.5f * kRowWidth, y_ + kGap - 18}, TextAnchor::MiddleLeft)
             ->set_color(kit::colors::Muted);
         y_ -= 36 - kGap + 12;
     }
@@ -163,22 +170,110 @@ public:
         t->onValueChanged.AddListener(std::move(onChange));
         return t;
     }
+    // A value along a slider: the caption and the value ("Value") at the top
+    // of the row, the track across its foot. The whole row takes the finger.
+    engine::ui::Slider* Slider(const std::string& name, const std::string& caption, engine::ui::Text*& value) {
+        engine::ui::Image* back = Box(name);
+        GameObject* go = &back->gameObject();
+        RowText(go, caption, value);
+        GameObject* track = kit::Rect(go, "Track", {0, 0}, {1, 0}, {-48, 14}, {0, 22});
+        kit::RoundedImage(track, {0.08f, 0.1f, 0.09f, 1.0f}, 7.0f, false);
+        GameObject* fillArea = kit::Rect(track, "Fill Area", {0, 0}, {1, 1}, {0, 0});
+        GameObject* fill = kit::Rect(fillArea, "Fill", {0, 0}, {0, 1}, {0, 0});
+        kit::RoundedImage(fill, kit::colors::Accent, 7.0f, false);
+        GameObject* area = kit::Rect(track, "Handle Slide Area", {0, 0}, {1, 1}, {0, 0});
+        GameObject* handle = kit::Rect(area, "Handle", {0, 0}, {0, 1}, {26, 14});
+        kit::RoundedImage(handle, kit::colors::Text, 7.0f, false);
+        auto* s = go->AddComponent<engine::ui::Slider>();
+        s->set_targetGraphic(back);
+        s->set_fillRect(&engine::ui::RectTransform::Of(*fill));
+        s->set_handleRect(&engine::ui::RectTransform::Of(*handle));
+        return s;
+    }
+    // A choice a tap steps through: the caption on the left, the value ("Value") on the right.
+    engine::ui::Button* Choice(const std::string& name, const std::string& caption, engine::ui::Text*& value,
+                               std::function<void()> onClick) {
+        auto* b = Button(name, "", std::move(onClick));
+        GameObject* go = &b->gameObject();
+        go->transform().Find("Text")->gameObject().SetActive(false);
+        kit::Label(go, "Caption", caption, kit::type::Button, kCentre, {kRowWidth - 48, 60}, {0, 0},
+                   TextAnchor::MiddleLeft)
+            ->raycastTarget = false;
+        value = Bold(kit::Label(go, "Value", "", kit::type::Button, kCentre, {kRowWidth - 48, 60}, {0, 0},
+                                TextAnchor::MiddleRight));
+        value->set_color(kit::colors::Accent);
+        value->raycastTarget = false;
+        return b;
+    }
 
 private:
-    static constexpr float kLeft = 40.0f, kRowWidth = 360.0f, kGap = 20.0f;
+    // A slider row's words: caption left, value right, over the track.
+    void RowText(GameObject* go, const std::string& caption, engine::ui::Text*& value) {
+        kit::Label(go, "Caption", caption, kit::type::Body, {0.5f, 1.0f}, {kRowWidth - 48, 40}, {0, -28},
+                   TextAnchor::MiddleLeft)
+            ->raycastTarget = false;
+        value = Bold(kit::Label(go, "Value", "", kit::type::Body, {0.5f, 1.0f}, {kRowWidth - 48, 40}, {0, -28},
+                                TextAnchor::MiddleRight));
+        value->set_color(kit::colors::Accent);
+        value->raycastTarget = false;
+    }
+    static constexpr float kRowWidth = 360.0f, kGap = 20.0f;
     glm::vec2 Next() {
-        glm::vec2 at{kLeft + 0.5f * kRowWidth, y_ - 0.5f * kit::kTouch};
+        glm::vec2 at{left_ + 0.5f * kRowWidth, y_ - 0.5f * kit::kTouch};
         y_ -= kit::kTouch + kGap;
         return at;
     }
     GameObject* panel_;
     float y_;  // the top of the next row, from the panel's top
+    float left_;
 };
+
+// The player's settings, in two more columns of the panel's rows right of
+// the menu's own: each row's component sits on its control, so the gamepad's
+// steps on a slider are the setting's own.
+void PlayerSettingRows(GameObject* panel, game::mainUi* menu) {
+    using Id = game::PlayerSettings::Id;
+    struct Column {
+        const char* name;
+        const char* heading;
+        std::vector<Id> rows;
+    };
+    const Column columns[] = {
+        {"ControlsCaption", "Controls", {Id::TiltSensitivity, Id::TiltDeadZone, Id::KeySteering, Id::CameraDrag}},
+        {"SoundAndScreenCaption", "Sound and screen",
+         {Id::MasterVolume, Id::EffectsVolume, Id::Fullscreen, Id::FrameCap}},
+    };
+    for (int c = 0; c < 2; ++c) {
+        SettingRows rows(panel, -140, 440.0f + 400.0f * static_cast<float>(c));
+        rows.Caption(columns[c].name, columns[c].heading);
+        for (Id id : columns[c].rows) {
+            const auto& info = game::PlayerSettings::Of(id);
+            std::string name = std::string(info.key).substr(std::string("Opt.").size());
+            engine::ui::Text* value = nullptr;
+            game::PlayerSettingControl* control = nullptr;
+            if (id == Id::Fullscreen) {
+                auto* t = rows.Toggle(name, info.name, [menu](bool) { menu->ClickSound(); });
+                control = t->gameObject().AddComponent<game::PlayerSettingControl>();
+                control->toggle = t;
+            } else if (id == Id::FrameCap) {
+                auto* b = rows.Choice(name, info.name, value, [menu] { menu->ClickSound(); });
+                control = b->gameObject().AddComponent<game::PlayerSettingControl>();
+                control->button = b;
+            } else {
+                auto* s = rows.Slider(name, info.name, value);
+                control = s->gameObject().AddComponent<game::PlayerSettingControl>();
+                control->slider = s;
+            }
+            control->setting = id;
+            control->valueText = value;
+        }
+    }
+}
 
 // The settings panel: slides in from the right edge while its animator's
 // "IsSettingOn" is true, and rests off screen while it is false.
 GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelectionHandler* garage) {
-    constexpr float kWidth = 440.0f;
+    constexpr float kWidth = 1220.0f;
     // While the panel is in, a shade over the rest of the menu takes the taps
     // meant for what lies under it; at scale 0 (panel out) it takes none.
     GameObject* shade = kit::Rect(canvas, "SettingShade", {0, 0}, {1, 1}, {0, 0});
@@ -210,7 +305,10 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
                 [menu, garage] {
                     menu->ClickSound();
                     garage->BackFromSettings();
-                });
+                })
+        ->gameObject()
+        .AddComponent<game::MenuBack>();
+    PlayerSettingRows(panel, menu);
 
     auto* animator = panel->AddComponent<engine::ui::Animator>();
     animator->AddTween(engine::ui::AnimatorTween::AnchoredPosition(
@@ -252,7 +350,7 @@ GameObject* UnlockPanel(GameObject* canvas, const std::string& name, const std::
     kit::Button(panel, "CloseCondition", "Close", kCentre, {220, kit::kTouch}, {-175, -150}, [menu, garage] {
         menu->ClickSound();
         garage->CloseCondition();
-    });
+    })->gameObject().AddComponent<game::MenuBack>();
     panel->SetActive(false);
     return panel;
 }
@@ -285,6 +383,7 @@ engine::ui::Button* VehicleButton(GameObject* row, const std::string& name, cons
 
 void BuildMainScene() {
     MenuStage stage = BuildMenuStage();
+    GameObject::Create("MenuNavigation")->AddComponent<game::MenuNavigation>();
 
     GameObject* canvas = kit::Canvas("Canvas");
     // Phones held sideways differ in width (16:9 to 20:9), not in height:

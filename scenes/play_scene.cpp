@@ -26,6 +26,8 @@
 #include "game/drive/levelManager.hpp"
 #include "game/drive/pLAYui.hpp"
 #include "game/drive/playerController.hpp"
+#include "game/settings/MenuBack.hpp"
+#include "game/settings/MenuNavigation.hpp"
 #include "packages/vehicle_physics/autopilot.hpp"
 #include "packages/vehicle_physics/headlights.hpp"
 #include "packages/vehicle_physics/touch_controls.hpp"
@@ -260,29 +262,6 @@ engine::ui::Button* DispatchButton(game::pLAYui* play, GameObject* parent, const
     });
 }
 
-engine::ui::Slider* Slider(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
-                           glm::vec2 position, float lo, float hi, float value) {
-    GameObject* go = kit::Rect(parent, name, anchor, anchor, {240, 34}, position);
-    kit::Image(go, kit::colors::Button);
-    auto* s = go->AddComponent<engine::ui::Slider>();
-    GameObject* fillArea = GameObject::Create("Fill Area", go);
-    engine::ui::RectTransform::Of(*fillArea).StretchToParent();
-    GameObject* fill = kit::Rect(fillArea, "Fill", {0, 0}, {0, 1}, {0, 0});
-    kit::Image(fill, kit::colors::Accent, false);
-    GameObject* area = GameObject::Create("Handle Slide Area", go);
-    engine::ui::RectTransform::Of(*area).StretchToParent();
-    GameObject* handle = kit::Rect(area, "Handle", {0, 0}, {0, 1}, {26, 8});
-    kit::Image(handle, kit::colors::Text, false);
-    s->set_targetGraphic(handle->GetComponent<engine::ui::Image>());
-    s->set_fillRect(&engine::ui::RectTransform::Of(*fill));
-    s->set_handleRect(&engine::ui::RectTransform::Of(*handle));
-    s->set_minValue(lo);
-    s->set_maxValue(hi);
-    s->SetValueWithoutNotify(value);
-    kit::Label(go, "Label", label, 22, {0.5f, 1.0f}, {240, 30}, {0, 18});
-    return s;
-}
-
 // The four control sets, each holding the controls of the input type its scheme pairs with it.
 void ControlSets(game::pLAYui* play, GameObject* panel) {
     GameObject* wheelControls = nullptr;
@@ -311,9 +290,10 @@ RigSliders SuspensionControls(game::pLAYui* play, GameObject* panel) {
     // Slides in from the right edge; "SuspensionIn" tucks it away.
     GameObject* sp = kit::Rect(panel, "SuspensionPanel", {1, 0.5f}, {1, 0.5f}, {300, 300}, {-170, 20});
     kit::Image(sp, kit::colors::Panel);
-    auto* wheelWidth = Slider(sp, "WheelWidthSlider", "Wheel width", kCentre, {0, 85}, 0.6f, 1.6f, 1.0f);
-    auto* wheelRadius = Slider(sp, "WheelRadiusSlider", "Wheel size", kCentre, {0, -5}, 0.8f, 1.4f, 1.0f);
-    auto* suspension = Slider(sp, "SuspensionWidthSlider", "Suspension width", kCentre, {0, -95}, 0.0f, 0.5f, 0.0f);
+    auto* wheelWidth = kit::Slider(sp, "WheelWidthSlider", "Wheel width", kCentre, {0, 85}, 0.6f, 1.6f, 1.0f);
+    auto* wheelRadius = kit::Slider(sp, "WheelRadiusSlider", "Wheel size", kCentre, {0, -5}, 0.8f, 1.4f, 1.0f);
+    auto* suspension =
+        kit::Slider(sp, "SuspensionWidthSlider", "Suspension width", kCentre, {0, -95}, 0.0f, 0.5f, 0.0f);
     wheelWidth->onPointerDown.AddListener([play](auto&) { play->OnPointerDownWheelWidth(); });
     wheelWidth->onPointerUp.AddListener([play](auto&) { play->OnPointerUpWheelWidth(); });
     wheelRadius->onPointerDown.AddListener([play](auto&) { play->OnPointerDownWheelRadius(); });
@@ -333,7 +313,9 @@ RigSliders SuspensionControls(game::pLAYui* play, GameObject* panel) {
 RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
     GameObject* panel = kit::Rect(canvas, "ControlButtonsPanel", {0, 0}, {1, 1}, {0, 0});
     ControlSets(play, panel);
-    DispatchButton(play, panel, "Pause", "II", {0, 1}, {80, 70}, {55, -110});
+    // Escape, the gamepad's B and Start pause the drive as this button does.
+    auto* pause = DispatchButton(play, panel, "Pause", "II", {0, 1}, {80, 70}, {55, -110});
+    pause->gameObject().AddComponent<game::MenuBack>();
     auto* scheme = kit::Button(panel, "SetMobileController", "CTRL", {1, 1}, {90, 70}, {-190, -110});
     auto* indicators = scheme->gameObject().AddComponent<game::ControlSelection>();
     // Two small lamps under the label, one per indicator picture.
@@ -350,7 +332,7 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
         indicators->OnControlChange();
     });
     DispatchButton(play, panel, "OnLight", "LIGHT", {1, 1}, {90, 70}, {-90, -110});
-    auto* power = Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -205}, 0.0f, 1.0f, 0.0f);
+    auto* power = kit::Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -205}, 0.0f, 1.0f, 0.0f);
     power->onValueChanged.AddListener([play](float) { play->OnValueChangeSlider(); });
     play->CarPowerSlider = power;
     RigSliders sliders = SuspensionControls(play, panel);
@@ -431,6 +413,8 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
         play->SoundOnOff();
     });
     MoreGames(play, pause);
+    // Backing out of the pause is going on with the drive.
+    pause->transform().Find("Resume")->gameObject().AddComponent<game::MenuBack>();
     play->PausePanel = pause;
     play->LevelComplete = ResultPanel(
         play, canvas, "LevelComplete", "Level complete",
@@ -442,6 +426,7 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
 }  // namespace
 
 void BuildPlayScene() {
+    GameObject::Create("MenuNavigation")->AddComponent<game::MenuNavigation>();
     World3D world = BuildWorld();
     Level level = ChosenLevel();
     if (level.parts) WireLevel(*level.parts);

@@ -4,6 +4,7 @@
 
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
 
 namespace scenes::ui {
 
@@ -70,6 +71,29 @@ engine::ui::Button* Button(GameObject* parent, const std::string& name, const st
     engine::ui::RectTransform::Of(text->gameObject()).SetAnchors({0, 0}, {1, 1});
     engine::ui::RectTransform::Of(text->gameObject()).set_sizeDelta({0, 0});
     return b;
+}
+
+engine::ui::Slider* Slider(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
+                           glm::vec2 position, float lo, float hi, float value, glm::vec2 size) {
+    GameObject* go = Rect(parent, name, anchor, anchor, size, position);
+    Image(go, colors::Button);
+    auto* s = go->AddComponent<engine::ui::Slider>();
+    GameObject* fillArea = GameObject::Create("Fill Area", go);
+    engine::ui::RectTransform::Of(*fillArea).StretchToParent();
+    GameObject* fill = Rect(fillArea, "Fill", {0, 0}, {0, 1}, {0, 0});
+    Image(fill, colors::Accent, false);
+    GameObject* area = GameObject::Create("Handle Slide Area", go);
+    engine::ui::RectTransform::Of(*area).StretchToParent();
+    GameObject* handle = Rect(area, "Handle", {0, 0}, {0, 1}, {26, 8});
+    Image(handle, colors::Text, false);
+    s->set_targetGraphic(handle->GetComponent<engine::ui::Image>());
+    s->set_fillRect(&engine::ui::RectTransform::Of(*fill));
+    s->set_handleRect(&engine::ui::RectTransform::Of(*handle));
+    s->set_minValue(lo);
+    s->set_maxValue(hi);
+    s->SetValueWithoutNotify(value);
+    Label(go, "Label", label, 22, {0.5f, 1.0f}, {size.x, 30}, {0, 18});
+    return s;
 }
 
 }  // namespace scenes::ui

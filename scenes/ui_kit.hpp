@@ -12,6 +12,10 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 
+namespace engine::ui {
+class Slider;
+}
+
 namespace scenes::ui {
 
 namespace colors {
@@ -72,5 +76,11 @@ engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, con
 engine::ui::Button* Button(engine::GameObject* parent, const std::string& name, const std::string& label,
                            glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
                            std::function<void()> onClick = {}, glm::vec4 color = colors::Button);
+
+// A slider from lo to hi centred on an anchor point: its track, a fill and a
+// handle, with a caption child named "Label" above it. size is the track's.
+engine::ui::Slider* Slider(engine::GameObject* parent, const std::string& name, const std::string& label,
+                           glm::vec2 anchor, glm::vec2 position, float lo, float hi, float value,
+                           glm::vec2 size = {240, 34});
 
 }  // namespace scenes::ui

@@ -11,6 +11,9 @@ namespace {
 
 bool g_paused = false;
 float g_volume = 1.0f;
+float g_category[2] = {1.0f, 1.0f};
+
+float Volume01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -19,8 +22,10 @@ void AudioListener::Attached() { gameObject().world().Instances<AudioListener>()
 bool AudioListener::pause() { return g_paused; }
 void AudioListener::set_pause(bool paused) { g_paused = paused; }
 float AudioListener::volume() { return g_volume; }
-void AudioListener::set_volume(float volume) {
-    g_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+void AudioListener::set_volume(float volume) { g_volume = Volume01(volume); }
+float AudioListener::categoryVolume(AudioCategory c) { return g_category[static_cast<int>(c)]; }
+void AudioListener::set_categoryVolume(AudioCategory c, float volume) {
+    g_category[static_cast<int>(c)] = Volume01(volume);
 }
 
 AudioListener* AudioListener::active() { return Instances<AudioListener>().FirstActive(); }

@@ -174,7 +174,7 @@ void AudioSource::AppendVoices(std::vector<VoiceFrame>& out, const ListenerPose&
 
     // Distance and direction from the listener, blended towards a plain 2D
     // sound as far as the source is 2D.
-    float gain = mute_ ? 0.0f : volume_;
+    float gain = mute_ ? 0.0f : volume_ * AudioListener::categoryVolume(category_);
     glm::vec3 direction{0.0f};
     if (spatial_blend_ > 0.0f) {
         glm::vec3 offset = transform().position() - listener.position;

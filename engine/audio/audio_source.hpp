@@ -11,6 +11,12 @@
 
 namespace engine {
 
+// What a sound is, for the player's volume of each kind (AudioListener).
+enum class AudioCategory {
+    Effects,   // engines, clicks, checkpoints: everything by default
+    Ambience,  // the long background loops (bird song, wind)
+};
+
 enum class AudioRolloffMode {
     Logarithmic,  // full volume up to minDistance, then minDistance / distance
     Linear,       // full volume at minDistance falling straight to silence at maxDistance
@@ -44,6 +50,8 @@ public:
     void set_volume(float volume);  // [0, 1]
     float pitch() const { return pitch_; }
     void set_pitch(float pitch);  // [0, 3]; 0 holds the sound where it is
+    AudioCategory category() const { return category_; }
+    void set_category(AudioCategory c) { category_ = c; }
     bool mute() const { return mute_; }
     void set_mute(bool mute) { mute_ = mute; }
     bool playOnAwake() const { return play_on_awake_; }
@@ -121,6 +129,7 @@ private:
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     bool mute_ = false;
+    AudioCategory category_ = AudioCategory::Effects;
     bool play_on_awake_ = true;
     bool ignore_listener_pause_ = false;
     float spatial_blend_ = 0.0f;

@@ -50,7 +50,12 @@ struct State {
     bool accelFromDevice = false;
     std::array<float, static_cast<int>(GamepadAxis::Count)> axes{};
     std::array<bool, static_cast<int>(GamepadButton::Count)> buttons{};
+    // Changes since the last frame, made edges by BeginFrame.
+    std::array<bool, static_cast<int>(GamepadButton::Count)> pendingDown{}, pendingUp{};
+    std::array<bool, static_cast<int>(GamepadButton::Count)> buttonDown{}, buttonUp{};
     bool pad = false;
+    bool mouseMovedPending = false;
+    bool mouseMoved = false;
 
     bool cursorVisible = true;
     bool cursorLocked = false;
@@ -115,6 +120,9 @@ int MouseIndex(Uint8 sdlButton) {
     }
 }
 
+constexpr std::array<const char*, static_cast<int>(GamepadButton::Count)> kPadNames = {
+    "A", "B", "X", "Y", "LB", "RB", "Start", "Back", "Up", "Down", "Left", "Right"};
+
 bool IsHeld(KeyCode k) { return k != KeyCode::None && S().held[static_cast<int>(k)]; }
 
 // Desktop tilt: Q and E lean the device left and right, easing back when let go.
@@ -138,6 +146,17 @@ KeyCode KeyFromName(const std::string& name) {
 const char* KeyName(KeyCode key) {
     int i = static_cast<int>(key);
     return i >= 0 && i < kKeys ? Names()[i] : "None";
+}
+
+GamepadButton GamepadButtonFromName(const std::string& name) {
+    for (std::size_t i = 0; i < kPadNames.size(); ++i)
+        if (name == kPadNames[i]) return static_cast<GamepadButton>(i);
+    return GamepadButton::Count;
+}
+
+const char* GamepadButtonName(GamepadButton button) {
+    auto i = static_cast<std::size_t>(button);
+    return i < kPadNames.size() ? kPadNames[i] : "None";
 }
 
 // ------------------------------------------------------------------ read side
@@ -172,7 +191,17 @@ bool GetGamepadButton(GamepadButton b) {
     int i = static_cast<int>(b);
     return i >= 0 && i < static_cast<int>(GamepadButton::Count) && S().buttons[i];
 }
+bool GetGamepadButtonDown(GamepadButton b) {
+    int i = static_cast<int>(b);
+    return i >= 0 && i < static_cast<int>(GamepadButton::Count) && S().buttonDown[i];
+}
+bool GetGamepadButtonUp(GamepadButton b) {
+    int i = static_cast<int>(b);
+    return i >= 0 && i < static_cast<int>(GamepadButton::Count) && S().buttonUp[i];
+}
 bool gamepadConnected() { return S().pad; }
+
+bool mouseMoved() { return S().mouseMoved; }
 
 bool cursorVisible() { return S().cursorVisible; }
 void set_cursorVisible(bool on) { S().cursorVisible = on; }
@@ -222,6 +251,7 @@ void KeyUp(KeyCode key) {
 void MouseMove(glm::vec2 p) {
     S().queue.push_back(PointerEvent{PointerEvent::Kind::Move, -1, p});
     S().hiddenByKeys = false;
+    S().mouseMovedPending = true;
 }
 void MouseButton(int button, bool down) {
     if (button >= 0 && button < kMouseButtons) S().queue.push_back(MouseButtonEvent{button, down});
@@ -243,7 +273,9 @@ void SetGamepadAxis(GamepadAxis a, float v) {
 void SetGamepadButton(GamepadButton b, bool down) {
     int i = static_cast<int>(b);
     if (i < 0 || i >= static_cast<int>(GamepadButton::Count)) return;
-    S().buttons[i] = down;
+    State& s = S();
+    if (s.buttons[i] != down) (down ? s.pendingDown : s.pendingUp)[i] = true;
+    s.buttons[i] = down;
     if (down) PlayedWithoutMouse();
 }
 void SetGamepadConnected(bool c) { S().pad = c; }
@@ -344,6 +376,7 @@ void ReleaseAll() {
     }
     s.axes.fill(0.0f);
     s.buttons.fill(false);
+    s.pendingDown.fill(false);
 }
 
 void Reset() {
@@ -362,6 +395,12 @@ void InputSystem::BeginFrame() {
     s.up.fill(false);
     s.mouseDown.fill(false);
     s.mouseUp.fill(false);
+    s.buttonDown = s.pendingDown;
+    s.buttonUp = s.pendingUp;
+    s.pendingDown.fill(false);
+    s.pendingUp.fill(false);
+    s.mouseMoved = s.mouseMovedPending;
+    s.mouseMovedPending = false;
 
     // Touches that ended last frame are gone; the rest are stationary until an event says otherwise.
     for (auto it = s.fingers.begin(); it != s.fingers.end();) {

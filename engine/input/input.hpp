@@ -42,6 +42,11 @@ enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger
 enum class GamepadButton { South, East, West, North, LeftShoulder, RightShoulder, Start, Back,
                            DPadUp, DPadDown, DPadLeft, DPadRight, Count };
 
+// "A", "B", "X", "Y", "LB", "RB", "Start", "Back", "Up", "Down", "Left",
+// "Right", as scripts write them (A is the south button); Count when unknown.
+GamepadButton GamepadButtonFromName(const std::string& name);
+const char* GamepadButtonName(GamepadButton button);
+
 // Read side: what game code asks each frame. Edges (down/up) hold for the one
 // frame in which they happened.
 namespace Input {
@@ -67,9 +72,15 @@ glm::vec3 acceleration();
 
 float GetGamepadAxis(GamepadAxis axis);  // -1..1 (triggers 0..1), first pad
 bool GetGamepadButton(GamepadButton button);
+// Pressed or released since the last frame (a press and release between two
+// frames shows as both, so a quick tap is never lost).
+bool GetGamepadButtonDown(GamepadButton button);
+bool GetGamepadButtonUp(GamepadButton button);
 bool gamepadConnected();
 
 // Cursor: shown/hidden and locked to the window (windowed runs honour it).
+// The mouse moving since the last frame (the mouse, not a finger).
+bool mouseMoved();
 bool cursorVisible();
 void set_cursorVisible(bool on);
 bool cursorLocked();

@@ -19,7 +19,11 @@ class ViewDrag : public engine::Component,
                  public engine::ui::IDragHandler {
 public:
     engine::Ref<SmoothFollowCamera> camera;
+    // At the player's camera drag speed of 100%.
     float degreesPerPixel = 0.3f;
+
+    // The turn per dragged pixel in use now: degreesPerPixel at the player's drag speed.
+    float turnPerPixel() const;
 
     void OnPointerDown(engine::ui::PointerEventData& e) override;
     void OnDrag(engine::ui::PointerEventData& e) override;

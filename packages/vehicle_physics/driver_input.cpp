@@ -32,7 +32,7 @@ DriverInput ReadKeyboard() {
     bool right = GetKey(KeyCode::RightArrow) || GetKey(KeyCode::D);
     // Both pedals at once: the brake wins, as a driver would want.
     in.throttle = down ? -1.0f : (up ? 1.0f : 0.0f);
-    in.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+    in.steer = ((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f)) * std::clamp(VehicleSettings::keySteer, 0.0f, 1.0f);
     in.handbrake = GetKey(KeyCode::Space);
     return in;
 }

@@ -9,6 +9,7 @@ void VehicleSettings::Reset() {
     mobileInputType = MobileInputType::TouchButtons;
     tiltDeadZone = 0.05f;
     tiltSensitivity = 2.5f;
+    keySteer = 1.0f;
 }
 
 }  // namespace vehicle_physics

@@ -27,6 +27,8 @@ struct VehicleSettings {
     // beyond it, steer = (lean - dead zone) * sensitivity, up to full lock.
     static inline float tiltDeadZone = 0.05f;
     static inline float tiltSensitivity = 2.5f;
+    // Keyboard steering: the share of full lock a held steering key asks for.
+    static inline float keySteer = 1.0f;
 
     // Back to the values a fresh run starts with.
     static void Reset();

@@ -109,9 +109,9 @@ TEST(App, ScriptErrorsNameTheLineAndWhatWasExpected) {
               "click LevelTracksPanel/Level2\n",
               "expected LevelTracksPanel/Level2 to tap, saw it is not interactable"},
              {"until scene MainScene within 2.5\nframes 1\nclick PlayClick\n", "saw it is covered by Canvas/Loading"},
-             // The settings panel's shade keeps taps off the menu while it is in.
+             // The settings panel (and its shade beside it) keeps taps off the menu while it is in.
              {"until scene MainScene within 2.5\nadvance 2.2\nclick OnSettingClick\nadvance 0.5\nclick PlayClick\n",
-              "saw it is covered by Canvas/SettingShade"},
+              "saw it is covered by Canvas/SettingPanel"},
              {"key tap NoSuchKey\n", "expected a key name"},
          }) {
         Result r = RunScript(c.script);

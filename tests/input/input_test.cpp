@@ -146,3 +146,42 @@ TEST_F(InputTest, MouseMapsFromWindowPointsToFramebufferPixels) {
     Frame();
     EXPECT_EQ(Input::mousePosition(), glm::vec2(640, 720 - 180));
 }
+
+// A gamepad button tapped between two frames still shows its press; a held
+// one presses once; names round-trip as scripts write them.
+TEST(GamepadButtonTest, EdgesCatchQuickTapsAndHeldButtonsPressOnce) {
+    World world;
+    InputSystem input;
+    InputFeed::Reset();
+    world.AddSystem(&input);
+    auto frame = [&] {
+        static_cast<ManualClock&>(world.clock()).Advance(1.0 / 60.0);
+        world.Frame();
+    };
+    InputFeed::SetGamepadButton(GamepadButton::South, true);
+    InputFeed::SetGamepadButton(GamepadButton::South, false);
+    frame();
+    EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::South));
+    EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::South));
+    EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::South));
+    frame();
+    EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::South));
+
+    InputFeed::SetGamepadButton(GamepadButton::DPadLeft, true);
+    frame();
+    EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::DPadLeft));
+    InputFeed::SetGamepadButton(GamepadButton::DPadLeft, true);  // no change: no new press
+    frame();
+    EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::DPadLeft));
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::DPadLeft));
+    // Letting everything go (focus lost) presses nothing.
+    InputFeed::ReleaseAll();
+    frame();
+    EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::DPadLeft));
+    EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::DPadLeft));
+
+    for (GamepadButton b : {GamepadButton::South, GamepadButton::East, GamepadButton::Start, GamepadButton::DPadUp})
+        EXPECT_EQ(GamepadButtonFromName(GamepadButtonName(b)), b);
+    EXPECT_EQ(GamepadButtonFromName("a"), GamepadButton::Count);
+    world.RemoveSystem(&input);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
+#include "game/settings/PlayerSettings.hpp"
+
+namespace game {
+
+// One row of the settings panel for one of the player's settings: a slider
+// over its range, a toggle for on or off, or a button whose every tap picks
+// the next choice (the next frame cap). It shows the saved value when the panel is made
+// and saves and applies every change at once.
+class PlayerSettingControl : public engine::Component {
+public:
+    PlayerSettings::Id setting = PlayerSettings::Id::MasterVolume;
+    engine::Ref<engine::ui::Slider> slider;
+    engine::Ref<engine::ui::Toggle> toggle;
+    engine::Ref<engine::ui::Button> button;
+    // The value as words ("100%", "0.05 g", "On", "60 fps").
+    engine::Ref<engine::ui::Text> valueText;
+
+    void Awake() override;
+
+    // One press of the gamepad or an arrow key moves the slider this far.
+    float step() const { return static_cast<float>(PlayerSettings::Of(setting).step); }
+
+private:
+    void Show();
+};
+
+}  // namespace game

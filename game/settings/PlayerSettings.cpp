@@ -1,0 +1,119 @@
+#include "game/settings/PlayerSettings.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/audio/audio_listener.hpp"
+#include "engine/store/store.hpp"
+#include "packages/vehicle_physics/vehicle_settings.hpp"
+
+namespace game {
+namespace {
+
+using Id = PlayerSettings::Id;
+
+// Today's tuning is each default: a player who never opens the panel drives,
+// hears and sees the game exactly as before.
+constexpr std::array<PlayerSettings::Info, PlayerSettings::kCount> kInfo{{
+    {"Opt.TiltSensitivity", "Tilt sensitivity", 100, 25, 300, 25},
+    {"Opt.TiltDeadZone", "Tilt dead zone", 5, 0, 30, 1},
+    {"Opt.KeySteering", "Key steering", 100, 20, 100, 10},
+    {"Opt.CameraDrag", "Camera drag", 100, 25, 300, 25},
+    {"Opt.MasterVolume", "Master volume", 100, 0, 100, 10},
+    {"Opt.EffectsVolume", "Effects volume", 100, 0, 100, 10},
+    {"Opt.Fullscreen", "Fullscreen", 0, 0, 1, 1},
+    {"Opt.FrameCap", "Frame cap", 60, 0, 120, 1},
+}};
+
+constexpr float kTiltGain = 2.5f;
+
+int Index(Id id) { return static_cast<int>(id); }
+
+}  // namespace
+
+const PlayerSettings::Info& PlayerSettings::Of(Id id) { return kInfo[static_cast<std::size_t>(Index(id))]; }
+
+const std::array<Id, PlayerSettings::kCount>& PlayerSettings::All() {
+    static const std::array<Id, kCount> all = [] {
+        std::array<Id, kCount> a{};
+        for (int i = 0; i < kCount; ++i) a[static_cast<std::size_t>(i)] = static_cast<Id>(i);
+        return a;
+    }();
+    return all;
+}
+
+int PlayerSettings::Get(Id id) {
+    const Info& info = Of(id);
+    if (!engine::Prefs::HasKey(info.key)) return info.defaultValue;
+    // A text under the key, or a number out of range, can only be a hand edit.
+    static constexpr int kNoValue = -2147483647;
+    int v = engine::Prefs::GetInt(info.key, kNoValue);
+    if (v < info.min || v > info.max) return info.defaultValue;
+    if (id == Id::FrameCap && std::find(kFrameCaps.begin(), kFrameCaps.end(), v) == kFrameCaps.end())
+        return info.defaultValue;
+    return v;
+}
+
+int PlayerSettings::NextFrameCap(int fps) {
+    auto it = std::find(kFrameCaps.begin(), kFrameCaps.end(), fps);
+    if (it == kFrameCaps.end() || ++it == kFrameCaps.end()) return kFrameCaps.front();
+    return *it;
+}
+
+void PlayerSettings::Set(Id id, int value) {
+    const Info& info = Of(id);
+    int v = std::clamp(value, info.min, info.max);
+    if (id == Id::FrameCap && v != 0) {
+        // The nearest cap offered; "none" only when asked for.
+        int best = info.defaultValue;
+        for (int cap : kFrameCaps)
+            if (cap > 0 && std::abs(cap - v) < std::abs(best - v)) best = cap;
+        v = best;
+    }
+    engine::Prefs::SetInt(info.key, v);
+    Apply(id, v);
+    ++changes_;
+}
+
+void PlayerSettings::ApplyAll() {
+    for (Id id : All()) Apply(id, Get(id));
+    ++changes_;
+}
+
+void PlayerSettings::Apply(Id id, int v) {
+    using vehicle_physics::VehicleSettings;
+    switch (id) {
+        case Id::TiltSensitivity: VehicleSettings::tiltSensitivity = kTiltGain * static_cast<float>(v) / 100.0f; break;
+        case Id::TiltDeadZone: VehicleSettings::tiltDeadZone = static_cast<float>(v) / 100.0f; break;
+        case Id::KeySteering: VehicleSettings::keySteer = static_cast<float>(v) / 100.0f; break;
+        case Id::MasterVolume: engine::AudioListener::set_volume(static_cast<float>(v) / 100.0f); break;
+        case Id::EffectsVolume:
+            engine::AudioListener::set_categoryVolume(engine::AudioCategory::Effects, static_cast<float>(v) / 100.0f);
+            break;
+        // Read where they are used: the drive view, the app's window and frame cap.
+        case Id::CameraDrag:
+        case Id::Fullscreen:
+        case Id::FrameCap:
+        case Id::Count: break;
+    }
+}
+
+std::string PlayerSettings::Shown(Id id) {
+    int v = Get(id);
+    switch (id) {
+        case Id::TiltDeadZone: {
+            std::string hundredths = std::to_string(v % 100);
+            if (hundredths.size() < 2) hundredths = "0" + hundredths;
+            return std::to_string(v / 100) + "." + hundredths + " g";
+        }
+        case Id::Fullscreen: return v ? "On" : "Off";
+        case Id::FrameCap: return v == 0 ? "None" : std::to_string(v) + " fps";
+        default: return std::to_string(v) + "%";
+    }
+}
+
+float PlayerSettings::CameraDegreesPerPixel(float base) {
+    return base * static_cast<float>(Get(Id::CameraDrag)) / 100.0f;
+}
+
+}  // namespace game

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_listener.hpp"
+#include "engine/store/store.hpp"
+#include "game/settings/PlayerSettings.hpp"
+#include "game/state/SharedFlags.hpp"
+#include "packages/vehicle_physics/vehicle_settings.hpp"
+
+namespace {
+
+using game::PlayerSettings;
+using Id = PlayerSettings::Id;
+
+struct PlayerSettingsTest : ::testing::Test {
+    std::unique_ptr<engine::Store> store = engine::Store::InMemory();
+    PlayerSettingsTest() {
+        engine::Prefs::Use(store.get());
+        game::SharedFlags::Reset();
+    }
+    ~PlayerSettingsTest() override {
+        engine::Prefs::Use(nullptr);
+        game::SharedFlags::Reset();
+        PlayerSettings::ApplyAll();  // the engine's volumes back to full for the next test
+    }
+};
+
+// With nothing stored, applying the settings changes none of the tuning the
+// game had before it had them.
+TEST_F(PlayerSettingsTest, DefaultsAreTheOldTuning) {
+    PlayerSettings::ApplyAll();
+    using vehicle_physics::VehicleSettings;
+    EXPECT_EQ(VehicleSettings::tiltSensitivity, 2.5f);
+    EXPECT_EQ(VehicleSettings::tiltDeadZone, 0.05f);
+    EXPECT_EQ(VehicleSettings::keySteer, 1.0f);
+    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+    EXPECT_EQ(engine::AudioListener::categoryVolume(engine::AudioCategory::Effects), 1.0f);
+    EXPECT_EQ(PlayerSettings::CameraDegreesPerPixel(0.3f), 0.3f);
+    EXPECT_EQ(PlayerSettings::Get(Id::FrameCap), 60);
+    EXPECT_EQ(PlayerSettings::Get(Id::Fullscreen), 0);
+    for (Id id : PlayerSettings::All()) EXPECT_FALSE(engine::Prefs::HasKey(PlayerSettings::Of(id).key));
+}
+
+// What Set stores, and what a hand-edited store reads as.
+TEST_F(PlayerSettingsTest, ValuesAreKeptInRangeAndOddOnesReadAsDefaults) {
+    struct Case {
+        Id id;
+        int set, stored;
+    };
+    for (Case c : {Case{Id::TiltSensitivity, 1000, 300}, Case{Id::TiltDeadZone, -4, 0}, Case{Id::MasterVolume, 55, 55},
+                   Case{Id::FrameCap, 0, 0}, Case{Id::FrameCap, 100, 120}, Case{Id::FrameCap, 40, 30},
+                   Case{Id::Fullscreen, 7, 1}}) {
+        SCOPED_TRACE(PlayerSettings::Of(c.id).key);
+        PlayerSettings::Set(c.id, c.set);
+        EXPECT_EQ(engine::Prefs::GetInt(PlayerSettings::Of(c.id).key), c.stored);
+        EXPECT_EQ(PlayerSettings::Get(c.id), c.stored);
+    }
+    engine::Prefs::SetInt("Opt.KeySteering", 5);        // under its range
+    engine::Prefs::SetInt("Opt.FrameCap", 75);          // no cap the panel offers
+    engine::Prefs::SetString("Opt.MasterVolume", "50");  // a text
+    EXPECT_EQ(PlayerSettings::Get(Id::KeySteering), 100);
+    EXPECT_EQ(PlayerSettings::Get(Id::FrameCap), 60);
+    EXPECT_EQ(PlayerSettings::Get(Id::MasterVolume), 100);
+}
+
+TEST_F(PlayerSettingsTest, EachSettingReachesWhatItTunes) {
+    PlayerSettings::Set(Id::TiltSensitivity, 200);
+    PlayerSettings::Set(Id::TiltDeadZone, 12);
+    PlayerSettings::Set(Id::KeySteering, 40);
+    PlayerSettings::Set(Id::CameraDrag, 50);
+    PlayerSettings::Set(Id::MasterVolume, 30);
+    PlayerSettings::Set(Id::EffectsVolume, 70);
+    using vehicle_physics::VehicleSettings;
+    EXPECT_FLOAT_EQ(VehicleSettings::tiltSensitivity, 5.0f);
+    EXPECT_FLOAT_EQ(VehicleSettings::tiltDeadZone, 0.12f);
+    EXPECT_FLOAT_EQ(VehicleSettings::keySteer, 0.4f);
+    EXPECT_FLOAT_EQ(PlayerSettings::CameraDegreesPerPixel(0.3f), 0.15f);
+    EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.3f);
+    EXPECT_FLOAT_EQ(engine::AudioListener::categoryVolume(engine::AudioCategory::Effects), 0.7f);
+    EXPECT_FLOAT_EQ(engine::AudioListener::categoryVolume(engine::AudioCategory::Ambience), 1.0f);
+    EXPECT_EQ(PlayerSettings::Shown(Id::TiltDeadZone), "0.12 g");
+    // A fresh run on the same store applies them again.
+    game::SharedFlags::Reset();
+    EXPECT_EQ(VehicleSettings::keySteer, 1.0f);
+    PlayerSettings::ApplyAll();
+    EXPECT_FLOAT_EQ(VehicleSettings::keySteer, 0.4f);
+}
+
+TEST_F(PlayerSettingsTest, TheFrameCapCyclesThroughItsChoices) {
+    EXPECT_EQ(PlayerSettings::NextFrameCap(30), 60);
+    EXPECT_EQ(PlayerSettings::NextFrameCap(60), 120);
+    EXPECT_EQ(PlayerSettings::NextFrameCap(120), 0);
+    EXPECT_EQ(PlayerSettings::NextFrameCap(0), 30);
+    EXPECT_EQ(PlayerSettings::NextFrameCap(75), 30);
+}
+
+}  // namespace
