@@ -226,6 +226,13 @@ void EngineHost::FrameShown() {
     if (!stamps_) return;
     lastShownAt_ = WallNanoseconds();
     if (++framesShown_ == 1) std::fprintf(stderr, "frame-stamp first %lld\n", lastShownAt_);
+    // The first frame shown of each scene, after its start-up work (shaders
+    // compiled, textures made on first use): a drive's frame rate counts from here.
+    if (int scene = world_->activeSceneIndex(); scene != stampedScene_) {
+        stampedScene_ = scene;
+        std::fprintf(stderr, "frame-stamp scene %lld %lld %s\n", framesShown_, lastShownAt_,
+                     world_->activeSceneName().c_str());
+    }
 }
 
 void EngineHost::SetFrameCap(double fps) { fps_ = std::max(fps, 0.0); }

@@ -103,11 +103,13 @@ private:
     // touches drops to the idle frame rate, so it does not burn a core.
     double lastInput_ = 0.0;
     // With BRAMBLETON_FRAME_STAMPS set, the wall-clock times (ns since the
-    // epoch) of the first and the last shown frame go to stderr, so bench/run
-    // can time start-up from exec and the frame rate from outside.
+    // epoch) of the first and the last shown frame, and of the first shown in
+    // each scene, go to stderr, so bench/run can time start-up from exec and
+    // bench/fps the frame rate of a drive from outside.
     bool stamps_ = false;
     long long framesShown_ = 0;
     long long lastShownAt_ = 0;
+    int stampedScene_ = -1;
 };
 
 }  // namespace app

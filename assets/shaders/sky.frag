@@ -80,12 +80,20 @@ void main() {
     vec2 drift = vec2(1.0, 0.4) * u_Time * _CloudSpeed * mix(1.0, 3.0, rain);
     vec2 uv = dir.xz / (max(up, 0.0) + 0.06) * layer + drift;
     float cover = clamp(_CloudCover + 0.75 * rain, 0.0, 1.0);
+#ifdef LOW_QUALITY
+    float n = Fbm(uv * 1.5, 3);  // the lowest quality level: fewer octaves, one for the look sun-ward
+#else
     float n = Fbm(uv * 1.5, 5);
+#endif
     float body = smoothstep(1.0 - cover, 1.0 - cover + 0.35, n);
     // Thicker cloud between this point and the sun shades it: sun-lit rims, grey bellies.
     float lit = 1.0;
     if (body > 0.0) {  // clear sky skips the second look
+#ifdef LOW_QUALITY
+        float towardSun = 1.75 * Noise(uv * 1.5 + sunDir.xz * 0.12);  // scaled to three octaves' range
+#else
         float towardSun = Fbm(uv * 1.5 + sunDir.xz * 0.12, 3);
+#endif
         lit = clamp(0.65 + (n - towardSun) * 3.0, 0.0, 1.0);
     }
     vec3 dayCloud = mix(vec3(0.62, 0.66, 0.72), vec3(1.02), lit) + u_SunColor * 0.25 * pow(toSun, 4.0) * lit;

@@ -35,7 +35,8 @@ uniform float _DetailStrength;  // default 0
 out vec4 o_Color;
 
 // The track map is float and point-sampled; blend its texels here so ruts
-// have soft edges on any device.
+// have soft edges on any device. The lowest quality level only darkens them:
+// their tilted sides take four looks more each.
 float Track(vec2 uv) {
     vec2 size = vec2(textureSize(_Splat, 0));
     vec2 p = uv * size - 0.5;
@@ -52,7 +53,12 @@ void main() {
     // An unpainted map shows the first layer.
     w = sum > 1e-4 ? w / sum : vec4(1.0, 0.0, 0.0, 0.0);
 
+#ifdef LOW_QUALITY
+    // The lowest level keeps the large patches and drops the fine grain up close.
+    const vec4 nearDetail = vec4(0.5);
+#else
     vec4 nearDetail = texture(_Detail, v_WorldPos.xz * _DetailScale.x);
+#endif
     vec4 farDetail = texture(_Detail, v_WorldPos.xz * _DetailScale.y);
     float grain = (nearDetail.g + nearDetail.b - 1.0) * _DetailStrength;  // about -0.5 .. 0.5
     if (_SlopeHeight.y > 0.0) {
@@ -76,11 +82,13 @@ void main() {
     // A rut is a dip: darker, packed ground, its sides tilted by the slope of the map.
     float soft = w.g + w.a;
     if (soft > 0.0) {
-        vec2 texel = 1.5 / vec2(textureSize(_Splat, 0));  // a wider step keeps texel edges out of the light
         float t = Track(v_UV);
+#ifndef LOW_QUALITY
+        vec2 texel = 1.5 / vec2(textureSize(_Splat, 0));  // a wider step keeps texel edges out of the light
         vec2 slope = vec2(Track(v_UV + vec2(texel.x, 0.0)) - Track(v_UV - vec2(texel.x, 0.0)),
                           Track(v_UV + vec2(0.0, texel.y)) - Track(v_UV - vec2(0.0, texel.y)));
         n = normalize(n + vec3(slope.x, 0.0, slope.y) * _RutDepth * soft * 0.5);
+#endif
         albedo *= 1.0 - 0.3 * t * soft;
     }
     vec3 c = Lighting(albedo, n, v_WorldPos, _Glossiness + 0.3 * w.a);

@@ -511,11 +511,9 @@ struct RenderSystem::CameraPass {
 
     bool Sees(const GameObject& go) const { return (cam.cullingMask & (1u << (go.layer() & 31))) != 0; }
 
-    // Clears only this camera's part of the target, then draws the sky into it.
+    // Clears only this camera's part of the target.
     void Clear() {
         gpu::SetState(BlendMode::Opaque, CullMode::Back, true, true);
-        const Material* sky = RenderSettings::skybox.get();
-        bool drawSky = cam.clearFlags == CameraClearFlags::Skybox && sky && sky->shader();
         const glm::vec4 background = cam.backgroundColor;
         switch (cam.clearFlags) {
             case CameraClearFlags::Skybox:
@@ -523,8 +521,15 @@ struct RenderSystem::CameraPass {
             case CameraClearFlags::Depth: gpu::ClearRect(viewport, nullptr, true); break;
             case CameraClearFlags::Nothing: gpu::ClearRect(viewport, nullptr, false); break;
         }
-        if (drawSky && sys.Use(*sky, f)) {
-            gpu::SetState(BlendMode::Opaque, CullMode::Off, false, false);
+    }
+
+    // After the opaque meshes, on the far plane with the depth test on: only
+    // the pixels nothing covers pay for the sky's clouds.
+    void DrawSky() {
+        const Material* sky = RenderSettings::skybox.get();
+        if (cam.clearFlags != CameraClearFlags::Skybox || !sky || !sky->shader()) return;
+        if (sys.Use(*sky, f)) {
+            gpu::SetState(BlendMode::Opaque, CullMode::Off, false, true);
             gpu::DrawFullscreen();
             sys.lastMaterial_ = nullptr;
         }
@@ -661,6 +666,7 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 siz
     gpu::SetViewport(p.viewport);
     p.Clear();
     p.DrawOpaque();
+    p.DrawSky();
     p.DrawBlobShadows();
     p.CollectSpritesAndParticles();
     p.DrawTransparent();

@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/platform/assets.hpp"
 #include "engine/render/gpu.hpp"
+#include "engine/render/quality_settings.hpp"
 
 namespace engine {
 namespace {
@@ -162,10 +163,18 @@ std::shared_ptr<Shader> Shader::Variant(const std::string& define) {
     s->vertexLabel_ = vertexLabel_ + " (" + define + ")";
     s->fragmentLabel_ = fragmentLabel_ + " (" + define + ")";
     s->ParseProperties();
+    if (define == kLowQuality) s->hasLowForm_ = false;  // it is that form
     if (gpu::Active()) s->EnsureProgram();
     variants_.emplace_back(define, s);
     return s;
 }
+
+Shader& Shader::Drawn() {
+    return hasLowForm_ && QualitySettings::GetQualityLevel() == 0 ? *Variant(kLowQuality) : *this;
+}
+
+// Made on first use at level 0: the shader is not const, only this view of it.
+const Shader& Shader::Drawn() const { return const_cast<Shader*>(this)->Drawn(); }
 
 Shader::~Shader() { ForgetProgram(); }
 
@@ -173,6 +182,7 @@ void Shader::ParseProperties() {
     // One declaration per line ("uniform [precision] type _Name[;] // default ..."),
     // which is all our shaders use; enough to find properties.
     std::istringstream lines(vertexSource_ + "\n" + fragmentSource_);
+    hasLowForm_ = Contains(vertexSource_, kLowQuality) || Contains(fragmentSource_, kLowQuality);
     std::string line;
     while (std::getline(lines, line)) {
         auto semi = line.find(';');
@@ -223,15 +233,19 @@ const ShaderProperty* Shader::FindProperty(std::string_view name) const {
     return nullptr;
 }
 
-bool Shader::isSupported() const { return !failed_ && (program_ != 0 || !gpu::Active()); }
+bool Shader::isSupported() const {
+    const Shader& d = Drawn();
+    return !d.failed_ && (d.program_ != 0 || !gpu::Active());
+}
 
 int Shader::Location(std::string_view uniformName) const {
-    for (const auto& u : uniforms_)
+    for (const auto& u : Drawn().uniforms_)
         if (u.name == uniformName) return u.location;
     return -1;
 }
 
 bool Shader::EnsureProgram() {
+    if (Shader& d = Drawn(); &d != this) return d.EnsureProgram();
     if (program_) return true;
     if (tried_ || !gpu::Active()) return false;
     tried_ = true;

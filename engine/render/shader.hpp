@@ -73,11 +73,15 @@ public:
     // once and kept with this shader (the instanced drawing of "lit" is
     // lit.vert read with INSTANCED defined). Its name is "this#NAME".
     std::shared_ptr<Shader> Variant(const std::string& define);
+    // Sources that test LOW_QUALITY draw at quality level 0 through that
+    // variant, their cheaper form for the oldest phones; everything below
+    // (the program, its uniforms) is of the form drawn at the current level.
+    static constexpr const char* kLowQuality = "LOW_QUALITY";
     const std::vector<ShaderProperty>& properties() const { return properties_; }
     const ShaderProperty* FindProperty(std::string_view name) const;
     // Compiled and linked (with a GPU) or at least loaded (without one).
     bool isSupported() const;
-    bool failed() const { return failed_; }
+    bool failed() const { return Drawn().failed_; }
 
     // --- renderer use.
     struct Uniform {
@@ -90,15 +94,17 @@ public:
     // Compiles and links when a GPU exists and that has not been tried yet;
     // errors are logged once, naming the file.
     bool EnsureProgram();
-    unsigned program() const { return program_; }
-    const std::vector<Uniform>& uniforms() const { return uniforms_; }
-    int Location(ShaderBuiltin b) const { return builtins_[static_cast<std::size_t>(b)]; }
+    unsigned program() const { return Drawn().program_; }
+    const std::vector<Uniform>& uniforms() const { return Drawn().uniforms_; }
+    int Location(ShaderBuiltin b) const { return Drawn().builtins_[static_cast<std::size_t>(b)]; }
     int Location(std::string_view uniformName) const;
     void ForgetProgram();  // the GPU went away: names are void, may compile again
 
 private:
     Shader() = default;
     void ParseProperties();
+    const Shader& Drawn() const;
+    Shader& Drawn();
 
     std::string name_;
     std::string vertexSource_, fragmentSource_;
@@ -107,6 +113,7 @@ private:
     std::vector<Uniform> uniforms_;
     std::array<int, static_cast<std::size_t>(ShaderBuiltin::Count)> builtins_{};
     std::vector<std::pair<std::string, std::shared_ptr<Shader>>> variants_;
+    bool hasLowForm_ = false;
     unsigned program_ = 0;
     bool tried_ = false;
     bool failed_ = false;

@@ -255,6 +255,43 @@ TEST_F(RenderTest, OverlayDrawsInTopLeftPixelsOverTheSceneAndHonoursClipping) {
     ExpectColour(png->GetPixel(kWidth - 3, kHeight - 2), glm::vec3(kBackground));
 }
 
+// The cheaper form is a second program with its own uniform locations: the
+// material's colour and the model matrix must reach whichever form draws.
+TEST_F(RenderTest, ShadersDrawTheirLowQualityFormAtLevelZeroOnly) {
+    auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "two_forms.frag") << "#version 300 es\nprecision highp float;\n"
+                                             "uniform vec4 _Color;\nuniform float _Gain; // default 1\n"
+                                             "out vec4 o;\n"
+                                             "void main() {\n"
+                                             "#ifdef LOW_QUALITY\n"
+                                             "    o = vec4(_Color.gbr, 1.0);\n"
+                                             "#else\n"
+                                             "    o = vec4(_Color.rgb * _Gain, 1.0);\n"
+                                             "#endif\n"
+                                             "}\n";
+    auto shader = Shader::Load("two_forms", AssetPath("shaders/lit.vert"), dir / "two_forms.frag");
+    ASSERT_TRUE(shader && shader->isSupported());
+    auto* box = Box({1.0f, 0.0f, 0.0f}, {0.8f, 0.4f, 0.2f, 1.0f});
+    box->material()->set_shader(shader);
+    box->material()->SetFloat("_Gain", 0.5f);
+    camera->transform().set_position({1.0f, 0.0f, -5.0f});
+    const struct {
+        int level;
+        glm::vec3 want;
+    } cases[] = {{4, {0.4f, 0.2f, 0.1f}}, {0, {0.4f, 0.2f, 0.8f}}, {1, {0.4f, 0.2f, 0.1f}}, {0, {0.4f, 0.2f, 0.8f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quality " << c.level);
+        QualitySettings::SetQualityLevel(c.level);
+        Frame();
+        auto frame = Screenshot::CaptureFrame();
+        ASSERT_TRUE(frame);
+        ExpectColour(frame->GetPixel(kWidth / 2, kHeight / 2), c.want);
+        ExpectColour(frame->GetPixel(1, 1), glm::vec3(kBackground));
+    }
+    QualitySettings::SetQualityLevel(4);
+}
+
 TEST_F(RenderTest, SkyFillsTheBackgroundAndNightIsDarkerThanDay) {
     camera->clearFlags = CameraClearFlags::Skybox;
     camera->transform().set_eulerAngles({-60, 0, 0});  // looking up into the sky
@@ -268,6 +305,21 @@ TEST_F(RenderTest, SkyFillsTheBackgroundAndNightIsDarkerThanDay) {
     Frame();
     glm::vec4 night = Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2);
     EXPECT_LT(night.x + night.y + night.z, 0.3f * (day.x + day.y + day.z));
+
+    // Drawn after opaque meshes, it fills only what they leave, at every level.
+    RenderSettings::skybox->SetFloat("_Night", 0.0f);
+    camera->transform().set_eulerAngles({0, 0, 0});
+    Box({0, 0, 0}, {0.8f, 0.3f, 0.2f, 1.0f});
+    for (int level : {4, 0}) {
+        SCOPED_TRACE(testing::Message() << "quality " << level);
+        QualitySettings::SetQualityLevel(level);
+        Frame();
+        auto frame = Screenshot::CaptureFrame();
+        ExpectColour(frame->GetPixel(kWidth / 2, kHeight / 2), glm::vec3(0.8f, 0.3f, 0.2f) * 1.1f);
+        glm::vec4 corner = frame->GetPixel(1, kHeight - 2);
+        EXPECT_GT(corner.z, corner.x);  // sky above the box
+    }
+    QualitySettings::SetQualityLevel(4);
 }
 
 TEST_F(RenderTest, ParticlesAndBlobShadowsDrawOverTheScene) {
