@@ -20,8 +20,18 @@ struct PairFilter : btOverlapFilterCallback {
 
 namespace detail {
 
+// Bullet's default pools hold 4,096 contact manifolds and collision pairs,
+// 4.4 MB written at start-up, in every scene (the menu's too). Our scenes
+// keep a few dozen alive; past the pool Bullet allocates them one by one.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct BulletWorld {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

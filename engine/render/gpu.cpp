@@ -176,7 +176,7 @@ void Start() {
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     d.floatLinear = ext && std::strstr(ext, "GL_OES_texture_float_linear");
     if (!ext || !std::strstr(ext, "GL_EXT_color_buffer_float"))
-        Log::Warning("renderer: this GPU cannot draw into RGBA32F render textures");
+        Log::Warning("renderer: this GPU cannot draw into float render textures");
     glGenVertexArrays(1, &d.streamVao);
     glGenVertexArrays(1, &d.emptyVao);
     glGenBuffers(1, &d.streamVbo);
@@ -237,7 +237,9 @@ namespace {
 // costs a desktop start tens of milliseconds and megabytes of compiler.
 void UploadMipLevels(const Texture& t, bool fresh) {
     int w = t.width(), h = t.height();
-    std::vector<std::uint8_t> above(t.bytes()), below;
+    // Level 1 is made straight from the texture's pixels: no copy of level 0.
+    const std::uint8_t* from = t.bytes().data();
+    std::vector<std::uint8_t> above, below;
     for (int level = 1; w > 1 || h > 1; ++level) {
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
         below.resize(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4);
@@ -246,7 +248,7 @@ void UploadMipLevels(const Texture& t, bool fresh) {
             for (int x = 0; x < nw; ++x) {
                 int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
                 auto at = [&](int px, int py, int c) {
-                    return static_cast<unsigned>(above[(static_cast<std::size_t>(py) * w + px) * 4 + c]);
+                    return static_cast<unsigned>(from[(static_cast<std::size_t>(py) * w + px) * 4 + c]);
                 };
                 for (int c = 0; c < 4; ++c)
                     below[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>(
@@ -258,9 +260,49 @@ void UploadMipLevels(const Texture& t, bool fresh) {
         else
             glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, nw, nh, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
         above.swap(below);
+        from = above.data();
         w = nw;
         h = nh;
     }
+}
+
+// Texel layout of a format on the GPU: internal format, format, type.
+struct GlFormat {
+    GLint internal;
+    GLenum format, type;
+};
+GlFormat GlFormatOf(TextureFormat f) {
+    switch (f) {
+        case TextureFormat::RGBA8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+        case TextureFormat::RGBA32F: return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
+        case TextureFormat::R32F: break;
+    }
+    return {GL_R32F, GL_RED, GL_FLOAT};
+}
+
+// A render texture whose CPU pixels were never made: its GPU copy is made
+// without them and cleared to zero there, as drawing into it does, whatever
+// is bound or scissored at the moment. False when it cannot be drawn into
+// (then it is uploaded from zeroed CPU pixels after all).
+bool MakeClearedTarget(const RenderTexture& rt, const GlFormat& gl) {
+    glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, rt.width(), rt.height(), 0, gl.format, gl.type, nullptr);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt.glName, 0);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fb);
+    return complete;
 }
 
 }  // namespace
@@ -279,16 +321,17 @@ GLuint TextureName(const Texture& t) {
         // Uploads through the active unit: BindTexture has chosen it, so no
         // other unit's binding is disturbed mid-material.
         glBindTexture(GL_TEXTURE_2D, t.glName);
-        bool f32 = t.format() == TextureFormat::RGBA32F;
-        GLenum type = f32 ? GL_FLOAT : GL_UNSIGNED_BYTE;
-        const void* data = f32 ? static_cast<const void*>(t.floats().data()) : t.bytes().data();
-        if (fresh)
-            glTexImage2D(GL_TEXTURE_2D, 0, f32 ? GL_RGBA32F : GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
-                         type, data);
-        else
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, type, data);
+        const GlFormat gl = GlFormatOf(t.format());
+        const bool floats = IsFloat(t.format());
+        if (!(fresh && rt && !t.hasPixels() && MakeClearedTarget(*rt, gl))) {
+            const void* data = floats ? static_cast<const void*>(t.floats().data()) : t.bytes().data();
+            if (fresh)
+                glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, t.width(), t.height(), 0, gl.format, gl.type, data);
+            else
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), gl.format, gl.type, data);
+        }
         // Tiled surfaces shimmer without mipmaps; render targets change too often to keep them.
-        bool mips = !rt && !f32 && t.filter == FilterMode::Bilinear;
+        bool mips = !rt && !floats && t.filter == FilterMode::Bilinear;
         if (mips) UploadMipLevels(t, fresh || !t.glMipmapped);
         t.glMipmapped = mips;
         t.glVersion = t.version();
@@ -302,7 +345,7 @@ void BindTexture(int unit, const Texture* t) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, TextureName(*t));
     bool linear =
-        t->filter == FilterMode::Bilinear && (t->format() == TextureFormat::RGBA8 || Dev().floatLinear);
+        t->filter == FilterMode::Bilinear && (!IsFloat(t->format()) || Dev().floatLinear);
     GLint mag = linear ? GL_LINEAR : GL_NEAREST;
     GLint min = linear ? (t->glMipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
                        : (t->glMipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);

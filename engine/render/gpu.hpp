@@ -31,7 +31,7 @@ void Start();
 // Deletes every GPU object and forgets their names, so CPU-side objects that
 // outlive the context (or meet a new one) are uploaded afresh.
 void Stop();
-bool floatTexturesFilter();  // RGBA32F can be sampled bilinearly
+bool floatTexturesFilter();  // float textures can be sampled bilinearly
 
 // --- objects. Each is created on first use and re-uploaded after a change.
 GLuint TextureName(const Texture& t);          // 0 headless

@@ -1,6 +1,7 @@
 #include "engine/render/graphics.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -29,10 +30,22 @@ void SyncToCpu(const RenderTexture& crt) {
     if (!gpu::Active() || !crt.gpuNewer || !crt.glName) return;
     auto& rt = const_cast<RenderTexture&>(crt);
     gpu::BindTarget(&rt, Screen::size());
-    if (rt.format() == TextureFormat::RGBA8)
-        glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_UNSIGNED_BYTE, rt.mutableBytes().data());
-    else
-        glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_FLOAT, rt.mutableFloats().data());
+    switch (rt.format()) {
+        case TextureFormat::RGBA8:
+            glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_UNSIGNED_BYTE, rt.mutableBytes().data());
+            break;
+        case TextureFormat::RGBA32F:
+            glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_FLOAT, rt.mutableFloats().data());
+            break;
+        case TextureFormat::R32F: {
+            // RGBA floats are the one read every float target allows; keep their red.
+            std::vector<float> rgba(rt.mutableFloats().size() * 4);
+            glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_FLOAT, rgba.data());
+            auto& red = rt.mutableFloats();
+            for (std::size_t i = 0; i < red.size(); ++i) red[i] = rgba[i * 4];
+            break;
+        }
+    }
     rt.gpuNewer = false;
 }
 
@@ -67,10 +80,11 @@ void CpuCopyRect(const Texture& src, Texture& dst, glm::ivec4 r) {
                 std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(at), n, to.begin() + static_cast<std::ptrdiff_t>(at));
             }
         };
+        const auto channels = static_cast<std::size_t>(Channels(src.format()));
         if (src.format() == TextureFormat::RGBA8)
-            rows(src.bytes(), dst.mutableBytes(), 4);
+            rows(src.bytes(), dst.mutableBytes(), channels);
         else
-            rows(src.floats(), dst.mutableFloats(), 4);
+            rows(src.floats(), dst.mutableFloats(), channels);
     } else {
         for (int y = r.y; y < r.y + r.w; ++y)
             for (int x = r.x; x < r.x + r.z; ++x) dst.SetPixel(x, y, src.GetPixel(x, y));

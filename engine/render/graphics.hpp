@@ -34,7 +34,7 @@ void Blit(const Texture* src, RenderTexture* dst, const Material* material = nul
 // For passes that change a known part of the target, such as a brush stamp.
 void Blit(const Texture* src, RenderTexture* dst, const Material* material, glm::ivec4 rect);
 
-// The render texture's current picture into a CPU texture (RGBA8 or RGBA32F,
+// The render texture's current picture into a CPU texture (of any format,
 // converted as needed), from (0, 0) as far as both reach.
 void ReadPixels(const RenderTexture& src, Texture& dst);
 std::shared_ptr<Texture> ReadPixels(const RenderTexture& src);

@@ -28,8 +28,8 @@ Pool& ThePool() {
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height, TextureFormat format, bool depth)
-    : Texture(width, height, format), depth_(depth) {
-    filter = format == TextureFormat::RGBA32F ? FilterMode::Point : FilterMode::Bilinear;
+    : Texture(width, height, format, PixelsOnFirstUse{}), depth_(depth) {
+    filter = IsFloat(format) ? FilterMode::Point : FilterMode::Bilinear;
 }
 
 RenderTexture::~RenderTexture() { gpu::ForgetRenderTarget(*this); }

@@ -8,7 +8,9 @@ namespace engine {
 // A texture cameras and blits draw into. Without a GPU it is just its CPU
 // copy (copies and plain blits work on that). With one, the GPU side is the
 // real picture after drawing: Graphics::ReadPixels brings it back. Writing the
-// CPU pixels and calling Apply() replaces the GPU picture with them.
+// CPU pixels and calling Apply() replaces the GPU picture with them. Both start
+// cleared to zero; the CPU copy is only made when something reads or writes
+// it, so a texture that lives on the GPU costs no CPU memory.
 class RenderTexture : public Texture {
 public:
     RenderTexture(int width, int height, TextureFormat format = TextureFormat::RGBA8, bool depth = false);

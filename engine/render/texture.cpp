@@ -16,16 +16,26 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.
 
 Texture::Texture(int width, int height, TextureFormat format)
     : width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {
-    std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    MakeZeroPixels();
+}
+
+Texture::Texture(int width, int height, TextureFormat format, PixelsOnFirstUse)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {}
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t>&& rgba)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(TextureFormat::RGBA8), bytes_(std::move(rgba)),
+      pixelsMade_(true) {
+    bytes_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+}
+
+void Texture::MakeZeroPixels() const {
+    std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                    static_cast<std::size_t>(Channels(format_));
     if (format_ == TextureFormat::RGBA8)
         bytes_.assign(n, 0);
     else
         floats_.assign(n, 0.0f);
-}
-
-Texture::Texture(int width, int height, std::vector<std::uint8_t>&& rgba)
-    : width_(std::max(1, width)), height_(std::max(1, height)), format_(TextureFormat::RGBA8), bytes_(std::move(rgba)) {
-    bytes_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    pixelsMade_ = true;
 }
 
 Texture::~Texture() { gpu::ForgetTexture(*this); }
@@ -92,21 +102,30 @@ std::shared_ptr<Texture> Texture::DetailNoise() {
 }
 
 glm::vec4 Texture::GetPixel(int x, int y) const {
+    MakePixels();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
-    if (format_ == TextureFormat::RGBA8)
-        return glm::vec4(bytes_[i], bytes_[i + 1], bytes_[i + 2], bytes_[i + 3]) / 255.0f;
-    return glm::vec4(floats_[i], floats_[i + 1], floats_[i + 2], floats_[i + 3]);
+    std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * static_cast<std::size_t>(Channels(format_));
+    switch (format_) {
+        case TextureFormat::RGBA8: return glm::vec4(bytes_[i], bytes_[i + 1], bytes_[i + 2], bytes_[i + 3]) / 255.0f;
+        case TextureFormat::RGBA32F: return glm::vec4(floats_[i], floats_[i + 1], floats_[i + 2], floats_[i + 3]);
+        case TextureFormat::R32F: break;
+    }
+    return glm::vec4(floats_[i], 0.0f, 0.0f, 1.0f);
 }
 
 void Texture::SetPixel(int x, int y, glm::vec4 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
-    if (format_ == TextureFormat::RGBA8) {
-        for (int k = 0; k < 4; ++k) bytes_[i + k] = ToByte(c[k]);
-    } else {
-        for (int k = 0; k < 4; ++k) floats_[i + k] = c[k];
+    MakePixels();
+    std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * static_cast<std::size_t>(Channels(format_));
+    switch (format_) {
+        case TextureFormat::RGBA8:
+            for (int k = 0; k < 4; ++k) bytes_[i + k] = ToByte(c[k]);
+            break;
+        case TextureFormat::RGBA32F:
+            for (int k = 0; k < 4; ++k) floats_[i + k] = c[k];
+            break;
+        case TextureFormat::R32F: floats_[i] = c.x; break;
     }
 }
 

@@ -11,14 +11,18 @@
 
 namespace engine {
 
-enum class TextureFormat { RGBA8, RGBA32F };
+// R32F is one float channel; it samples as (r, 0, 0, 1), and GetPixel reads it so.
+enum class TextureFormat { RGBA8, RGBA32F, R32F };
+// Values held per texel on the CPU side.
+constexpr int Channels(TextureFormat f) { return f == TextureFormat::R32F ? 1 : 4; }
+constexpr bool IsFloat(TextureFormat f) { return f != TextureFormat::RGBA8; }
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Clamp, Repeat };
 
 // An image the renderer can sample. Pixels live on the CPU side (so headless
 // runs and tests can read them); the renderer uploads them when a GPU exists,
 // after Apply(). Render textures are drawn into on the GPU and read back on
-// request (see render_texture.hpp).
+// request (see render_texture.hpp); their CPU pixels are made on first use.
 struct DecodedImage;
 
 class Texture : public Object {
@@ -50,17 +54,21 @@ public:
     FilterMode filter = FilterMode::Bilinear;
     WrapMode wrap = WrapMode::Clamp;
 
-    glm::vec4 GetPixel(int x, int y) const;  // colour in 0..1 (RGBA32F: as stored)
+    glm::vec4 GetPixel(int x, int y) const;  // colour in 0..1 (float formats: as stored)
     void SetPixel(int x, int y, glm::vec4 colour);
     void Fill(glm::vec4 colour);
     // Marks the CPU pixels as changed; the renderer uploads them before next use.
     void Apply() { ++version_; }
 
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }   // RGBA8
-    const std::vector<float>& floats() const { return floats_; }        // RGBA32F
-    std::vector<std::uint8_t>& mutableBytes() { return bytes_; }
-    std::vector<float>& mutableFloats() { return floats_; }
+    const std::vector<std::uint8_t>& bytes() const { return MakePixels(), bytes_; }  // RGBA8
+    // RGBA32F: four floats a texel; R32F: one.
+    const std::vector<float>& floats() const { return MakePixels(), floats_; }
+    std::vector<std::uint8_t>& mutableBytes() { return MakePixels(), bytes_; }
+    std::vector<float>& mutableFloats() { return MakePixels(), floats_; }
     std::uint64_t version() const { return version_; }
+    // False while a render texture has never needed its CPU pixels: the GPU
+    // copy is then made cleared, and no CPU memory is spent on it.
+    bool hasPixels() const { return pixelsMade_; }
 
     // Renderer bookkeeping: the GPU copy and the version it holds. Mutable:
     // drawing a const texture may upload it.
@@ -68,12 +76,24 @@ public:
     mutable std::uint64_t glVersion = 0;
     mutable bool glMipmapped = false;
 
+protected:
+    struct PixelsOnFirstUse {};
+    Texture(int width, int height, TextureFormat format, PixelsOnFirstUse);
+
 private:
+    // Zeroed pixels, made when first read or written. Mutable: making them
+    // does not change the picture (all zero, as the GPU copy starts).
+    void MakePixels() const {
+        if (!pixelsMade_) MakeZeroPixels();
+    }
+    void MakeZeroPixels() const;
+
     int width_;
     int height_;
     TextureFormat format_;
-    std::vector<std::uint8_t> bytes_;
-    std::vector<float> floats_;
+    mutable std::vector<std::uint8_t> bytes_;
+    mutable std::vector<float> floats_;
+    mutable bool pixelsMade_ = false;
     std::uint64_t version_ = 1;
 };
 

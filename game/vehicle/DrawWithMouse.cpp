@@ -28,7 +28,8 @@ void DrawWithMouse::SetUp() {
     auto* renderer = gameObject().GetComponent<MeshRenderer>();
     if (!renderer) throw std::runtime_error("DrawWithMouse: no mesh renderer on this object");
     _SnowMaterial = renderer->material();
-    _splatemap = std::make_shared<RenderTexture>(kMapSize, kMapSize, TextureFormat::RGBA32F, false);
+    // One float channel: the ground reads only red, and the brush adds only to it.
+    _splatemap = std::make_shared<RenderTexture>(kMapSize, kMapSize, TextureFormat::R32F, false);
     _SnowMaterial->SetTexture("_Splat", _splatemap);
 }
 

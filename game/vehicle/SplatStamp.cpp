@@ -32,7 +32,7 @@ void StampSplat(RenderTexture& map, Material& brush, glm::vec2 uv, float strengt
     brush.SetVector("_Coordinate", glm::vec4(uv.x, uv.y, 0.0f, 0.0f));
     brush.SetFloat("_Strength", strength);
     brush.SetFloat("_Size", size);
-    auto temp = RenderTexture::GetTemporary(map.width(), map.height(), TextureFormat::RGBA32F);
+    auto temp = RenderTexture::GetTemporary(map.width(), map.height(), map.format());
     if (area == StampArea::WholeMap) {
         Graphics::CopyTexture(map, *temp);
         Graphics::Blit(temp.get(), &map, &brush);

@@ -29,7 +29,8 @@ void wheelTracks::SetUp() {
     MeshRenderer* renderer = ground ? ground->GetComponent<MeshRenderer>() : nullptr;
     if (!renderer) throw std::runtime_error("wheelTracks: the ground has no mesh renderer");
     _myMaterial = renderer->material();
-    _splatemap = std::make_shared<RenderTexture>(kMapSize, kMapSize, TextureFormat::RGBA32F, false);
+    // One float channel: the ground reads only red, and the brush adds only to it.
+    _splatemap = std::make_shared<RenderTexture>(kMapSize, kMapSize, TextureFormat::R32F, false);
     _myMaterial->SetTexture("_Splat", _splatemap);
 }
 

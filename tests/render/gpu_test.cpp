@@ -183,6 +183,81 @@ void main() { o_Color = texture(_MainTex, v_uv) + _Add; }
     EXPECT_EQ(bytes.GetPixel(0, 0), glm::vec4(1.0f, 0.0f, 1.0f, 0.0f));
 }
 
+// One float channel: red at full precision, sampled as (r, 0, 0, 1) on the
+// GPU and read so on the CPU, copied to and from four channels.
+TEST_F(RenderTest, OneChannelFloatTexturesKeepRedAtFullPrecision) {
+    auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "add.frag") << R"(#version 300 es
+precision highp float;
+precision highp sampler2D;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Add;
+out vec4 o_Color;
+void main() { o_Color = texture(_MainTex, v_uv) + _Add; }
+)";
+    auto shader = Shader::Load("add", AssetPath("shaders/blit.vert"), dir / "add.frag");
+    ASSERT_TRUE(shader && shader->isSupported());
+    Material add(shader);
+    add.SetVector("_Add", {1.0f, 0.25f, 0.125f, -3.0f});
+
+    RenderTexture src(4, 4, TextureFormat::R32F), dst(4, 4, TextureFormat::R32F);
+    src.Fill({1000.5f, 2.0f, 3.0f, 4.0f});
+    src.SetPixel(3, 2, {-7.25f, 8.0f, 9.0f, 10.0f});
+    EXPECT_EQ(src.GetPixel(3, 2), glm::vec4(-7.25f, 0.0f, 0.0f, 1.0f));
+    src.Apply();
+    Graphics::Blit(&src, &dst, &add);
+    auto out = Graphics::ReadPixels(dst);
+    EXPECT_EQ(out->format(), TextureFormat::R32F);
+    EXPECT_EQ(out->GetPixel(0, 0), glm::vec4(1001.5f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(out->GetPixel(3, 2), glm::vec4(-6.25f, 0.0f, 0.0f, 1.0f));
+
+    // Into four channels on the GPU: what sampling it gives.
+    RenderTexture wide(4, 4, TextureFormat::RGBA32F);
+    Graphics::CopyTexture(dst, wide);
+    EXPECT_EQ(Graphics::ReadPixels(wide)->GetPixel(3, 2), glm::vec4(-6.25f, 0.0f, 0.0f, 1.0f));
+    // And back, through a material that writes all four: only red stays.
+    RenderTexture narrow(4, 4, TextureFormat::R32F);
+    Graphics::Blit(&wide, &narrow, &add);
+    EXPECT_EQ(Graphics::ReadPixels(narrow)->GetPixel(3, 2), glm::vec4(-5.25f, 0.0f, 0.0f, 1.0f));
+}
+
+// A render texture that only the GPU draws into and reads never makes its CPU
+// copy; its GPU copy starts cleared, whatever was scissored when it was made.
+TEST_F(RenderTest, RenderTexturesStartClearedOnTheGpuWithoutACpuCopy) {
+    auto brush = Material::Create("splat_paint");
+    ASSERT_TRUE(brush->shader() && brush->shader()->isSupported());
+    brush->SetVector("_Coordinate", {0.5f, 0.5f, 0.0f, 0.0f});
+    brush->SetFloat("_Strength", 1.0f);
+    brush->SetFloat("_Size", 0.1f);
+    for (TextureFormat format : {TextureFormat::RGBA8, TextureFormat::RGBA32F, TextureFormat::R32F}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        // Targets of the same size drawn white and freed: the driver may hand their memory on.
+        for (int i = 0; i < 3; ++i) {
+            RenderTexture used(64, 64, format);
+            Graphics::Blit(Texture::White().get(), &used);
+            Graphics::ReadPixels(used);
+        }
+        RenderTexture painted(64, 64, format), never(64, 64, format), copy(64, 64, format);
+        // A stamp made through the brush's rectangle: the rest of the map is what it started as.
+        Graphics::Blit(nullptr, &painted, brush.get(), {24, 24, 16, 16});
+        // A copy of one that was never drawn into.
+        Graphics::CopyTexture(never, copy);
+        EXPECT_FALSE(painted.hasPixels());
+        EXPECT_FALSE(never.hasPixels());
+        EXPECT_FALSE(copy.hasPixels());
+        auto p = Graphics::ReadPixels(painted), c = Graphics::ReadPixels(copy);
+        EXPECT_GT(p->GetPixel(32, 32).x, 0.9f);
+        EXPECT_EQ(p->GetPixel(20, 32).x, 0.0f);
+        EXPECT_EQ(p->GetPixel(0, 0).x, 0.0f);
+        EXPECT_EQ(p->GetPixel(63, 63).x, 0.0f);
+        EXPECT_EQ(c->GetPixel(5, 40).x, 0.0f);
+        EXPECT_EQ(c->GetPixel(63, 0).x, 0.0f);
+        EXPECT_TRUE(painted.hasPixels());  // read back: now it has them
+    }
+}
+
 TEST_F(RenderTest, ShaderErrorsNameTheFileAndTheShaderDrawsNothing) {
     auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
     std::filesystem::create_directories(dir);

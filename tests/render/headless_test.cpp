@@ -48,6 +48,15 @@ TEST(RenderTextureHeadless, CopiesWorkOnTheCpuCopiesAcrossFormats) {
     Graphics::CopyTexture(f, bytes);
     EXPECT_EQ(bytes.GetPixel(2, 1), glm::vec4(1.0f, 0.0f, 128.0f / 255.0f, 1.0f));
 
+    RenderTexture red(3, 2, TextureFormat::R32F);  // one channel: red only, read as (r, 0, 0, 1)
+    Graphics::CopyTexture(f, red);
+    EXPECT_EQ(red.GetPixel(2, 1), glm::vec4(2.5f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(red.floats().size(), 6u);
+    RenderTexture back(3, 2, TextureFormat::RGBA32F);
+    Graphics::CopyTexture(red, back, {1, 0, 2, 2});
+    EXPECT_EQ(back.GetPixel(2, 1), glm::vec4(2.5f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(back.GetPixel(0, 1), glm::vec4(0.0f));  // outside the rectangle
+
     Log::ClearSink();
     RenderTexture other(4, 2, TextureFormat::RGBA32F);
     Graphics::CopyTexture(f, other);

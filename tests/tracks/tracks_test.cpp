@@ -38,20 +38,30 @@ namespace {
 
 constexpr float kGround = 10.0f;  // metres a side, its corner at the origin
 
-// A brush that shows which stamps ran and in what order: over the whole map,
-// r becomes r * 4 + the quarter of the map the stamp's u falls in, and g
-// counts the stamps. Four stamps in wheel order 0, 1, 2, 3 leave r = 27.
+// A brush that shows which stamps ran and in what order (the map holds only
+// red): over the whole map, r becomes r * 5 + 1 + the quarter of the map the
+// stamp's u falls in, so each stamp adds a base-5 digit 1 .. 4. Four stamps in
+// wheel order 0, 1, 2, 3 leave r = 1234 in base 5, 194; none leave 0.
 const char* kOrderBrush = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
 uniform sampler2D _MainTex;
 uniform vec4 _Coordinate;
+out vec4 o_Color;
+void main() {
+    vec4 base = texture(_MainTex, v_uv);
+    o_Color = vec4(base.r * 5.0 + 1.0 + floor(_Coordinate.x * 4.0), 0.0, 0.0, 0.0);
+}
+)";
+
+// A brush that writes what the painter gave it: r = "_Size" * 100 + "_Strength".
+const char* kSettingsBrush = R"(#version 300 es
+precision highp float;
 uniform float _Size;
 uniform float _Strength;
 out vec4 o_Color;
 void main() {
-    vec4 base = texture(_MainTex, v_uv);
-    o_Color = vec4(base.r * 4.0 + floor(_Coordinate.x * 4.0), base.g + 1.0, _Size, _Strength);
+    o_Color = vec4(_Size * 100.0 + _Strength, 0.0, 0.0, 0.0);
 }
 )";
 
@@ -112,18 +122,17 @@ TEST_F(TracksTest, WheelsWithinOneUnitOfTheGroundStampInWheelOrder) {
     struct Case {
         const char* name;
         std::vector<float> heights;  // of the four wheel centres above the ground
-        float order;                 // r after one frame
-        float stamps;                // g
+        float order;                 // r after one frame: the stamps' quarters, base 5, digits 1 .. 4
         bool blockUnderWheel2 = false;  // a box on the Default layer just under the third wheel
     };
     const Case cases[] = {
-        {"four on the ground", {0.5f, 0.5f, 0.5f, 0.5f}, 27.0f, 4.0f},
-        {"the second in a jump", {0.5f, 1.5f, 0.5f, 0.5f}, 11.0f, 3.0f},  // 0, 2, 3
-        {"0.9 up stamps, 1.5 up does not", {0.9f, 1.5f, 1.5f, 1.5f}, 0.0f, 1.0f},
-        {"only the last", {1.5f, 1.5f, 1.5f, 0.9f}, 3.0f, 1.0f},
-        {"all in the air", {1.5f, 1.5f, 1.5f, 1.5f}, 0.0f, 0.0f},
-        {"a box of another layer under a wheel near the ground", {1.5f, 1.5f, 0.9f, 1.5f}, 2.0f, 1.0f, true},
-        {"a box of another layer under a wheel high up", {1.5f, 1.5f, 1.5f, 1.5f}, 0.0f, 0.0f, true},
+        {"four on the ground", {0.5f, 0.5f, 0.5f, 0.5f}, 194.0f},            // 1234
+        {"the second in a jump", {0.5f, 1.5f, 0.5f, 0.5f}, 44.0f},           // 134
+        {"0.9 up stamps, 1.5 up does not", {0.9f, 1.5f, 1.5f, 1.5f}, 1.0f},  // 1
+        {"only the last", {1.5f, 1.5f, 1.5f, 0.9f}, 4.0f},                   // 4
+        {"all in the air", {1.5f, 1.5f, 1.5f, 1.5f}, 0.0f},
+        {"a box of another layer under a wheel near the ground", {1.5f, 1.5f, 0.9f, 1.5f}, 3.0f, true},
+        {"a box of another layer under a wheel high up", {1.5f, 1.5f, 1.5f, 1.5f}, 0.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,19 +148,21 @@ TEST_F(TracksTest, WheelsWithinOneUnitOfTheGroundStampInWheelOrder) {
         Frame();
         ASSERT_TRUE(tracks->splatMap());
         auto px = Graphics::ReadPixels(*tracks->splatMap());
-        glm::vec4 texel = px->GetPixel(512, 512);
-        EXPECT_EQ(texel.x, c.order);
-        EXPECT_EQ(texel.y, c.stamps);
-        if (c.stamps > 0.0f) {
-            EXPECT_EQ(texel.z, 2.0f);    // "_Size"
-            EXPECT_EQ(texel.w, 0.25f);   // "_Strength"
-        }
+        EXPECT_EQ(px->GetPixel(512, 512).x, c.order);
         // The ground shows this painter's map.
         EXPECT_EQ(ground->GetComponent<MeshRenderer>()->material()->GetTexture("_Splat"), tracks->splatMap());
         Destroy(&tracks->gameObject());
         for (GameObject* go : made) Destroy(go);
         Frame();
     }
+    // The stamps get the painter's brush size and strength.
+    auto* tracks = Tracks({0.5f}, Shader::FromSource("settings brush", vs.str(), kSettingsBrush));
+    Frame();
+    ASSERT_TRUE(tracks->splatMap());
+    // One float a texel, on the GPU only until something reads it back.
+    EXPECT_EQ(tracks->splatMap()->format(), TextureFormat::R32F);
+    EXPECT_FALSE(tracks->splatMap()->hasPixels());
+    EXPECT_EQ(Graphics::ReadPixels(*tracks->splatMap())->GetPixel(512, 512).x, 2.0f * 100.0f + 0.25f);
 }
 
 TEST_F(TracksTest, AMissingBrushFailsEachFrameWithAnErrorUntilOneIsGiven) {
@@ -224,7 +235,7 @@ TEST_F(TracksTest, ThePointerPaintsOnlyWhileTheButtonIsHeldAndThePreviewShowsThe
     auto map = painter->splatMap();
     ASSERT_TRUE(map);
     EXPECT_EQ(ground->GetComponent<MeshRenderer>()->material()->GetTexture("_Splat"), map);
-    EXPECT_EQ(Graphics::ReadPixels(*map)->GetPixel(512, 512), glm::vec4(0.0f));  // not held: nothing
+    EXPECT_EQ(Graphics::ReadPixels(*map)->GetPixel(512, 512).x, 0.0f);  // not held: nothing
     InputFeed::MouseButton(0, true);
     Frame();
     glm::vec4 once = Graphics::ReadPixels(*map)->GetPixel(512, 512);
