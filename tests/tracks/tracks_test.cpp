@@ -185,7 +185,8 @@ TEST_F(TracksTest, AMissingBrushFailsEachFrameWithAnErrorUntilOneIsGiven) {
 
 // The brush's rectangle, scissored, leaves exactly the map that two passes over
 // the whole of it leave: hits in the middle, over an edge and a corner, off the
-// map, overlapping, tiny and huge, in one sequence.
+// map, overlapping, tiny and huge, in one sequence. A one-channel map ends
+// with the very same red.
 TEST_F(TracksTest, StampingTheBrushRectangleLeavesTheSameMapAsWholeMapPasses) {
     auto brush = Material::Create("splat_paint");
     ASSERT_TRUE(brush->shader() && brush->shader()->isSupported());
@@ -201,11 +202,17 @@ TEST_F(TracksTest, StampingTheBrushRectangleLeavesTheSameMapAsWholeMapPasses) {
     };
     const int n = game::wheelTracks::kMapSize;
     RenderTexture whole(n, n, TextureFormat::RGBA32F), rect(n, n, TextureFormat::RGBA32F);
+    RenderTexture red(n, n, TextureFormat::R32F);  // what the painters use: the ground reads only red
     for (const Hit& h : hits) {
         game::StampSplat(whole, *brush, h.uv, h.strength, h.size, game::StampArea::WholeMap);
         game::StampSplat(rect, *brush, h.uv, h.strength, h.size, game::StampArea::Brush);
+        game::StampSplat(red, *brush, h.uv, h.strength, h.size, game::StampArea::Brush);
     }
     auto a = Graphics::ReadPixels(whole), b = Graphics::ReadPixels(rect);
+    auto r = Graphics::ReadPixels(red);
+    std::size_t redDiffers = 0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) redDiffers += r->GetPixel(x, y).x != b->GetPixel(x, y).x;
     ASSERT_EQ(a->floats().size(), b->floats().size());
     std::size_t differ = 0, painted = 0;
     for (std::size_t i = 0; i < a->floats().size(); ++i) {
@@ -213,6 +220,7 @@ TEST_F(TracksTest, StampingTheBrushRectangleLeavesTheSameMapAsWholeMapPasses) {
         painted += a->floats()[i] != 0.0f;
     }
     EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(redDiffers, 0u);
     EXPECT_GT(painted, 1000u);  // the comparison saw real stamps
     EXPECT_GT(a->GetPixel(512, 512).x, 0.0f);
     EXPECT_GT(a->GetPixel(0, 307).x, 0.0f);     // over the left edge
