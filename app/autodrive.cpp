@@ -16,7 +16,12 @@ void StoreDriveChoice(const Options& o) {
     if (!o.level) return;
     engine::Prefs::SetInt("Mode", o.level->mode);
     engine::Prefs::SetInt(game::playerController::LevelKey(o.level->mode), o.level->level);
-    if (o.car) engine::Prefs::SetInt("Car", *o.car);
+    // A fresh save has no vehicle until the menu picks the first; the drive
+    // skips the menu, so it picks the same one, or there would be none to drive.
+    if (o.car)
+        engine::Prefs::SetInt("Car", *o.car);
+    else if (!engine::Prefs::HasKey("Car"))
+        engine::Prefs::SetInt("Car", 1);
     if (o.weather) game::pLAYui::WhichWeather = *o.weather;
 }
 

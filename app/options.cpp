@@ -95,7 +95,7 @@ const std::vector<Flag>& Flags() {
              o.cpServer = v;
              return PortInRange(v);
          }},
-        {"--car", "N", "the vehicle, 1 .. 5: the sandbox's (default 1), or the stored \"Car\" with --level",
+        {"--car", "N", "the vehicle, 1 .. 5: the sandbox's (default 1), or with --level the stored \"Car\" (1 on a fresh save)",
          "a vehicle number from 1 to 5",
          [](Options& o, const std::string& v) {
              auto n = ReadInteger<int>(v, 1, 5);

@@ -409,6 +409,12 @@ TEST(App, TheAutopilotFinishesLevelOneOfEachModeWithEachVehicle) {
 }
 
 // A failed drive says how it failed and exits 1: with no vehicle the clock runs out.
+// A first start straight into a drive gets the vehicle a fresh menu would pick.
+TEST(App, ADriveOnAFreshSaveHasTheFirstVehicle) {
+    Result r = RunScript("frames 2\nexpect scene PlayScene\nexpect pref Car == 1\nexpect active car1\n", {"--level", "1:1"});
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
 TEST(App, ADriveWithNoVehicleFailsOnTime) {
     RunDir dir;
     engine::Store::Open(dir / "p.sqlite")->SetInt("Car", 0);
