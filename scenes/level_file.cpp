@@ -144,6 +144,54 @@ std::optional<HurdleKind> HurdleNamed(std::string_view s) {
     return std::nullopt;
 }
 
+constexpr SceneryKind kSceneryKinds[] = {SceneryKind::Conifer, SceneryKind::Broadleaf,
+                                              SceneryKind::Bush, SceneryKind::Rock, SceneryKind::Fence};
+
+SceneryKind SceneryKindOf(const toml::node& n, const std::string& what) {
+    if (auto str = n.as_string())
+        for (SceneryKind k : kSceneryKinds)
+            if (SceneryKindName(k) == str->get()) return k;
+    Fail(n, what + " must be one of conifer, broadleaf, bush, rock, fence");
+}
+
+LevelScenery Scenery(const toml::table& t, const std::string& where) {
+    LevelScenery s;
+    s.kind = SceneryKindOf(Need(t, "kind", where), where + "kind");
+    s.box = Box(t, where, {"kind", "scale", "to"}, false, glm::vec3(0.0f));
+    if (t.get("size")) Fail(*t.get("size"), where + "scenery has a scale, not a size");
+    s.scale = OptionalIn(t, "scale", where, 1.0f, 0.2, 5.0);
+    const toml::node* to = t.get("to");
+    if ((s.kind == SceneryKind::Fence) != (to != nullptr))
+        Fail(to ? *to : static_cast<const toml::node&>(t), where + (to ? "only a fence has \"to\"" : "a fence needs \"to\""));
+    if (to) {
+        bool onGround = false;
+        glm::vec3 end = Position(*to, where + "to", onGround);
+        if (!onGround) Fail(*to, where + "to must be [x, z] on the ground");
+        s.to = {end.x, end.z};
+        if (glm::distance(s.to, glm::vec2(s.box.position.x, s.box.position.z)) < 1.0f) Fail(*to, where + "a fence must be at least 1 m long");
+    }
+    return s;
+}
+
+LevelScatter Scatter(const toml::table& t) {
+    const std::string where = "scatter: ";
+    OnlyKeys(t, {"seed", "count", "within", "clear", "kinds"}, where);
+    LevelScatter s;
+    s.seed = Integer(Need(t, "seed", where), where + "seed", 0, 1 << 30);
+    s.count = Integer(Need(t, "count", where), where + "count", 0, 2000);
+    s.within = OptionalIn(t, "within", where, s.within, 5.0, 400.0);
+    s.clear = OptionalIn(t, "clear", where, s.clear, 6.0, 100.0);
+    if (s.within <= s.clear) Fail(t, where + "within must be more than clear");
+    const toml::array& kinds = Array(Need(t, "kinds", where), where + "kinds");
+    if (kinds.empty()) Fail(kinds, where + "kinds must name at least one kind");
+    for (const toml::node& k : kinds) {
+        SceneryKind kind = SceneryKindOf(k, where + "kinds");
+        if (kind == SceneryKind::Fence) Fail(k, where + "fences are placed by hand, not scattered");
+        s.kinds.push_back(kind);
+    }
+    return s;
+}
+
 LevelHurdles Hurdles(const toml::table& t) {
     const std::string where = "hurdles: ";
     LevelHurdles h;
@@ -169,7 +217,7 @@ constexpr glm::vec3 kGateSize{14.0f, 6.0f, 3.0f};
 LevelData Read(const toml::table& root, const std::string& source) {
     OnlyKeys(root,
              {"mode", "number", "title", "vehicles", "start", "checkpoint", "on_finish", "finish", "water", "prop",
-              "road", "route", "route_speed", "hurdles", "on_terrain"},
+              "road", "route", "route_speed", "hurdles", "on_terrain", "scenery", "scatter"},
              "");
     LevelData d;
     d.source = source;
@@ -213,6 +261,11 @@ LevelData Read(const toml::table& root, const std::string& source) {
         p.pitch = OptionalIn(*props[i], "pitch", where, 0.0f, -45.0, 45.0);
         d.props.push_back(p);
     }
+
+    auto scenery = Tables(root, "scenery");
+    for (std::size_t i = 0; i < scenery.size(); ++i)
+        d.scenery.push_back(Scenery(*scenery[i], "scenery " + std::to_string(i + 1) + ": "));
+    if (const toml::node* sc = root.get("scatter")) d.scatter = Scatter(Table(*sc, "scatter"));
 
     if (const toml::node* r = root.get("road")) {
         if (d.mode != 3) Fail(*r, "only mode 3 levels have a road");
@@ -278,6 +331,17 @@ std::string_view PropKindName(PropKind kind) {
         case PropKind::Rock: return "rock";
         case PropKind::Log: return "log";
         case PropKind::Barrel: return "barrel";
+    }
+    return "?";
+}
+
+std::string_view SceneryKindName(SceneryKind kind) {
+    switch (kind) {
+        case SceneryKind::Conifer: return "conifer";
+        case SceneryKind::Broadleaf: return "broadleaf";
+        case SceneryKind::Bush: return "bush";
+        case SceneryKind::Rock: return "rock";
+        case SceneryKind::Fence: return "fence";
     }
     return "?";
 }

@@ -27,6 +27,28 @@ struct LevelProp {
     float pitch = 0.0f;  // nose up, degrees (ramps, planks)
 };
 
+enum class SceneryKind { Conifer, Broadleaf, Bush, Rock, Fence };
+
+// Scenery placed by hand: a tree, bush or rock at `box.position` (its size
+// a scale, 1 by default), or a fence from there to `to`.
+struct LevelScenery {
+    SceneryKind kind = SceneryKind::Rock;
+    LevelBox box;        // position and heading; size unused
+    float scale = 1.0f;
+    glm::vec2 to{0.0f};  // fences: the far end, [x, z] on the ground
+};
+
+// Scenery scattered by a seeded rule along the route: the same seed plants
+// the same scenery every run. Nothing stands nearer the route, a gate, the
+// start or a prop than `clear` metres, nor in water, nor on steep ground.
+struct LevelScatter {
+    int seed = 1;
+    int count = 0;       // how many it plants at most
+    float within = 60.0f;  // metres from the route at most
+    float clear = 12.0f;
+    std::vector<SceneryKind> kinds;  // picked from evenly
+};
+
 enum class HurdleKind { Barrel, Boulder, Crate, Log };
 
 // A drop point that lets obstacles fall on the way.
@@ -61,6 +83,8 @@ struct LevelData {
     LevelBox finish;
     std::vector<LevelBox> water;
     std::vector<LevelProp> props;
+    std::vector<LevelScenery> scenery;
+    std::optional<LevelScatter> scatter;
     std::optional<LevelRoad> road;  // mode 3
     std::optional<LevelHurdles> hurdles;
     bool onTerrain = true;  // modes 1, 2: false sets the level at sea, with no landscape
@@ -81,5 +105,6 @@ LevelLoad LoadLevelFile(const std::filesystem::path& path);
 std::filesystem::path LevelFilePath(int mode, int number);
 std::string_view PropKindName(PropKind kind);
 std::string_view HurdleKindName(HurdleKind kind);
+std::string_view SceneryKindName(SceneryKind kind);
 
 }  // namespace scenes

@@ -178,6 +178,129 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
     }
 }
 
+// A point `t` metres along the route's line (xz), and the way it runs there.
+std::pair<glm::vec2, glm::vec2> AlongRoute(const std::vector<glm::vec2>& route, float t) {
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        glm::vec2 ab = route[i] - route[i - 1];
+        float l = glm::length(ab);
+        if (l < 1e-3f) continue;
+        if (t <= l || i + 1 == route.size()) return {route[i - 1] + ab * std::min(t / l, 1.0f), ab / l};
+        t -= l;
+    }
+    return {route.front(), {0.0f, 1.0f}};
+}
+
+float DistanceToRoute(const std::vector<glm::vec2>& route, glm::vec2 p) {
+    float best = 1e30f;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        glm::vec2 a = route[i - 1], ab = route[i] - a;
+        float l2 = glm::dot(ab, ab);
+        float s = l2 > 0.0f ? Mathf::Clamp01(glm::dot(p - a, ab) / l2) : 0.0f;
+        best = std::min(best, glm::distance(p, a + s * ab));
+    }
+    return best;
+}
+
+// The level's scatter rule: spots beside the route, kept clear of it, of the
+// gates, the start and the props, out of water and off steep ground.
+void ScatterScenery(const LevelData& d, const LevelScatter& sc, std::vector<SceneryItem>& items) {
+    std::vector<glm::vec2> route;
+    for (glm::vec3 p : d.route) route.push_back({p.x, p.z});
+    float total = 0.0f;
+    for (std::size_t i = 1; i < route.size(); ++i) total += glm::distance(route[i - 1], route[i]);
+    struct Keep {
+        glm::vec2 at;
+        float radius;
+    };
+    std::vector<Keep> keep;
+    auto keepClear = [&](const LevelBox& b, float margin) {
+        keep.push_back({{b.position.x, b.position.z}, margin + 0.5f * std::max(b.size.x, b.size.z)});
+    };
+    keepClear(d.start, sc.clear);
+    for (const LevelBox& c : d.checkpoints) keepClear(c, sc.clear);
+    keepClear(d.onFinish, sc.clear);
+    keepClear(d.finish, sc.clear);
+    for (const LevelProp& p : d.props) keepClear(p.box, 0.5f * sc.clear);
+    for (const LevelBox& w : d.water) keepClear(w, 3.0f);
+    // Its own generator: the same seed gives the same spots on every machine.
+    std::uint32_t state = static_cast<std::uint32_t>(sc.seed) * 2654435761u + 12345u;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    int planted = 0;
+    for (int tries = 0; tries < sc.count * 20 && planted < sc.count; ++tries) {
+        auto [on, way] = AlongRoute(route, next() * total);
+        float side = next() < 0.5f ? -1.0f : 1.0f;
+        float out = sc.clear + next() * (sc.within - sc.clear);
+        glm::vec2 p = on + side * out * glm::vec2(way.y, -way.x) + way * (next() - 0.5f) * 10.0f;
+        SceneryKind kind = sc.kinds[std::min(sc.kinds.size() - 1, static_cast<std::size_t>(next() * sc.kinds.size()))];
+        float size = next(), turn = next(), shade = next();
+        int variant = static_cast<int>(next() * 97.0f);
+        if (DistanceToRoute(route, p) < sc.clear) continue;
+        bool near = false;
+        for (const Keep& k : keep) near = near || glm::distance(p, k.at) < k.radius;
+        if (near) continue;
+        float h = g_ground(p.x, p.y);
+        if (h < kLakeLevel + 0.6f) continue;  // the lake, the river and their muddy edges
+        float dx = g_ground(p.x + 2.0f, p.y) - g_ground(p.x - 2.0f, p.y);
+        float dz = g_ground(p.x, p.y + 2.0f) - g_ground(p.x, p.y - 2.0f);
+        if (std::sqrt(dx * dx + dz * dz) / 4.0f > 0.55f) continue;  // about 29 degrees
+        SceneryItem it;
+        it.kind = kind;
+        it.variant = variant;
+        it.position = {p.x, h, p.y};
+        it.heading = 360.0f * turn;
+        switch (kind) {
+            case SceneryKind::Rock: it.scale = 0.6f + 1.8f * size * size; break;
+            case SceneryKind::Bush: it.scale = 0.7f + 0.8f * size; break;
+            default: it.scale = 0.8f + 0.6f * size; break;
+        }
+        it.tint = glm::vec4(glm::vec3(0.88f + 0.24f * shade), 1.0f);
+        it.solid = kind != SceneryKind::Bush;
+        items.push_back(it);
+        ++planted;
+    }
+}
+
+// What the file places by hand, then what its scatter rule plants.
+void Scenery(const LevelData& d, GameObject* root) {
+    std::vector<SceneryItem> items;
+    for (std::size_t i = 0; i < d.scenery.size(); ++i) {
+        const LevelScenery& s = d.scenery[i];
+        glm::vec3 at = Place(s.box, 0.0f);
+        if (s.kind == SceneryKind::Fence) {
+            // Panels of about 3 m, each standing on the ground where it starts.
+            glm::vec2 from{at.x, at.z};
+            glm::vec2 run = s.to - from;
+            int panels = std::max(1, static_cast<int>(std::round(glm::length(run) / 3.0f)));
+            float heading = glm::degrees(std::atan2(-run.y, run.x));  // the panel runs along its +x
+            for (int k = 0; k < panels; ++k) {
+                glm::vec2 p = from + run * (static_cast<float>(k) / static_cast<float>(panels));
+                SceneryItem it;
+                it.kind = SceneryKind::Fence;
+                it.position = {p.x, g_ground(p.x, p.y) - 0.05f, p.y};
+                it.heading = heading;
+                it.scale = s.scale;
+                it.length = glm::length(run) / static_cast<float>(panels);
+                items.push_back(it);
+            }
+            continue;
+        }
+        SceneryItem it;
+        it.kind = s.kind;
+        it.variant = static_cast<int>(i);
+        it.position = at;
+        it.heading = s.box.heading;
+        it.scale = s.scale;
+        it.solid = s.kind != SceneryKind::Bush;
+        items.push_back(it);
+    }
+    // A level at sea or in the sky has no ground to scatter on.
+    if (d.scatter && d.mode != 3 && d.onTerrain) ScatterScenery(d, *d.scatter, items);
+    if (!items.empty()) PlantScenery(root, items);
+}
+
 // The drop point, inactive; the level's own switch turns it on or removes it
 // at the level's first frame.
 GameObject* FallingPoint(const LevelHurdles& h, GameObject* root) {
@@ -265,6 +388,7 @@ LevelParts Build(const LevelData& d) {
     }
 
     for (std::size_t i = 0; i < d.props.size(); ++i) Prop(d.props[i], static_cast<int>(i), root);
+    Scenery(d, root);
 
     if (d.road) BuildRoad(*d.road, root);
 
@@ -311,5 +435,7 @@ std::optional<LevelParts> BuildLevel(int mode, int number) {
     }
     return Build(*load.level);
 }
+
+std::optional<LevelParts> BuildLevel(const LevelData& level) { return Build(level); }
 
 }  // namespace scenes

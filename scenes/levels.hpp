@@ -20,6 +20,8 @@ class LevelIsOnTerrainOrSea;
 
 namespace scenes {
 
+struct LevelData;
+
 // What a level file built, for the play scene to wire into its components. The root is inactive.
 struct LevelParts {
     engine::GameObject* root = nullptr;            // the level object ("TrackLevel1", "StuntLevel1", "SplineLevel1"), inactive
@@ -44,6 +46,8 @@ struct LevelParts {
 // Builds mode 1..3, level 1..10 from assets/levels/ in the current world;
 // nullopt (with an error logged) when there is no data or the file is bad.
 std::optional<LevelParts> BuildLevel(int mode, int number);
+// The same from a level already read (tests, tools); its mode and number as it says.
+std::optional<LevelParts> BuildLevel(const LevelData& level);
 
 // The shared landscape of modes 1 and 2 (tag "Terrain", layer "Ground",
 // collider with texture coordinates, water bodies tagged "Water").

@@ -9,10 +9,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/mesh.hpp"
+#include "scenes/level_file.hpp"
 
 namespace scenes {
-
-enum class SceneryKind { Conifer, Broadleaf, Bush, Rock, Fence };
 
 // Standing on the origin, about 1 m tall or across at scale 1 unless said:
 // a conifer 7 m, a broadleaf 6.5 m, a bush 1.2 m, a rock 1 m across (a

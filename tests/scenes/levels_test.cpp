@@ -12,6 +12,8 @@
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/terrain_collider.hpp"
+#include "engine/render/instanced_mesh_renderer.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/platform/assets.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/drive/InstantiateRingHurdles.hpp"
@@ -94,6 +96,17 @@ TEST(LevelFile, BadFilesAreRefusedWithFileLineAndReason) {
          "bad.toml:16: hurdles: kinds must be barrel, boulder, crate or log"},
         {end, "position = [0, 100]\n[hurdles]\nposition = [0, 50]\nkinds = [\"log\"]\nheight = -2",
          "bad.toml:17: hurdles: height must lie in"},
+        {end, "position = [0, 100]\n[[scenery]]\nkind = \"palm\"\nposition = [5, 5]",
+         "bad.toml:15: scenery 1: kind must be one of conifer, broadleaf, bush, rock, fence"},
+        {end, "position = [0, 100]\n[[scenery]]\nkind = \"fence\"\nposition = [5, 5]", "bad.toml:14: scenery 1: a fence needs \"to\""},
+        {end, "position = [0, 100]\n[[scenery]]\nkind = \"rock\"\nposition = [5, 5]\nto = [9, 9]",
+         "bad.toml:17: scenery 1: only a fence has \"to\""},
+        {end, "position = [0, 100]\n[[scenery]]\nkind = \"rock\"\nposition = [5, 5]\nsize = [1, 1, 1]",
+         "bad.toml:17: scenery 1: scenery has a scale, not a size"},
+        {end, "position = [0, 100]\n[scatter]\nseed = 1\ncount = 5\nkinds = [\"fence\"]",
+         "bad.toml:17: scatter: fences are placed by hand"},
+        {end, "position = [0, 100]\n[scatter]\nseed = 1\ncount = 5\nwithin = 10\nclear = 20\nkinds = [\"rock\"]",
+         "bad.toml:14: scatter: within must be more than clear"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -183,6 +196,54 @@ TEST_F(LevelBuildTest, ALevelWithNoDataIsRefusedWithAnError) {
     int errors = 0;
     for (const auto& l : Log::Lines()) errors += l.level == LogLevel::Error;
     EXPECT_EQ(errors, 2);
+}
+
+// A level's scatter plants the same scenery on every build of it, another
+// seed other scenery, and none of it in the way; a fence runs its length in panels.
+TEST_F(LevelBuildTest, ScatteredSceneryRepeatsForItsSeedAndKeepsClearOfTheWay) {
+    struct Planted {
+        std::vector<glm::vec3> feet;  // of every copy, world space
+        int fencePanels = 0, bushes = 0, colliders = 0;
+    };
+    auto build = [&](int seed) {
+        std::string text = std::string(kGood) + "[scatter]\nseed = " + std::to_string(seed) +
+                           "\ncount = 60\nwithin = 50\nclear = 12\nkinds = [\"conifer\", \"rock\", \"bush\"]\n"
+                           "[[scenery]]\nkind = \"fence\"\nposition = [30, 10]\nto = [30, 40]\n";
+        LevelLoad load = ParseLevel(text, "scatter.toml");
+        EXPECT_TRUE(load.level) << load.error;
+        Planted out;
+        if (!load.level) return out;
+        std::optional<LevelParts> parts = BuildLevel(*load.level);
+        if (!parts) return out;
+        for (auto* set : parts->root->GetComponentsInChildren<InstancedMeshRenderer>(true)) {
+            bool fence = set->mesh->name == "Fence", bush = set->mesh->name == "Bush";
+            for (const auto& copy : set->instances()) {
+                if (fence) {
+                    ++out.fencePanels;
+                    continue;
+                }
+                out.bushes += bush;
+                out.feet.push_back(glm::vec3(set->transform().localToWorldMatrix() * copy.model[3]));
+            }
+        }
+        for (auto* c : parts->root->GetComponentsInChildren<Collider>(true))
+            out.colliders += c->gameObject().name().ends_with("Collider");
+        world.Destroy(parts->root);
+        return out;
+    };
+    Planted a = build(5), again = build(5), other = build(6);
+    EXPECT_EQ(a.feet, again.feet);
+    EXPECT_NE(a.feet, other.feet);
+    EXPECT_EQ(a.feet.size(), 60u);
+    EXPECT_EQ(a.fencePanels, 10);
+    EXPECT_EQ(a.colliders, static_cast<int>(a.feet.size()) - a.bushes);  // bushes are driven through
+    for (glm::vec3 p : a.feet) {
+        // The route runs from (0, 0) to (0, 100), its one gate at (0, 40), 14 m wide.
+        float toRoute = p.z < 0.0f ? glm::length(glm::vec2(p.x, p.z)) : p.z > 100.0f ? glm::length(glm::vec2(p.x, p.z - 100.0f)) : std::abs(p.x);
+        EXPECT_GE(toRoute, 12.0f - 1e-3f) << p.x << "," << p.z;
+        EXPECT_GE(glm::distance(glm::vec2(p.x, p.z), glm::vec2(0, 40)), 12.0f + 7.0f) << p.x << "," << p.z;
+        EXPECT_NEAR(p.y, LandscapeHeight(p.x, p.z), 1e-3f);
+    }
 }
 
 TEST_F(LevelBuildTest, TheLandscapeIsTaggedTexturedAndHasItsWater) {
