@@ -89,6 +89,8 @@ void PlantScenery(GameObject* parent, std::span<const SceneryItem> items) {
             GameObject* go = GameObject::Create("Scenery", parent);
             set = go->AddComponent<InstancedMeshRenderer>(SceneryMesh(it.kind, variant), SceneryMaterial());
             set->drawDistance = DrawDistance(it.kind);
+            // Where the sun casts no real shadows, trees and rocks still stand on the ground.
+            set->castsBlobShadow = it.kind != SceneryKind::Fence;
         }
         glm::mat4 m = glm::translate(glm::mat4(1.0f), it.position);
         m = glm::rotate(m, glm::radians(it.heading), glm::vec3(0, 1, 0));

@@ -29,6 +29,9 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
     bool castShadows = true;
+    // A soft dark patch on the ground under each copy near the camera (shadow quality blob).
+    bool castsBlobShadow = false;
+    float blobShadowStrength = 0.45f;
     // Not drawn when the camera is farther than this from every copy, in metres
     // (scaled by the quality level's scenery distance); 0: always drawn.
     float drawDistance = 0.0f;

@@ -293,6 +293,30 @@ void BuildSpriteQuad(const SpriteRenderer& sr, const FrameData& f, std::vector<g
     for (int i = 0; i < 4; ++i) out.push_back({corner[i], uvs[i], sr.color});
 }
 
+// One soft dark patch on the ground under a thing of world bounds `b`, its
+// footprint `extents` (half sizes across its own right and forward).
+void BlobQuad(const Bounds& b, glm::vec3 extents, glm::vec3 forward, float strength, std::vector<gpu::Vertex>& out) {
+    GroundHit ground{b.min().y, {0, 1, 0}};
+    if (RenderSettings::groundProbe) {
+        auto hit = RenderSettings::groundProbe({b.center.x, b.max().y, b.center.z});
+        if (!hit) return;
+        ground = *hit;
+    }
+    // Fades out as the object rises off the ground, gone at twice its height.
+    float above = std::max(0.0f, b.min().y - ground.height);
+    float fade = 1.0f - above / std::max(0.5f, 2.0f * b.size().y);
+    if (fade <= 0.0f) return;
+    glm::vec3 n = glm::length(ground.normal) > 1e-4f ? glm::normalize(ground.normal) : glm::vec3(0, 1, 0);
+    glm::vec3 fwd = forward - glm::dot(forward, n) * n;
+    fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : glm::normalize(glm::cross(glm::vec3(1, 0, 0), n));
+    glm::vec3 right = glm::normalize(glm::cross(n, fwd));
+    // The object's own footprint, a little larger: shadows are soft at the rim.
+    glm::vec3 e = extents * 1.25f;
+    glm::vec3 centre(b.center.x, ground.height, b.center.z);
+    Quad(out, centre + n * 0.03f, right * std::max(e.x, 0.05f), fwd * std::max(e.z, 0.05f),
+         {0, 0, 0, std::clamp(strength, 0.0f, 1.0f) * fade});
+}
+
 void BuildBlobShadows(const std::vector<MeshRenderer*>& renderers, const FrameData& f,
                       std::vector<gpu::Vertex>& out) {
     float maxDistance = QualitySettings::shadowDistance();
@@ -301,27 +325,20 @@ void BuildBlobShadows(const std::vector<MeshRenderer*>& renderers, const FrameDa
         if (!r->castsBlobShadow || !mesh) continue;
         Bounds b = r->bounds();
         if (glm::distance(b.center, f.cameraPos) > maxDistance) continue;
-        GroundHit ground{b.min().y, {0, 1, 0}};
-        if (RenderSettings::groundProbe) {
-            auto hit = RenderSettings::groundProbe({b.center.x, b.max().y, b.center.z});
-            if (!hit) continue;
-            ground = *hit;
+        BlobQuad(b, mesh->bounds().extents * glm::abs(r->transform().lossyScale()), r->transform().forward(),
+                 r->blobShadowStrength, out);
+    }
+    // Copies of instanced sets, one by one, only those near enough.
+    for (InstancedMeshRenderer* r : InstancedMeshRenderer::allRenderers()) {
+        if (!r->castsBlobShadow || !r->mesh || DistanceTo(r->bounds(), f.cameraPos) > maxDistance) continue;
+        const glm::mat4& toWorld = r->transform().localToWorldMatrix();
+        for (const InstancedMeshRenderer::Instance& i : r->instances()) {
+            glm::mat4 m = toWorld * i.model;
+            Bounds b = r->mesh->bounds().Transformed(m);
+            if (glm::distance(b.center, f.cameraPos) > maxDistance) continue;
+            glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+            BlobQuad(b, r->mesh->bounds().extents * scale, glm::vec3(m[2]), r->blobShadowStrength, out);
         }
-        // Fades out as the object rises off the ground, gone at twice its height.
-        float above = std::max(0.0f, b.min().y - ground.height);
-        float fade = 1.0f - above / std::max(0.5f, 2.0f * b.size().y);
-        if (fade <= 0.0f) continue;
-        glm::vec3 n = glm::length(ground.normal) > 1e-4f ? glm::normalize(ground.normal) : glm::vec3(0, 1, 0);
-        glm::vec3 fwd = r->transform().forward();
-        fwd -= glm::dot(fwd, n) * n;
-        fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd)
-                                       : glm::normalize(glm::cross(glm::vec3(1, 0, 0), n));
-        glm::vec3 right = glm::normalize(glm::cross(n, fwd));
-        // The object's own footprint, a little larger: shadows are soft at the rim.
-        glm::vec3 e = mesh->bounds().extents * glm::abs(r->transform().lossyScale()) * 1.25f;
-        glm::vec3 centre(b.center.x, ground.height, b.center.z);
-        Quad(out, centre + n * 0.03f, right * std::max(e.x, 0.05f), fwd * std::max(e.z, 0.05f),
-             {0, 0, 0, std::clamp(r->blobShadowStrength, 0.0f, 1.0f) * fade});
     }
 }
 
