@@ -737,3 +737,32 @@ TEST_F(RenderTest, InstancedCopiesCastSunShadowsAndLeaveNoGpuObjectsBehind) {
     Frame();
     EXPECT_EQ(Graphics::stats().gpuObjects, before);
 }
+
+// Where the sun casts no real shadows, each copy near the camera still gets its soft patch.
+TEST_F(RenderTest, InstancedCopiesGetBlobShadowsAtTheLowestQuality) {
+    camera->transform().set_position({0, 10, 0});
+    camera->transform().set_eulerAngles({90, 0, 0});
+    engine::Find("Sun")->transform().set_eulerAngles({90, 0, 0});
+    auto* ground = GameObject::Create("Ground");
+    ground->AddComponent<MeshFilter>(Mesh::Plane({40, 40}));
+    auto g = Material::Create("lit");
+    g->SetFloat("_Glossiness", 0.0f);
+    ground->AddComponent<MeshRenderer>(g);
+    // Unseen copies (their layer is culled): only their patches show.
+    auto* set = Boxes({0, 1, 0}, {{glm::translate(glm::mat4(1.0f), glm::vec3(-3, 0, 0)), {1, 1, 1, 1}},
+                                  {glm::translate(glm::mat4(1.0f), glm::vec3(3, 0, 0)), {1, 1, 1, 1}}});
+    set->gameObject().set_layer(5);
+    camera->cullingMask = ~(1u << 5);
+    set->castsBlobShadow = true;
+    QualitySettings::SetQualityLevel(0);
+    Frame(2);
+    auto frame = Screenshot::CaptureFrame();
+    float edge = frame->GetPixel(2, 2).x;
+    EXPECT_GT(edge, 0.9f);
+    for (float x : {-3.0f, 3.0f}) {
+        glm::vec3 p = camera->WorldToScreenPoint({x, 0, 0});
+        EXPECT_LT(frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)).x, edge - 0.2f) << x;
+    }
+    EXPECT_GT(frame->GetPixel(kWidth / 2, kHeight / 2).x, 0.9f);  // between them: nothing
+    QualitySettings::SetQualityLevel(4);
+}
