@@ -54,9 +54,7 @@ engine::ui::Text* Bold(engine::ui::Text* t) {
     return t;
 }
 
-engine::ui::Text* LabelOf(engine::ui::Button* b) {
-    return b->gameObject().transform().Find("Text")->gameObject().GetComponent<engine::ui::Text>();
-}
+using kit::LabelOf;
 
 // A panel's heading, left of centre at the top, beside its back button.
 void Heading(GameObject* panel, const std::string& text) {

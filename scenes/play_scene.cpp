@@ -17,9 +17,11 @@
 #include "engine/render/render_settings.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/animator.hpp"
+#include "engine/ui/icons.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
 #include "game/drive/ControlSelection.hpp"
+#include "game/drive/DriveHud.hpp"
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/SmoothFollowCamera.hpp"
 #include "game/drive/ViewDrag.hpp"
@@ -253,13 +255,30 @@ Vehicles BuildVehicles(const Level& level, GameObject* levelFailed, GameObject* 
 
 using Click = std::function<void()>;
 
-// A button that clicks and then calls the play screen's dispatcher with its own name.
-engine::ui::Button* DispatchButton(game::pLAYui* play, GameObject* parent, const std::string& name,
-                                   const std::string& label, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
-    return kit::Button(parent, name, label, anchor, size, position, [play, name] {
+namespace icons = engine::ui::icons;
+
+// The top row's buttons: a touch square each.
+constexpr glm::vec2 kTopButton{kit::kTouch, kit::kTouch};
+constexpr float kTopRow = -112.0f;
+// The HUD's plate and the shade behind figures over the 3D view: dark enough
+// that white figures read on snow and sky alike.
+constexpr glm::vec4 kPlate{0.04f, 0.05f, 0.05f, 0.78f};
+
+// A click that sounds and then calls the play screen's dispatcher with the button's name.
+Click Dispatch(game::pLAYui* play, const std::string& name) {
+    return [play, name] {
         play->ClickSound();
         play->PlayUiButtons(name);
-    });
+    };
+}
+
+// A button with an icon in place of its words that clicks and then calls the
+// play screen's dispatcher with its own name.
+engine::ui::Button* DispatchIcon(game::pLAYui* play, GameObject* parent, const std::string& name,
+                                 const std::string& label, icons::Icon icon, glm::vec2 anchor, glm::vec2 position,
+                                 bool showLabel = false, glm::vec2 size = kTopButton) {
+    return kit::IconButton(parent, name, label, std::move(icon), anchor, size, position, Dispatch(play, name),
+                           kit::colors::Button, showLabel);
 }
 
 // The four control sets, each holding the controls of the input type its scheme pairs with it.
@@ -280,16 +299,20 @@ void ControlSets(game::pLAYui* play, GameObject* panel) {
 }
 
 RigSliders SuspensionControls(game::pLAYui* play, GameObject* panel) {
-    auto* toggle = DispatchButton(play, panel, "Suspension", "RIG", {1, 1}, {90, 70}, {-290, -110});
-    play->ButtonSuspensionArrow1 = &kit::Label(&toggle->gameObject(), "ButtonSuspensionArrow1", "<", 28,
-                                               {0.12f, 0.5f}, {20, 30})->gameObject();
-    play->ButtonSuspensionArrow2 = &kit::Label(&toggle->gameObject(), "ButtonSuspensionArrow2", ">", 28,
-                                               {0.88f, 0.5f}, {20, 30})->gameObject();
+    auto* toggle = DispatchIcon(play, panel, "Suspension", "RIG", icons::Spring(), {1, 1}, {-288, kTopRow});
+    // Which way the rig panel goes on the next tap: a small arrowhead at the left or right edge.
+    auto arrow = [toggle](const char* name, icons::Icon icon, float x) {
+        GameObject* go = kit::Rect(&toggle->gameObject(), name, {x, 0.5f}, {x, 0.5f}, {22, 22});
+        kit::Icon(go, std::move(icon), kit::colors::Accent);
+        return go;
+    };
+    play->ButtonSuspensionArrow1 = arrow("ButtonSuspensionArrow1", icons::Left(), 0.13f);
+    play->ButtonSuspensionArrow2 = arrow("ButtonSuspensionArrow2", icons::Right(), 0.87f);
     play->ButtonSuspensionArrow2->SetActive(false);
 
     // Slides in from the right edge; "SuspensionIn" tucks it away.
     GameObject* sp = kit::Rect(panel, "SuspensionPanel", {1, 0.5f}, {1, 0.5f}, {300, 300}, {-170, 20});
-    kit::Image(sp, kit::colors::Panel);
+    kit::RoundedImage(sp, kit::colors::Panel, 20.0f);
     auto* wheelWidth = kit::Slider(sp, "WheelWidthSlider", "Wheel width", kCentre, {0, 85}, 0.6f, 1.6f, 1.0f);
     auto* wheelRadius = kit::Slider(sp, "WheelRadiusSlider", "Wheel size", kCentre, {0, -5}, 0.8f, 1.4f, 1.0f);
     auto* suspension =
@@ -314,14 +337,15 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
     GameObject* panel = kit::Rect(canvas, "ControlButtonsPanel", {0, 0}, {1, 1}, {0, 0});
     ControlSets(play, panel);
     // Escape, the gamepad's B and Start pause the drive as this button does.
-    auto* pause = DispatchButton(play, panel, "Pause", "II", {0, 1}, {80, 70}, {55, -110});
+    auto* pause = DispatchIcon(play, panel, "Pause", "II", icons::Pause(), {0, 1}, {68, kTopRow});
     pause->gameObject().AddComponent<game::MenuBack>();
-    auto* scheme = kit::Button(panel, "SetMobileController", "CTRL", {1, 1}, {90, 70}, {-190, -110});
+    auto* scheme = kit::IconButton(panel, "SetMobileController", "CTRL", icons::Steering(), {1, 1}, kTopButton,
+                                   {-178, kTopRow});
     auto* indicators = scheme->gameObject().AddComponent<game::ControlSelection>();
     // Two small lamps under the label, one per indicator picture.
     auto lamp = [scheme](const char* name, float x) {
-        GameObject* go = kit::Rect(&scheme->gameObject(), name, {x, 0.12f}, {x, 0.12f}, {14, 8});
-        kit::Image(go, kit::colors::Accent, false);
+        GameObject* go = kit::Rect(&scheme->gameObject(), name, {x, 0.1f}, {x, 0.1f}, {16, 8});
+        kit::RoundedImage(go, kit::colors::Accent, 4.0f, false);
         return go;
     };
     indicators->Steering = lamp("SteeringIndicator", 0.3f);
@@ -331,8 +355,8 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
         play->SetMobileController();
         indicators->OnControlChange();
     });
-    DispatchButton(play, panel, "OnLight", "LIGHT", {1, 1}, {90, 70}, {-90, -110});
-    auto* power = kit::Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -205}, 0.0f, 1.0f, 0.0f);
+    DispatchIcon(play, panel, "OnLight", "LIGHT", icons::Lights(), {1, 1}, {-68, kTopRow});
+    auto* power = kit::Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -215}, 0.0f, 1.0f, 0.0f);
     power->onValueChanged.AddListener([play](float) { play->OnValueChangeSlider(); });
     play->CarPowerSlider = power;
     RigSliders sliders = SuspensionControls(play, panel);
@@ -340,32 +364,75 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
     return sliders;
 }
 
-void Clock(game::pLAYui* play, GameObject* canvas) {
-    GameObject* clock = kit::Rect(canvas, "Clock", {0.5f, 1}, {0.5f, 1}, {220, 70}, {0, -110});
-    kit::Image(clock, kit::colors::Dim, false);
-    play->MinText = kit::Label(clock, "MinText", "04", 44, kCentre, {80, 60}, {-45, 0});
-    kit::Label(clock, "Colon", ":", 44, kCentre, {20, 60});
-    play->SecText = kit::Label(clock, "SecText", "20", 44, kCentre, {80, 60}, {45, 0});
+// The figures of the drive on one plate, top centre: checkpoints passed,
+// the clock, the speed. Big, bold and white on a dark plate.
+void HudPlate(game::pLAYui* play, GameObject* canvas) {
+    GameObject* plate = kit::Rect(canvas, "HudPlate", {0.5f, 1}, {0.5f, 1}, {560, 96}, {0, kTopRow});
+    kit::RoundedImage(plate, kPlate, 22.0f, false);
+    auto figure = [](engine::ui::Text* t) {
+        t->fontStyle = engine::ui::FontStyle::Bold;
+        t->raycastTarget = false;
+        return t;
+    };
+    auto caption = [](engine::ui::Text* t) {
+        t->set_color(kit::colors::Muted);
+        t->raycastTarget = false;
+    };
+
+    GameObject* clock = kit::Rect(plate, "Clock", kCentre, kCentre, {220, 96});
+    play->MinText = figure(kit::Label(clock, "MinText", "04", kit::type::Title, kCentre, {90, 80}, {-50, 0}));
+    figure(kit::Label(clock, "Colon", ":", kit::type::Title, kCentre, {20, 80}, {0, 4}));
+    play->SecText = figure(kit::Label(clock, "SecText", "20", kit::type::Title, kCentre, {90, 80}, {50, 0}));
     // Blinks through the last ten seconds; the clock switches it on.
     auto* blink = play->SecText->gameObject().AddComponent<engine::ui::Animator>();
     blink->AddLoop(engine::ui::AnimatorLoop::Blink(play->SecText.get(), 0.5f));
     blink->set_enabled(false);
+
+    // Dividers between the three figures.
+    for (float x : {-120.0f, 120.0f})
+        kit::Image(kit::Rect(plate, "Divider", kCentre, kCentre, {2, 60}, {x, 0}),
+                   kit::colors::Muted * glm::vec4(1, 1, 1, 0.35f), false);
+
+    auto* hud = plate->AddComponent<game::DriveHud>();
+    GameObject* gates = kit::Rect(plate, "Checkpoints", {0, 0.5f}, {0, 0.5f}, {150, 96}, {80, 0});
+    caption(kit::Label(gates, "Caption", "CHECKPOINT", kit::type::Caption - 4, {0.5f, 1}, {150, 26}, {0, -18}));
+    hud->CheckpointText =
+        figure(kit::Label(gates, "CheckpointText", "", kit::type::Subhead, kCentre, {150, 56}, {0, -10}));
+    GameObject* speed = kit::Rect(plate, "Speed", {1, 0.5f}, {1, 0.5f}, {150, 96}, {-80, 0});
+    caption(kit::Label(speed, "Caption", "KM/H", kit::type::Caption - 4, {0.5f, 1}, {150, 26}, {0, -18}));
+    hud->SpeedText = figure(kit::Label(speed, "SpeedText", "0", kit::type::Subhead, kCentre, {150, 56}, {0, -10}));
+}
+
+icons::Icon ResultIcon(const std::string& op) {
+    if (op == "Resume") return icons::Play();
+    if (op == "Restart") return icons::Restart();
+    if (op == "Home") return icons::Home();
+    if (op == "Next") return icons::Next();
+    if (op == "RateUs") return icons::Star();
+    return icons::Share();
 }
 
 GameObject* ResultPanel(game::pLAYui* play, GameObject* canvas, const std::string& name, const std::string& title,
                         const std::vector<std::pair<std::string, std::string>>& buttons) {
     GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
-    GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {720, 420});
-    kit::Image(card, kit::colors::Panel);
-    kit::Label(card, "Title", title, 52, {0.5f, 1.0f}, {700, 80}, {0, -70});
-    // The buttons sit straight under the panel, over its card: "PausePanel/Resume".
-    float width = 200.0f, gap = 20.0f;
+    GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {720, 360});
+    kit::RoundedImage(card, kit::colors::Card, 26.0f);
+    GameObject* band = kit::Rect(card, "Band", {0, 1}, {1, 1}, {-52, 8}, {0, -14});
+    kit::RoundedImage(band, kit::colors::Accent, 4.0f, false);
+    auto* heading = kit::Label(card, "Title", title, kit::type::Title, {0.5f, 1.0f}, {700, 80}, {0, -76});
+    heading->fontStyle = engine::ui::FontStyle::Bold;
+    // The buttons sit straight under the panel, over its card: "PausePanel/Resume";
+    // each an icon with its word.
+    const bool many = buttons.size() > 3;
+    float width = many ? 120.0f : 200.0f, gap = many ? 14.0f : 20.0f;
+    float height = many ? 120.0f : kit::kTouch;
     float row = static_cast<float>(buttons.size()) * (width + gap) - gap;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         float x = -0.5f * row + 0.5f * width + static_cast<float>(i) * (width + gap);
-        if (buttons.size() > 3) x *= 0.62f;
-        DispatchButton(play, panel, buttons[i].first, buttons[i].second, kCentre,
-                       {buttons.size() > 3 ? 125.0f : width, 70}, {x, -20});
+        const std::string& op = buttons[i].first;
+        glm::vec4 colour = i == 0 && op != "Restart" ? kit::colors::Go : kit::colors::Button;
+        kit::IconButton(panel, op, buttons[i].second, ResultIcon(op), kCentre, {width, height},
+                        {x, many ? -60.0f : -50.0f}, Dispatch(play, op), colour, true);
     }
     panel->SetActive(false);
     return panel;
@@ -401,17 +468,20 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
     play->MobileDragP = drag;
 
     RigSliders sliders = DrivingButtons(play, canvas);
-    Clock(play, canvas);
+    HudPlate(play, canvas);
 
     play->BlackPanel = kit::Panel(canvas, "BlackPanel", {0.0f, 0.0f, 0.0f, 0.8f});
-    play->TimerText = kit::Label(canvas, "TimerText", "", 160, kCentre, {600, 220});
+    play->TimerText = kit::Label(canvas, "TimerText", "", kit::type::Countdown, kCentre, {600, 220});
+    play->TimerText->fontStyle = engine::ui::FontStyle::Bold;
 
     GameObject* pause = ResultPanel(play, canvas, "PausePanel", "Paused",
                                     {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}});
-    kit::Button(pause, "SoundOnOff", "Sound", kCentre, {150, 50}, {270, 170}, [play] {
-        play->ClickSound();
-        play->SoundOnOff();
-    });
+    kit::IconButton(pause, "SoundOnOff", "Sound", icons::SoundOn(), kCentre, {150, 64}, {255, 104},
+                    [play] {
+                        play->ClickSound();
+                        play->SoundOnOff();
+                    },
+                    kit::colors::Button, true);
     MoreGames(play, pause);
     // Backing out of the pause is going on with the drive.
     pause->transform().Find("Resume")->gameObject().AddComponent<game::MenuBack>();

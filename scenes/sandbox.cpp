@@ -28,6 +28,7 @@
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 #include "scenes/fx_viewer.hpp"
 #include "scenes/icon_scene.hpp"
+#include "scenes/icon_sheet.hpp"
 #include "scenes/landscape.hpp"
 #include "scenes/level_drive.hpp"
 #include "scenes/tracks_tool.hpp"
@@ -152,6 +153,7 @@ void RegisterTools(World& world) {
     world.AddScene("tracks", BuildTracksTool);
     world.AddScene("fx", BuildFxViewer);
     world.AddScene("icon", BuildIconScene);
+    world.AddScene("iconset", BuildIconSheet);
     RegisterLevelTools(world);
 }
 

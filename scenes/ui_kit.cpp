@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/panel_transition.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
 
@@ -39,7 +40,18 @@ GameObject* Rect(GameObject* parent, const std::string& name, glm::vec2 anchorMi
 GameObject* Panel(GameObject* parent, const std::string& name, glm::vec4 color) {
     GameObject* go = Rect(parent, name, {0, 0}, {1, 1}, {0, 0});
     Image(go, color);
+    EaseIn(go);
     return go;
+}
+
+void EaseIn(GameObject* go) { go->AddComponent<engine::ui::PanelTransition>(); }
+
+engine::ui::ShapeImage* Icon(GameObject* go, std::shared_ptr<const engine::ui::VectorShape> icon, glm::vec4 color) {
+    auto* img = go->AddComponent<engine::ui::ShapeImage>();
+    img->set_shape(std::move(icon));
+    img->set_color(color);
+    img->raycastTarget = false;
+    return img;
 }
 
 engine::ui::Image* Image(GameObject* go, glm::vec4 color, bool raycastTarget) {
@@ -66,6 +78,8 @@ engine::ui::Button* Button(GameObject* parent, const std::string& name, const st
     auto* img = RoundedImage(go, color, std::min(18.0f, 0.3f * std::min(size.x, size.y)));
     auto* b = go->AddComponent<engine::ui::Button>();
     b->set_targetGraphic(img);
+    b->colors.pressedColor = {0.8f, 0.8f, 0.8f, 1.0f};
+    b->pressedScale = 0.95f;
     if (onClick) b->onClick.AddListener(std::move(onClick));
     auto* text = Label(go, "Text", label, size.y < 70.0f ? type::Caption : type::Button, {0.5f, 0.5f}, size);
     engine::ui::RectTransform::Of(text->gameObject()).SetAnchors({0, 0}, {1, 1});
@@ -76,24 +90,60 @@ engine::ui::Button* Button(GameObject* parent, const std::string& name, const st
 engine::ui::Slider* Slider(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
                            glm::vec2 position, float lo, float hi, float value, glm::vec2 size) {
     GameObject* go = Rect(parent, name, anchor, anchor, size, position);
-    Image(go, colors::Button);
+    RoundedImage(go, colors::Button, 10.0f);
     auto* s = go->AddComponent<engine::ui::Slider>();
     GameObject* fillArea = GameObject::Create("Fill Area", go);
     engine::ui::RectTransform::Of(*fillArea).StretchToParent();
     GameObject* fill = Rect(fillArea, "Fill", {0, 0}, {0, 1}, {0, 0});
-    Image(fill, colors::Accent, false);
+    RoundedImage(fill, colors::Accent, 10.0f, false);
     GameObject* area = GameObject::Create("Handle Slide Area", go);
     engine::ui::RectTransform::Of(*area).StretchToParent();
     GameObject* handle = Rect(area, "Handle", {0, 0}, {0, 1}, {26, 8});
-    Image(handle, colors::Text, false);
+    RoundedImage(handle, colors::Text, 8.0f, false);
     s->set_targetGraphic(handle->GetComponent<engine::ui::Image>());
     s->set_fillRect(&engine::ui::RectTransform::Of(*fill));
     s->set_handleRect(&engine::ui::RectTransform::Of(*handle));
     s->set_minValue(lo);
     s->set_maxValue(hi);
     s->SetValueWithoutNotify(value);
-    Label(go, "Label", label, 22, {0.5f, 1.0f}, {size.x, 30}, {0, 18});
+    Label(go, "Label", label, type::Caption, {0.5f, 1.0f}, {size.x, 30}, {0, 20});
     return s;
+}
+
+engine::ui::Button* IconButton(GameObject* parent, const std::string& name, const std::string& label,
+                               std::shared_ptr<const engine::ui::VectorShape> icon, glm::vec2 anchor, glm::vec2 size,
+                               glm::vec2 position, std::function<void()> onClick, glm::vec4 color, bool showLabel) {
+    auto* b = Button(parent, name, label, anchor, size, position, std::move(onClick), color);
+    engine::ui::Text* text = LabelOf(b);
+    // Inset so the picture keeps clear of the rounded corners.
+    float inset = 0.22f * std::min(size.x, size.y);
+    if (!showLabel) {
+        text->set_alpha(0.0f);
+        Icon(Rect(&b->gameObject(), "Icon", {0, 0}, {1, 1}, {-2 * inset, -2 * inset}), std::move(icon));
+        return b;
+    }
+    auto& rt = engine::ui::RectTransform::Of(text->gameObject());
+    text->fontSize = type::Caption + 2;
+    if (size.x < 2.0f * size.y) {
+        // A tile: the icon above, its word below.
+        float side = 0.5f * size.y;
+        Icon(Rect(&b->gameObject(), "Icon", {0.5f, 1}, {0.5f, 1}, {side, side}, {0, -0.16f * size.y - 0.5f * side}),
+             std::move(icon));
+        rt.set_offsetMin({4, 0.06f * size.y});
+        rt.set_offsetMax({-4, -(0.2f * size.y + side)});
+        text->fontSize = type::Caption;
+        return b;
+    }
+    float side = size.y - 2 * inset;
+    Icon(Rect(&b->gameObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {side, side}, {inset + 0.5f * side, 0}), std::move(icon));
+    rt.set_offsetMin({side + 1.5f * inset, 0});
+    rt.set_offsetMax({-0.5f * inset, 0});
+    text->alignment = engine::ui::TextAnchor::MiddleLeft;
+    return b;
+}
+
+engine::ui::Text* LabelOf(engine::ui::Button* b) {
+    return b->gameObject().transform().Find("Text")->gameObject().GetComponent<engine::ui::Text>();
 }
 
 }  // namespace scenes::ui

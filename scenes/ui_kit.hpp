@@ -11,6 +11,7 @@
 #include "engine/ui/font.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/vector_shape.hpp"
 
 namespace engine::ui {
 class Slider;
@@ -60,7 +61,10 @@ engine::GameObject* Rect(engine::GameObject* parent, const std::string& name, gl
                          glm::vec2 pivot = {0.5f, 0.5f});
 
 // A full-screen panel with a coloured image that takes taps (so what is under it does not).
+// It eases in each time it is shown (PanelTransition).
 engine::GameObject* Panel(engine::GameObject* parent, const std::string& name, glm::vec4 color = colors::Panel);
+// Eases the object in each time it is shown: a short fade and swell, drawing only.
+void EaseIn(engine::GameObject* go);
 
 engine::ui::Image* Image(engine::GameObject* go, glm::vec4 color, bool raycastTarget = true);
 // An image of the object's box with corners of `radius` canvas units (the UI's one rounded box, sliced).
@@ -71,8 +75,12 @@ engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, con
                         glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
                         engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter);
 
+// A vector icon filling the object's box (keeping its shape), taking no taps.
+engine::ui::ShapeImage* Icon(engine::GameObject* go, std::shared_ptr<const engine::ui::VectorShape> icon,
+                             glm::vec4 color = colors::Text);
+
 // A button centred on an anchor point with a label child named "Text", its
-// box rounded.
+// box rounded; it darkens and shrinks a little while held.
 engine::ui::Button* Button(engine::GameObject* parent, const std::string& name, const std::string& label,
                            glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
                            std::function<void()> onClick = {}, glm::vec4 color = colors::Button);
@@ -82,5 +90,16 @@ engine::ui::Button* Button(engine::GameObject* parent, const std::string& name, 
 engine::ui::Slider* Slider(engine::GameObject* parent, const std::string& name, const std::string& label,
                            glm::vec2 anchor, glm::vec2 position, float lo, float hi, float value,
                            glm::vec2 size = {240, 34});
+
+// A Button showing an icon (child "Icon") in place of words. Its label child
+// "Text" keeps the words for whatever reads them (the scenario runner, a
+// screen reader) but is not drawn; with showLabel the icon sits at the left
+// and the words beside it.
+engine::ui::Button* IconButton(engine::GameObject* parent, const std::string& name, const std::string& label,
+                               std::shared_ptr<const engine::ui::VectorShape> icon, glm::vec2 anchor, glm::vec2 size,
+                               glm::vec2 position = {0, 0}, std::function<void()> onClick = {},
+                               glm::vec4 color = colors::Button, bool showLabel = false);
+// The label child of a Button made here.
+engine::ui::Text* LabelOf(engine::ui::Button* b);
 
 }  // namespace scenes::ui

@@ -225,7 +225,7 @@ void EventSystem::Release(Pointer& p, GameObject* over, bool canceled) {
 void EventSystem::DrawCanvases() {
     auto& list = DrawList2D::Overlay();
     for (const DrawItem& item : Layout::CollectGraphics()) {
-        Guarded("drawing", *item.graphic, [&] { item.graphic->Populate(list, item.node); });
+        Guarded("drawing", *item.graphic, [&] { item.graphic->Populate(list, item.drawNode); });
     }
 }
 

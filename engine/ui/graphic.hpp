@@ -37,6 +37,8 @@ public:
     float canvasAlpha() const { return canvas_alpha_; }
     void SetCanvasAlpha(float a) { canvas_alpha_ = a; }
     glm::vec4 drawColor() const { return color_ * tint_ * glm::vec4(1, 1, 1, canvas_alpha_); }
+    // drawColor with the alpha of the canvas groups over the node.
+    glm::vec4 DrawColor(const UiNode& node) const { return drawColor() * glm::vec4(1, 1, 1, node.alpha); }
 
     RectTransform& rectTransform();
     Canvas* canvas() const;  // the nearest canvas above

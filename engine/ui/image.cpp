@@ -60,7 +60,7 @@ void Image::SetNativeSize() {
 }
 
 void Image::Populate(DrawList2D& list, const UiNode& node) {
-    glm::vec4 col = drawColor();
+    glm::vec4 col = DrawColor(node);
     if (col.w <= 0.0f) return;  // nothing to see; still hit by raycasts
     Rect r = node.rect;
     if (r.width <= 0.0f || r.height <= 0.0f) return;

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/canvas_group.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 
@@ -52,7 +53,20 @@ struct Group {
     std::vector<DrawItem> items;
 };
 
-void Walk(GameObject& go, const UiNode& node, std::size_t group, std::vector<Group>& groups, bool isRoot) {
+// The drawn node of an object: its draw scale about its box's centre, its group's alpha.
+UiNode DrawnNode(GameObject& go, UiNode n) {
+    if (auto* rt = go.GetComponent<RectTransform>(); rt && rt->drawScale() != 1.0f) {
+        glm::vec3 c(n.rect.center(), 0.0f);
+        n.toScreen = n.toScreen * glm::translate(glm::mat4(1.0f), c) *
+                     glm::scale(glm::mat4(1.0f), glm::vec3(rt->drawScale(), rt->drawScale(), 1.0f)) *
+                     glm::translate(glm::mat4(1.0f), -c);
+    }
+    if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) n.alpha *= g->alpha;
+    return n;
+}
+
+void Walk(GameObject& go, const UiNode& node, const UiNode& parentDrawn, std::size_t group,
+          std::vector<Group>& groups, bool isRoot) {
     if (go.destroying() || !go.activeSelf()) return;
     if (!isRoot) {
         if (auto* c = go.GetComponent<Canvas>()) {
@@ -63,15 +77,16 @@ void Walk(GameObject& go, const UiNode& node, std::size_t group, std::vector<Gro
             }
         }
     }
+    UiNode drawn = DrawnNode(go, isRoot ? node : ChildNode(parentDrawn, go));
     for (auto& comp : go.components())
         if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled())
-            groups[group].items.push_back({g, node, groups[group].sortingOrder});
+            groups[group].items.push_back({g, node, drawn, groups[group].sortingOrder});
     // Copy: laying out never changes the tree, but a Graphic's geometry hook might.
     std::vector<Transform*> kids = go.transform().children();
     for (Transform* k : kids) {
         GameObject& child = k->gameObject();
         if (child.destroying() || !child.activeSelf()) continue;
-        Walk(child, ChildNode(node, child), group, groups, false);
+        Walk(child, ChildNode(node, child), drawn, group, groups, false);
     }
 }
 
@@ -121,7 +136,8 @@ std::vector<DrawItem> CollectGraphics() {
     for (Canvas* c : w->Instances<Canvas>().Active()) {
         if (!c->isRootCanvas()) continue;
         groups.push_back({c->sortingOrder, groups.size(), {}});
-        Walk(c->gameObject(), c->RootNode(), groups.size() - 1, groups, true);
+        UiNode root = c->RootNode();
+        Walk(c->gameObject(), root, root, groups.size() - 1, groups, true);
     }
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
         return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.seq < b.seq;

@@ -26,6 +26,7 @@ struct UiNode {
     Rect rect;
     Canvas* rootCanvas = nullptr;
     float scaleFactor = 1.0f;  // of the root canvas
+    float alpha = 1.0f;        // the canvas groups' alphas above, multiplied (drawing only)
 
     glm::vec2 ToScreen(glm::vec2 local) const;
     // False when the box is squashed flat (scale 0) and has no inverse.
@@ -37,10 +38,13 @@ struct UiNode {
     float PixelsPerUnit() const;
 };
 
-// One graphic to draw, with where it is and the canvas order it is drawn with.
+// One graphic to draw, with where it takes fingers (node), where and how it
+// is drawn (drawNode: draw scales and group alphas applied) and the canvas
+// order it is drawn with.
 struct DrawItem {
     Graphic* graphic;
     UiNode node;
+    UiNode drawNode;
     int sortingOrder;
 };
 

@@ -57,6 +57,13 @@ public:
     void GetWorldCorners(glm::vec3 out[4]) const;
     std::array<glm::vec3, 4> GetLocalCorners() const;
 
+    // A scale of what is drawn, about the box's centre, that leaves where the
+    // box takes fingers alone: a pressed button shrinks a little without a
+    // finger near its edge slipping off it, and a panel swells in as it opens
+    // while taps land where they always do. Children are drawn with it.
+    float drawScale() const { return draw_scale_; }
+    void set_drawScale(float s) { draw_scale_ = s; }
+
     // Engine use: lays the box out in the parent's rect, writes the Transform's
     // local position, returns it; and the box for that parent rect.
     glm::vec2 Resolve(const Rect& parentRect);
@@ -74,6 +81,7 @@ private:
     glm::vec2 size_delta_{100.0f, 100.0f};
     glm::vec2 anchored_position_{0.0f, 0.0f};
     glm::vec2 written_{0.0f};  // local position the layout last wrote
+    float draw_scale_ = 1.0f;
     bool has_written_ = false;
     bool driven_ = false;
 };

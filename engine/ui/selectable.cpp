@@ -13,6 +13,7 @@ void Selectable::OnEnable() { ApplyState(); }
 
 void Selectable::OnDisable() {
     down_ = inside_ = 0;
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->set_drawScale(1.0f);
     if (Graphic* g = targetGraphic(); g && transition == Transition::ColorTint)
         g->SetTintColor(glm::vec4(1.0f));
 }
@@ -37,6 +38,8 @@ Selectable::State Selectable::currentState() const {
 }
 
 void Selectable::ApplyState() {
+    if (auto* rt = gameObject().GetComponent<RectTransform>())
+        rt->set_drawScale(currentState() == State::Pressed ? pressedScale : 1.0f);
     if (transition != Transition::ColorTint) return;
     Graphic* g = targetGraphic();
     if (!g) return;

@@ -19,7 +19,8 @@ struct ColorBlock {
 // Base of the widgets a finger operates (Button, Toggle, Slider, Dropdown).
 // It tints its target graphic for the state it is in: normal, highlighted
 // (a finger over it), pressed (a finger down on it and over it) or disabled.
-// The tint changes at once.
+// The tint changes at once. While pressed it is also drawn at pressedScale
+// (its RectTransform's draw scale), where it takes fingers unchanged.
 //
 // A widget that is not interactable keeps its graphic as a raycast target: it
 // still covers what lies beneath (a greyed-out button does not pass a tap to
@@ -35,6 +36,7 @@ public:
 
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
+    float pressedScale = 1.0f;
 
     void Awake() override;
     void OnEnable() override;

@@ -49,7 +49,7 @@ void Text::Populate(DrawList2D& list, const UiNode& node) {
         layout_ = f->Layout(text_, s);
         key_ = {text_, f.get(), f->generation(), s};
     }
-    glm::vec4 col = drawColor();
+    glm::vec4 col = DrawColor(node);
     if (col.w <= 0.0f) return;
     for (const PlacedGlyph& g : layout_.glyphs) {
         Rect r(node.rect.x + g.rect.x, node.rect.y + g.rect.y, g.rect.width, g.rect.height);

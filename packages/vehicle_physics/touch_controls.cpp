@@ -11,6 +11,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/ui/icons.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/pointer_event_data.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -93,6 +94,7 @@ Image* Picture(GameObject* go, glm::vec4 colour, std::shared_ptr<engine::Sprite>
     return img;
 }
 
+// The control's words, kept for whatever reads them but not drawn: the icon says it.
 void Label(GameObject* parent, const std::string& text, int size) {
     GameObject* go = GameObject::Create("Text", parent);
     RectTransform& rt = RectTransform::Of(*go);
@@ -101,8 +103,32 @@ void Label(GameObject* parent, const std::string& text, int size) {
     t->set_text(text);
     t->fontSize = size;
     t->alignment = engine::ui::TextAnchor::MiddleCenter;
-    t->set_color(kLabelColour);
+    t->set_color({kLabelColour.x, kLabelColour.y, kLabelColour.z, 0.0f});
     t->raycastTarget = false;
+}
+
+engine::ui::icons::Icon IconFor(TouchControl control) {
+    namespace icons = engine::ui::icons;
+    switch (control) {
+        case TouchControl::Throttle: return icons::Gas();
+        case TouchControl::Brake: return icons::Brake();
+        case TouchControl::Handbrake: return icons::Handbrake();
+        case TouchControl::SteerLeft: return icons::Left();
+        case TouchControl::SteerRight: return icons::Right();
+    }
+    return nullptr;
+}
+
+void IconOf(GameObject* parent, TouchControl control, glm::vec2 size) {
+    GameObject* go = GameObject::Create("Icon", parent);
+    RectTransform& rt = RectTransform::Of(*go);
+    rt.StretchToParent();
+    float inset = 0.22f * std::min(size.x, size.y);
+    rt.set_sizeDelta({-2 * inset, -2 * inset});
+    auto* img = go->AddComponent<engine::ui::ShapeImage>();
+    img->set_shape(IconFor(control));
+    img->set_color(kLabelColour);
+    img->raycastTarget = false;
 }
 
 GameObject* SetRoot(GameObject* parent, const std::string& name) {
@@ -115,8 +141,9 @@ TouchControlButton* HoldButton(GameObject* parent, const std::string& name, Touc
                                const std::string& text, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                                glm::vec4 colour) {
     GameObject* go = Rect(parent, name, anchor, size, pos);
-    Picture(go, colour);
+    Picture(go, colour)->SetRounded(0.16f * std::min(size.x, size.y));
     Label(go, text, 30);
+    IconOf(go, control, size);
     auto* b = go->AddComponent<TouchControlButton>();
     b->control = control;
     return b;
@@ -153,6 +180,7 @@ void TouchControlButton::OnDisable() {
 
 void TouchControlButton::Tint() {
     if (auto* img = gameObject().GetComponent<Image>()) img->SetTintColor(pressed() ? pressedTint : glm::vec4(1.0f));
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->set_drawScale(pressed() ? pressedScale : 1.0f);
 }
 
 const std::vector<TouchControlButton*>& TouchControlButton::shown() { return engine::Instances<TouchControlButton>().all(); }

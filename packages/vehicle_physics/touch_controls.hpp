@@ -25,6 +25,7 @@ class TouchControlButton final : public engine::Component,
 public:
     TouchControl control = TouchControl::Throttle;
     glm::vec4 pressedTint{0.7f, 0.7f, 0.7f, 1.0f};  // on the Image on this object while held
+    float pressedScale = 0.94f;                      // drawn so while held (where it takes fingers stays)
 
     bool pressed() const { return !fingers_.empty(); }
 

@@ -8,6 +8,8 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/text.hpp"
+#include "game/drive/DriveHud.hpp"
 #include "game/drive/SmoothFollowCamera.hpp"
 #include "game/drive/levelManager.hpp"
 #include "game/drive/pLAYui.hpp"
@@ -145,6 +147,30 @@ TEST_F(DriveTest, CheckpointsInOrderThenTheArmedFinishFiresOnce) {
     DriveTo({0, 1, 100});
     EXPECT_EQ(play->resultTime(), when);
     EXPECT_EQ(engine::Prefs::GetInt("LevelCompleted"), 2) << "a second pass through the finish changes nothing";
+}
+
+// The HUD counts gates passed of the level's and shows the vehicle's speed,
+// rounded, in km/h; a vehicle going backwards shows its speed too.
+TEST_F(DriveTest, TheHudShowsGatesPassedAndSpeed) {
+    Start();
+    auto* hud = GameObject::Create("HudPlate")->AddComponent<game::DriveHud>();
+    hud->CheckpointText = GameObject::Create("CheckpointText")->AddComponent<engine::ui::Text>();
+    hud->SpeedText = GameObject::Create("SpeedText")->AddComponent<engine::ui::Text>();
+    Seconds(0.05);
+    EXPECT_EQ(hud->CheckpointText->text(), "0 / 3");
+    EXPECT_EQ(hud->SpeedText->text(), "0");
+    for (int i = 0; i < 3; ++i) {
+        DriveTo({0, 1, 20.0f * (i + 1)});
+        EXPECT_EQ(hud->CheckpointText->text(), std::to_string(i + 1) + " / 3");
+    }
+    auto* body = car->GetComponent<Rigidbody>();
+    body->set_isKinematic(false);
+    body->set_useGravity(false);
+    for (auto [mps, shown] : {std::pair{12.5f, "45"}, {0.1f, "0"}, {-30.0f, "108"}}) {
+        body->set_velocity({0, 0, mps});
+        Seconds(0.02);
+        EXPECT_EQ(hud->SpeedText->text(), shown) << mps << " m/s";
+    }
 }
 
 TEST_F(DriveTest, EachPoolFailsOnFirstContactOnly) {

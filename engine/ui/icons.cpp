@@ -1,0 +1,211 @@
+#include "engine/ui/icons.hpp"
+
+#include <cmath>
+#include <vector>
+
+namespace engine::ui::icons {
+
+namespace {
+
+constexpr float kLine = 0.085f;  // the stroke width most icons share
+
+template <class Build>
+Icon Once(Build build) {
+    auto s = std::make_shared<VectorShape>();
+    build(*s);
+    return s;
+}
+
+// A pedal: a plate outline with three ridges across it.
+void Pedal(VectorShape& s, glm::vec2 lo, glm::vec2 hi) {
+    s.RoundRectOutline(lo, hi, 0.07f, kLine);
+    float inset = 0.1f;
+    for (int i = 1; i <= 3; ++i) {
+        float y = lo.y + (hi.y - lo.y) * static_cast<float>(i) / 4.0f;
+        s.Stroke({{lo.x + inset + 0.02f, y}, {hi.x - inset - 0.02f, y}}, 0.06f);
+    }
+}
+
+// A speaker facing right: a box and its cone.
+void Speaker(VectorShape& s) {
+    s.Rect({0.14f, 0.38f}, {0.3f, 0.62f});
+    s.Fill({{0.28f, 0.38f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {0.28f, 0.62f}});
+}
+
+}  // namespace
+
+Icon Gas() {
+    static Icon i = Once([](VectorShape& s) { Pedal(s, {0.32f, 0.1f}, {0.68f, 0.9f}); });
+    return i;
+}
+
+Icon Brake() {
+    static Icon i = Once([](VectorShape& s) { Pedal(s, {0.14f, 0.24f}, {0.86f, 0.76f}); });
+    return i;
+}
+
+Icon Handbrake() {
+    static Icon i = Once([](VectorShape& s) {
+        s.Ring({0.5f, 0.5f}, 0.27f, kLine);
+        s.Arc({0.5f, 0.5f}, 0.43f, 140.0f, 220.0f, kLine);
+        s.Arc({0.5f, 0.5f}, 0.43f, -40.0f, 40.0f, kLine);
+        // The P: its stem and bowl.
+        constexpr float w = 0.065f;
+        s.Stroke({{0.44f, 0.36f}, {0.44f, 0.64f}}, w);
+        s.Stroke({{0.44f, 0.64f}, {0.51f, 0.64f}}, w);
+        s.Stroke({{0.44f, 0.5f}, {0.51f, 0.5f}}, w);
+        s.Arc({0.51f, 0.57f}, 0.07f, 90.0f, -90.0f, w);
+    });
+    return i;
+}
+
+Icon Pause() {
+    static Icon i = Once([](VectorShape& s) {
+        s.RoundRect({0.26f, 0.2f}, {0.42f, 0.8f}, 0.04f);
+        s.RoundRect({0.58f, 0.2f}, {0.74f, 0.8f}, 0.04f);
+    });
+    return i;
+}
+
+Icon Play() {
+    static Icon i = Once([](VectorShape& s) { s.Fill({{0.3f, 0.18f}, {0.8f, 0.5f}, {0.3f, 0.82f}}); });
+    return i;
+}
+
+Icon Lights() {
+    static Icon i = Once([](VectorShape& s) {
+        // The lamp: a half disc facing left, flat side to the left.
+        std::vector<glm::vec2> lamp;
+        for (int k = 0; k <= 16; ++k) {
+            float a = (-90.0f + 180.0f * static_cast<float>(k) / 16.0f) * 3.14159265f / 180.0f;
+            lamp.push_back({0.56f + 0.26f * std::cos(a), 0.5f + 0.26f * std::sin(a)});
+        }
+        s.Fill(std::move(lamp));
+        // Its beams, dipped a little.
+        for (int k = 0; k < 4; ++k) {
+            float y = 0.7f - 0.13f * static_cast<float>(k);
+            s.Stroke({{0.44f, y}, {0.14f, y - 0.06f}}, 0.07f);
+        }
+    });
+    return i;
+}
+
+Icon Camera() {
+    static Icon i = Once([](VectorShape& s) {
+        s.RoundRectOutline({0.12f, 0.24f}, {0.88f, 0.7f}, 0.08f, kLine);
+        s.Fill({{0.34f, 0.68f}, {0.4f, 0.8f}, {0.6f, 0.8f}, {0.66f, 0.68f}});
+        s.Ring({0.5f, 0.47f}, 0.13f, kLine);
+        s.Circle({0.5f, 0.47f}, 0.05f);
+    });
+    return i;
+}
+
+Icon SoundOn() {
+    static Icon i = Once([](VectorShape& s) {
+        Speaker(s);
+        s.Arc({0.5f, 0.5f}, 0.14f, -45.0f, 45.0f, 0.07f);
+        s.Arc({0.5f, 0.5f}, 0.28f, -45.0f, 45.0f, 0.07f);
+    });
+    return i;
+}
+
+Icon SoundOff() {
+    static Icon i = Once([](VectorShape& s) {
+        Speaker(s);
+        s.Stroke({{0.6f, 0.38f}, {0.84f, 0.62f}}, 0.07f);
+        s.Stroke({{0.6f, 0.62f}, {0.84f, 0.38f}}, 0.07f);
+    });
+    return i;
+}
+
+Icon Share() {
+    static Icon i = Once([](VectorShape& s) {
+        glm::vec2 a{0.28f, 0.5f}, b{0.72f, 0.76f}, c{0.72f, 0.24f};
+        s.Stroke({b, a, c}, 0.06f);
+        for (glm::vec2 p : {a, b, c}) s.Circle(p, 0.11f);
+    });
+    return i;
+}
+
+Icon Left() {
+    static Icon i = Once([](VectorShape& s) { s.Fill({{0.7f, 0.18f}, {0.7f, 0.82f}, {0.22f, 0.5f}}); });
+    return i;
+}
+
+Icon Right() {
+    static Icon i = Once([](VectorShape& s) { s.Fill({{0.3f, 0.18f}, {0.78f, 0.5f}, {0.3f, 0.82f}}); });
+    return i;
+}
+
+Icon Back() {
+    static Icon i = Once([](VectorShape& s) { s.Stroke({{0.6f, 0.22f}, {0.32f, 0.5f}, {0.6f, 0.78f}}, 0.1f); });
+    return i;
+}
+
+Icon Steering() {
+    static Icon i = Once([](VectorShape& s) {
+        s.Ring({0.5f, 0.5f}, 0.34f, kLine);
+        s.Circle({0.5f, 0.5f}, 0.09f);
+        s.Stroke({{0.18f, 0.54f}, {0.5f, 0.5f}, {0.82f, 0.54f}}, 0.07f);
+        s.Stroke({{0.5f, 0.5f}, {0.5f, 0.17f}}, 0.07f);
+    });
+    return i;
+}
+
+Icon Spring() {
+    static Icon i = Once([](VectorShape& s) {
+        s.RoundRect({0.22f, 0.8f}, {0.78f, 0.9f}, 0.03f);
+        s.RoundRect({0.22f, 0.1f}, {0.78f, 0.2f}, 0.03f);
+        std::vector<glm::vec2> coil{{0.5f, 0.2f}};
+        for (int k = 0; k < 6; ++k) coil.push_back({k % 2 == 0 ? 0.3f : 0.7f, 0.26f + 0.096f * static_cast<float>(k)});
+        coil.push_back({0.5f, 0.8f});
+        s.Stroke(std::move(coil), 0.065f);
+    });
+    return i;
+}
+
+Icon Restart() {
+    static Icon i = Once([](VectorShape& s) {
+        s.Arc({0.5f, 0.5f}, 0.28f, 110.0f, 400.0f, kLine);
+        // The arrowhead at the arc's start, pointing on round.
+        s.Fill({{0.26f, 0.86f}, {0.48f, 0.74f}, {0.28f, 0.58f}});
+    });
+    return i;
+}
+
+Icon Home() {
+    static Icon i = Once([](VectorShape& s) {
+        s.Fill({{0.12f, 0.5f}, {0.5f, 0.86f}, {0.88f, 0.5f}});
+        s.Rect({0.22f, 0.14f}, {0.78f, 0.52f});
+    });
+    return i;
+}
+
+Icon Next() {
+    static Icon i = Once([](VectorShape& s) {
+        s.Stroke({{0.26f, 0.22f}, {0.5f, 0.5f}, {0.26f, 0.78f}}, 0.1f);
+        s.Stroke({{0.52f, 0.22f}, {0.76f, 0.5f}, {0.52f, 0.78f}}, 0.1f);
+    });
+    return i;
+}
+
+Icon Star() {
+    static Icon i = Once([](VectorShape& s) {
+        // Five points round a pentagon core: each point a triangle, the core convex.
+        glm::vec2 c{0.5f, 0.47f};
+        std::vector<glm::vec2> core;
+        for (int k = 0; k < 5; ++k) {
+            float outer = (90.0f + 72.0f * static_cast<float>(k)) * 3.14159265f / 180.0f;
+            float a = outer + 36.0f * 3.14159265f / 180.0f, b = outer - 36.0f * 3.14159265f / 180.0f;
+            glm::vec2 tip = c + 0.4f * glm::vec2(std::cos(outer), std::sin(outer));
+            glm::vec2 l = c + 0.165f * glm::vec2(std::cos(a), std::sin(a));
+            glm::vec2 r = c + 0.165f * glm::vec2(std::cos(b), std::sin(b));
+            s.Fill({r, tip, l});
+            core.push_back(c + 0.175f * glm::vec2(std::cos(outer + 0.628f), std::sin(outer + 0.628f)));
+        }
+        s.Fill(std::move(core));
+    });
+    return i;
+}
+
+}  // namespace engine::ui::icons

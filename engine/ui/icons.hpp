@@ -1,0 +1,32 @@
+#pragma once
+// The interface's icons, drawn from vector shapes (vector_shape.hpp) in a
+// unit box: each made once and shared. Shown by a ShapeImage in any colour.
+#include <memory>
+
+#include "engine/ui/vector_shape.hpp"
+
+namespace engine::ui::icons {
+
+using Icon = std::shared_ptr<const VectorShape>;
+
+Icon Gas();        // a tall ridged pedal
+Icon Brake();      // a wide ridged pedal
+Icon Handbrake();  // a (P) in brackets, as on a dashboard
+Icon Pause();      // two bars
+Icon Play();       // a triangle pointing right
+Icon Lights();     // a headlamp with its beams
+Icon Camera();     // a camera body and lens
+Icon SoundOn();    // a speaker with waves
+Icon SoundOff();   // a speaker struck through
+Icon Share();      // three joined dots
+Icon Left();       // a filled arrowhead pointing left
+Icon Right();      // pointing right
+Icon Back();       // a chevron pointing left
+Icon Steering();   // a steering wheel: the control scheme
+Icon Spring();     // a coil between two plates: the suspension
+Icon Restart();    // a circular arrow
+Icon Home();       // a house
+Icon Next();       // a chevron pointing right, doubled
+Icon Star();       // five points: rating
+
+}  // namespace engine::ui::icons

@@ -1,0 +1,52 @@
+#include "scenes/icon_sheet.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/camera.hpp"
+#include "engine/ui/icons.hpp"
+#include "scenes/ui_kit.hpp"
+
+namespace scenes {
+
+using namespace engine;
+namespace kit = scenes::ui;
+
+void BuildIconSheet() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.32f, 0.42f, 0.36f, 1.0f};
+
+    GameObject* canvas = kit::Canvas("Canvas");
+    namespace icons = engine::ui::icons;
+    const std::vector<std::pair<const char*, icons::Icon>> all = {
+        {"Gas", icons::Gas()},         {"Brake", icons::Brake()},       {"Handbrake", icons::Handbrake()},
+        {"Pause", icons::Pause()},     {"Play", icons::Play()},         {"Lights", icons::Lights()},
+        {"Camera", icons::Camera()},   {"SoundOn", icons::SoundOn()},   {"SoundOff", icons::SoundOff()},
+        {"Share", icons::Share()},     {"Left", icons::Left()},         {"Right", icons::Right()},
+        {"Back", icons::Back()},       {"Steering", icons::Steering()}, {"Spring", icons::Spring()},
+        {"Restart", icons::Restart()}, {"Home", icons::Home()},         {"Next", icons::Next()},
+        {"Star", icons::Star()},
+    };
+    const float sizes[] = {24, 48, 96};
+    const int perRow = 10;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        int col = static_cast<int>(i) % perRow, band = static_cast<int>(i) / perRow;
+        float x = 70.0f + 122.0f * static_cast<float>(col);
+        float top = -40.0f - 300.0f * static_cast<float>(band);
+        float y = top;
+        for (float size : sizes) {
+            y -= 0.5f * size + 8.0f;
+            kit::Icon(kit::Rect(canvas, std::string(all[i].first) + std::to_string(static_cast<int>(size)),
+                                {0, 1}, {0, 1}, {size, size}, {x, y}),
+                      all[i].second, kit::colors::Text);
+            y -= 0.5f * size + 8.0f;
+        }
+        kit::Label(canvas, std::string(all[i].first) + "Name", all[i].first, kit::type::Caption, {0, 1}, {120, 30},
+                   {x, y - 14});
+    }
+}
+
+}  // namespace scenes
