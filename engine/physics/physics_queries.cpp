@@ -78,11 +78,16 @@ bool ExactRay(const btCollisionShape* shape, const btTransform& xf, const btVect
     return false;
 }
 
+// Hits go straight into the caller's list (kept from ray to ray, so a cast
+// allocates nothing once the list has grown).
+template <class Hits>
 class RayCollector final : public btCollisionWorld::RayResultCallback {
 public:
     RayCollector(const btVector3& from, const btVector3& to, std::uint32_t mask, bool hitTriggers, bool all,
-                 const BodyState* exclude)
-        : from_(from), to_(to), mask_(mask), hit_triggers_(hitTriggers), all_(all), exclude_(exclude) {}
+                 const BodyState* exclude, Hits& hits)
+        : hits(hits), from_(from), to_(to), mask_(mask), hit_triggers_(hitTriggers), all_(all), exclude_(exclude) {
+        hits.clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectOwner* o = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -128,7 +133,10 @@ public:
         m_collisionObject = r.m_collisionObject;
         if (!all_) {
             m_closestHitFraction = fraction;
-            hits.assign(1, {c, f, n, tri});
+            if (hits.empty())
+                hits.push_back({c, f, n, tri});
+            else
+                hits.front() = {c, f, n, tri};
             return fraction;
         }
         auto it = std::find_if(hits.begin(), hits.end(), [c](const auto& h) { return h.collider == c; });
@@ -139,13 +147,7 @@ public:
         return m_closestHitFraction;  // stays 1: keep collecting
     }
 
-    struct Hit {
-        const ColliderState* collider;
-        float fraction;
-        glm::vec3 normal;
-        int triangle;
-    };
-    std::vector<Hit> hits;
+    Hits& hits;
 
 private:
     btVector3 from_, to_;
@@ -177,10 +179,8 @@ void PhysicsSystem::PrepareQueries() {
 
 void PhysicsSystem::CastRay(glm::vec3 from, glm::vec3 to, std::uint32_t mask, bool hitTriggers, bool all,
                             const BodyState* exclude, std::vector<RayHitRaw>& out) {
-    RayCollector cb(ToBt(from), ToBt(to), mask, hitTriggers, all, exclude);
+    RayCollector<std::vector<RayHitRaw>> cb(ToBt(from), ToBt(to), mask, hitTriggers, all, exclude, out);
     bt_->world.rayTest(ToBt(from), ToBt(to), cb);
-    out.clear();
-    for (const auto& h : cb.hits) out.push_back({h.collider, h.fraction, h.normal, h.triangle});
     std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
 }
 
@@ -204,7 +204,7 @@ std::optional<RaycastHit> PhysicsSystem::Raycast(glm::vec3 origin, glm::vec3 dir
     if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
     PrepareQueries();
     glm::vec3 to = origin + direction / len * std::min(maxDistance, kMaxRayLength);
-    std::vector<RayHitRaw> raw;
+    std::vector<RayHitRaw>& raw = ray_hits_;
     CastRay(origin, to, static_cast<std::uint32_t>(layerMask), hitTriggers, false, nullptr, raw);
     if (raw.empty()) return std::nullopt;
     return MakeHit(raw.front(), origin, to);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -140,6 +141,9 @@ private:
     std::vector<std::unique_ptr<detail::ColliderState>> colliders_;
     std::vector<std::unique_ptr<detail::BodyState>> bodies_;
     std::vector<WheelCollider*> wheels_;
+    std::vector<RayHitRaw> ray_hits_;  // kept from cast to cast: a ray allocates nothing
+    std::vector<std::pair<detail::BodyState*, WheelCollider*>> driven_wheels_;  // the wheel step's lists
+    std::vector<WheelCollider*> wheel_group_;
     std::unordered_map<PairKey, bool, PairHash> touching_;  // value: is a trigger pair
     std::uint64_t matrix_revision_ = 0;
     std::uint64_t next_collider_serial_ = 0;

@@ -170,8 +170,12 @@ struct VehicleSolver {
         }
     };
 
+    // Each body's wheels solved together, bodies in the order their first
+    // wheel was registered, each body's wheels in registration order. The
+    // lists are the system's, kept from step to step: a step allocates nothing.
     static void Step(PhysicsSystem& sys, float dt) {
-        std::vector<std::pair<BodyState*, std::vector<WheelCollider*>>> groups;
+        auto& driven = sys.driven_wheels_;
+        driven.clear();
         for (WheelCollider* w : sys.wheels_) {
             BodyState* b = nullptr;
             if (w->isActiveAndEnabled())
@@ -181,22 +185,29 @@ struct VehicleSolver {
                 w->travel_ = w->suspension_distance_;
                 continue;
             }
-            auto it = std::find_if(groups.begin(), groups.end(), [b](const auto& g) { return g.first == b; });
-            if (it == groups.end()) {
-                groups.push_back({b, {}});
-                it = groups.end() - 1;
-            }
-            it->second.push_back(w);
+            driven.push_back({b, w});
         }
-        for (auto& [body, wheels] : groups) Solve(sys, *body, wheels, dt);
+        auto& group = sys.wheel_group_;
+        for (std::size_t i = 0; i < driven.size(); ++i) {
+            BodyState* b = driven[i].first;
+            if (!b) continue;  // solved with an earlier wheel's body
+            group.clear();
+            for (std::size_t j = i; j < driven.size(); ++j)
+                if (driven[j].first == b) {
+                    group.push_back(driven[j].second);
+                    driven[j].first = nullptr;
+                }
+            Solve(sys, *b, group, dt);
+        }
     }
 
     static void Solve(PhysicsSystem& sys, BodyState& b, const std::vector<WheelCollider*>& wheels, float dt) {
         btRigidBody& body = *b.body;
         if (!Awake(body, wheels)) return;
         Motion m(body, dt);
-        std::vector<Work> work;
-        std::vector<PhysicsSystem::RayHitRaw> hits;
+        static thread_local std::vector<Work> work;
+        work.clear();
+        std::vector<PhysicsSystem::RayHitRaw>& hits = sys.ray_hits_;
         for (WheelCollider* w : wheels) {
             Work k;
             if (CastWheel(sys, b, *w, m, dt, hits, k)) work.push_back(k);

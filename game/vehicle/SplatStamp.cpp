@@ -32,6 +32,9 @@ void StampSplat(RenderTexture& map, Material& brush, glm::vec2 uv, float strengt
     brush.SetVector("_Coordinate", glm::vec4(uv.x, uv.y, 0.0f, 0.0f));
     brush.SetFloat("_Strength", strength);
     brush.SetFloat("_Size", size);
+    // The brush paints on the GPU only: without one the map stays as it is,
+    // and the copy it would paint from is not needed.
+    if (!Graphics::gpuAvailable()) return;
     auto temp = RenderTexture::GetTemporary(map.width(), map.height(), map.format());
     if (area == StampArea::WholeMap) {
         Graphics::CopyTexture(map, *temp);

@@ -25,8 +25,8 @@ enum class StampArea {
 glm::ivec4 BrushRect(glm::vec2 uv, float size, int width, int height);
 
 // Sets "_Coordinate" = (u, v, 0, 0), then "_Strength", then "_Size" on the
-// brush; copies the map into a temporary texture from the pool and draws that
-// back into the map through the brush, then releases the temporary.
+// brush; with a GPU, copies the map into a temporary texture from the pool and
+// draws that back into the map through the brush, then releases the temporary.
 void StampSplat(engine::RenderTexture& map, engine::Material& brush, glm::vec2 uv, float strength, float size,
                 StampArea area = StampArea::Brush);
 
