@@ -52,8 +52,9 @@ engine::WheelCollider& Need(const engine::Ref<engine::WheelCollider>& c) {
 // A looks at B with up U.
 void Look(Transform& a, const Transform& b, glm::vec3 up = {0.0f, 1.0f, 0.0f}) { a.LookAt(b.position(), up); }
 
-// A spins by `degrees` about its own z.
-void Spin(Transform& a, float degrees) { a.Rotate(glm::vec3(0.0f, 0.0f, 1.0f), degrees, engine::Space::Self); }
+// The turn by `degrees` about a part's own z, and a part spun by it.
+glm::quat SpinTurn(float degrees) { return engine::AngleAxis(degrees, glm::vec3(0.0f, 0.0f, 1.0f)); }
+void Spin(Transform& a, const glm::quat& turn) { a.set_localRotation(a.localRotation() * turn); }
 
 }  // namespace
 
@@ -65,6 +66,14 @@ void SuspensionOffroadCar::Pass(const char* what, F&& steps) {
         engine::Log::Error("SuspensionOffroadCar on " + gameObject().name() + ": " + m.name + " is missing; the rest of " +
                            what + " is skipped");
     }
+}
+
+const glm::quat& SuspensionOffroadCar::EulerTurn::Of(glm::vec3 d) {
+    if (!(d == degrees)) {
+        degrees = d;
+        turn = engine::QuatFromEuler(d);
+    }
+    return turn;
 }
 
 OffroadWheel& SuspensionOffroadCar::WheelAt(std::size_t i) {
@@ -150,6 +159,7 @@ void SuspensionOffroadCar::Animate(float stepLength) {
         else
             SmoothedSteeringAngle += a > SmoothedSteeringAngle ? d : -d;
 
+        const glm::quat& knuckle = knuckleTurn_.Of({0.0f, SmoothedSteeringAngle, 0.0f});
         for (OffroadWheel& w : Wheels) {
             Need(w.wheelCollider).GetWorldPose(w.WCPosition, w.WCRotation);
             if (!EVPConnected) CalculateRotationSpeed(w, stepLength);
@@ -157,7 +167,7 @@ void SuspensionOffroadCar::Animate(float stepLength) {
             DoAbsorbers(w);
             DoArms(w);
             DoSprings(w);
-            if (Transform* k = Maybe(w.Knuckle)) k->set_localEulerAngles({0.0f, SmoothedSteeringAngle, 0.0f});
+            if (Transform* k = Maybe(w.Knuckle)) k->set_localRotation(knuckle);
         }
         DoCardans();
         DoSteeringWheel();
@@ -256,8 +266,12 @@ void SuspensionOffroadCar::CalculateRotationSpeed(OffroadWheel& wheel, float ste
 }
 
 void SuspensionOffroadCar::DoSteeringJoints(OffroadWheel& wheel) {
-    if (Transform* j = Maybe(wheel.SteeringJoint2)) Spin(*j, wheel.AngularVelocity);
-    if (Transform* j = Maybe(wheel.SteeringJoint1)) Spin(*j, wheel.AngularVelocity);
+    Transform* j2 = Maybe(wheel.SteeringJoint2);
+    Transform* j1 = Maybe(wheel.SteeringJoint1);
+    if (!j1 && !j2) return;
+    const glm::quat turn = SpinTurn(wheel.AngularVelocity);
+    if (j2) Spin(*j2, turn);
+    if (j1) Spin(*j1, turn);
 }
 
 void SuspensionOffroadCar::DoAbsorbers(OffroadWheel& wheel) {
@@ -307,12 +321,13 @@ void SuspensionOffroadCar::DoCardans() {
     }
     // This game has no editor: its re-layouts run with the game, so the shafts always spin.
     const float a = WheelAt(0).AngularVelocity;
-    Spin(f4, a);
-    Spin(Need(o.FrontCardan1, "FrontCardan1"), -a);
-    Spin(r4, a);
-    Spin(Need(o.RearCardan1, "RearCardan1"), -a);
-    if (rr1) Spin(*rr1, -a);
-    if (rr4) Spin(*rr4, -a);
+    const glm::quat forward = SpinTurn(a), back = SpinTurn(-a);
+    Spin(f4, forward);
+    Spin(Need(o.FrontCardan1, "FrontCardan1"), back);
+    Spin(r4, forward);
+    Spin(Need(o.RearCardan1, "RearCardan1"), back);
+    if (rr1) Spin(*rr1, back);
+    if (rr4) Spin(*rr4, back);
 }
 
 void SuspensionOffroadCar::DoSteeringWheel() {
@@ -339,10 +354,17 @@ void SuspensionOffroadCar::DoTieRods() {
 void SuspensionOffroadCar::DoSteering() {
     OtherOffroadElements& o = otherElements;
     const float m = SmoothedSteeringAngle;
-    Need(o.SteeringRod, "SteeringRod").set_localEulerAngles({0.0f, -m, 0.0f});
-    Need(o.SteeringShaft2, "SteeringShaft2").set_localEulerAngles({90.0f, m * SteeringAngleMultiplier + 270.0f, 0.0f});
+    Need(o.SteeringRod, "SteeringRod").set_localRotation(steeringRodTurn_.Of({0.0f, -m, 0.0f}));
+    Need(o.SteeringShaft2, "SteeringShaft2")
+        .set_localRotation(steeringShaftTurn_.Of({90.0f, m * SteeringAngleMultiplier + 270.0f, 0.0f}));
     Transform& k0 = Need(WheelAt(0).Knuckle, "Knuckle of wheel 0");
-    k0.set_localEulerAngles(Need(WheelAt(1).Knuckle, "Knuckle of wheel 1").localEulerAngles());
+    // Wheel 0's knuckle as wheel 1's, through its Euler angles.
+    const glm::quat k1 = Need(WheelAt(1).Knuckle, "Knuckle of wheel 1").localRotation();
+    if (!(k1 == copiedKnuckle_)) {
+        copiedKnuckle_ = k1;
+        copiedKnuckleTurn_ = engine::QuatFromEuler(engine::EulerFromQuat(k1));
+    }
+    k0.set_localRotation(copiedKnuckleTurn_);
 }
 
 void SuspensionOffroadCar::DoAxles() {

@@ -1,5 +1,9 @@
 #pragma once
+#include <limits>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
@@ -112,6 +116,16 @@ private:
     void Pass(const char* what, F&& steps);
     OffroadWheel& WheelAt(std::size_t i);
 
+    // Turns worked out from angles, kept while the angles stay: a steady
+    // steer costs no sines and cosines step after step.
+    struct EulerTurn {
+        glm::vec3 degrees{std::numeric_limits<float>::quiet_NaN()};
+        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        const glm::quat& Of(glm::vec3 d);
+    };
+    EulerTurn knuckleTurn_, steeringRodTurn_, steeringShaftTurn_;
+    glm::quat copiedKnuckle_{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f};  // wheel 1's, as last read
+    glm::quat copiedKnuckleTurn_{1.0f, 0.0f, 0.0f, 0.0f};                                // wheel 0's from it
 };
 
 }  // namespace game
