@@ -52,6 +52,29 @@ engine::WheelCollider& Need(const engine::Ref<engine::WheelCollider>& c) {
 // A looks at B with up U.
 void Look(Transform& a, const Transform& b, glm::vec3 up = {0.0f, 1.0f, 0.0f}) { a.LookAt(b.position(), up); }
 
+bool Below(const Transform& node, const Transform& other) {
+    for (const Transform* t = node.parent(); t; t = t->parent())
+        if (t == &other) return true;
+    return false;
+}
+
+// A and B look at each other, A with up U, B with up U or, `flipUp`, -U: the
+// same as Look(A, B, U) then Look(B, A, ±U), for one look rotation. Away from
+// an up along the rod, B's is A's turned half round its up (or, with the up
+// reversed, round its right).
+void Face(Transform& a, Transform& b, glm::vec3 up = {0.0f, 1.0f, 0.0f}, bool flipUp = false) {
+    const glm::vec3 dir = b.position() - a.position();
+    const glm::vec3 side = glm::cross(up, dir);
+    if (!(glm::dot(side, side) > 1e-8f * glm::dot(up, up) * glm::dot(dir, dir)) || Below(a, b) || Below(b, a)) {
+        Look(a, b, up);
+        Look(b, a, flipUp ? -up : up);
+        return;
+    }
+    const glm::quat q = engine::LookRotation(dir, up);
+    a.set_rotation(q);
+    b.set_rotation(q * (flipUp ? glm::quat(0.0f, 1.0f, 0.0f, 0.0f) : glm::quat(0.0f, 0.0f, 1.0f, 0.0f)));
+}
+
 // The turn by `degrees` about a part's own z, and a part spun by it.
 glm::quat SpinTurn(float degrees) { return engine::AngleAxis(degrees, glm::vec3(0.0f, 0.0f, 1.0f)); }
 void Spin(Transform& a, const glm::quat& turn) { a.set_localRotation(a.localRotation() * turn); }
@@ -277,9 +300,7 @@ void SuspensionOffroadCar::DoSteeringJoints(OffroadWheel& wheel) {
 void SuspensionOffroadCar::DoAbsorbers(OffroadWheel& wheel) {
     Transform& up = Need(wheel.AbsorberUp, "AbsorberUp");
     Transform& down = Need(wheel.AbsorberDown, "AbsorberDown");
-    const glm::vec3 forward = transform().forward();
-    Look(up, down, forward);
-    Look(down, up, forward);
+    Face(up, down, transform().forward());
 }
 
 void SuspensionOffroadCar::DoArms(OffroadWheel& wheel) {
@@ -304,13 +325,11 @@ void SuspensionOffroadCar::DoCardans() {
     Transform& f2 = Need(o.FrontCardan2, "FrontCardan2");
     Transform& f3 = Need(o.FrontCardan3, "FrontCardan3");
     Transform& f4 = Need(o.FrontCardan4, "FrontCardan4");
-    Look(f2, f3, f4.up());
-    Look(f3, f2, f4.up());
+    Face(f2, f3, f4.up());
     Transform& r2 = Need(o.RearCardan2, "RearCardan2");
     Transform& r3 = Need(o.RearCardan3, "RearCardan3");
     Transform& r4 = Need(o.RearCardan4, "RearCardan4");
-    Look(r2, r3, r4.up());
-    Look(r3, r2, r4.up());
+    Face(r2, r3, r4.up());
     Transform* rr1 = Maybe(o.RearRearCardan1);
     Transform* rr2 = Maybe(o.RearRearCardan2);
     Transform* rr3 = Maybe(o.RearRearCardan3);
@@ -334,9 +353,7 @@ void SuspensionOffroadCar::DoSteeringWheel() {
     OtherOffroadElements& o = otherElements;
     Transform& wheel = Need(o.SteeringWheel, "SteeringWheel");
     Transform& shaft1 = Need(o.SteeringShaft1, "SteeringShaft1");
-    const glm::vec3 right = Need(o.SteeringShaft2, "SteeringShaft2").right();
-    Look(wheel, shaft1, right);
-    Look(shaft1, wheel, -right);
+    Face(wheel, shaft1, Need(o.SteeringShaft2, "SteeringShaft2").right(), true);
 }
 
 void SuspensionOffroadCar::DoTieRods() {
@@ -345,10 +362,8 @@ void SuspensionOffroadCar::DoTieRods() {
     Transform& t2 = Need(o.TieRod2, "TieRod2");
     Transform& t3 = Need(o.TieRod3, "TieRod3");
     Transform& t4 = Need(o.TieRod4, "TieRod4");
-    Look(t1, t2);
-    Look(t2, t1);
-    Look(t3, t4);
-    Look(t4, t3);
+    Face(t1, t2);
+    Face(t3, t4);
 }
 
 void SuspensionOffroadCar::DoSteering() {
