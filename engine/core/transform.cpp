@@ -120,6 +120,7 @@ void Transform::Rebuild() const {
     inverse_ready_ = false;
     position_ready_ = true;
     dirty_ = false;
+    ++version_;
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {

@@ -30,6 +30,11 @@ public:
     // Grows whenever any node anywhere gains or loses a parent: what caches
     // an answer found by walking up the tree keeps it while this holds.
     static std::uint64_t hierarchyRevision();
+    // Engine use: grows each time the world pose is built anew. While the node
+    // is clean (nothing changed since it was last read) and this number
+    // stands, its world pose is the one read then.
+    std::uint64_t poseVersion() const { return version_; }
+    bool poseCurrent() const { return !dirty_; }
 
     glm::vec3 localPosition() const { return local_pos_; }
     void set_localPosition(glm::vec3 p);
@@ -86,6 +91,7 @@ private:
     mutable bool inverse_ready_ = false;
     mutable bool dirty_ = true;
     mutable bool position_ready_ = false;  // world_[3] is current even while dirty_
+    mutable std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -74,6 +74,7 @@ struct ColliderState {
     int layer = 0;
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t lastPoseVersion = ~std::uint64_t{0};  // its Transform's when lastPos was read
 };
 
 struct BodyState {

@@ -564,9 +564,13 @@ void PhysicsSystem::SyncBodyPoses() {
 
 void PhysicsSystem::SyncObjectPose(ColliderState& c, bool force) {
     const Transform& t = c.collider->transform();
+    // Most static objects never move: a pose not built again since it was read is the same.
+    if (!force && t.poseCurrent() && t.poseVersion() == c.lastPoseVersion) return;
     glm::vec3 pos = t.TransformPoint(c.collider->ShapeOrigin());
     glm::quat rot = t.rotation();
-    if (!force && pos == c.lastPos && rot == c.lastRot) return;
+    const bool same = pos == c.lastPos && rot == c.lastRot;
+    c.lastPoseVersion = t.poseVersion();
+    if (!force && same) return;
     c.object->setWorldTransform(ToBt(pos, rot));
     c.object->setInterpolationWorldTransform(ToBt(pos, rot));
     c.lastPos = pos;
