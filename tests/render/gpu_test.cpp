@@ -556,6 +556,42 @@ TEST_F(RenderTest, TerrainShowsTheLayerItsBlendMapPicks) {
     ExpectColour(Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2), {0, 0, 0.55f});
 }
 
+// A vehicle's headlights at night: a spot light lights the ground in its cone
+// and nothing beside it, at the cheapest quality level as at the richest.
+TEST_F(RenderTest, SpotLightsLightTheTerrainInTheirConeAtEveryQuality) {
+    camera->transform().set_position({0, 10, 0});
+    camera->transform().set_eulerAngles({90, 0, 0});
+    engine::Find("Sun")->SetActive(false);
+    RenderSettings::ambientLight = {0, 0, 0, 1};
+    std::vector<float> flat(4, 0.0f);
+    auto* terrain = GameObject::Create("Terrain");
+    terrain->transform().set_position({-20, 0, -20});
+    terrain->AddComponent<MeshFilter>(Mesh::Terrain(flat, 2, 2, {40, 1, 40}));
+    auto m = Material::Create("terrain");
+    m->SetFloat("_Glossiness", 0.0f);
+    auto white = std::make_shared<Texture>(1, 1);
+    white->Fill({1, 1, 1, 1});
+    m->SetTexture("_Layer0", white);
+    terrain->AddComponent<MeshRenderer>(m);
+    auto* spot = GameObject::Create("HeadLight")->AddComponent<Light>();
+    spot->type = LightType::Spot;
+    spot->range = 10.0f;
+    spot->intensity = 2.0f;
+    spot->spotAngle = 30.0f;
+    spot->innerSpotAngle = 15.0f;
+    spot->transform().set_position({0, 2, -2});
+    spot->transform().set_eulerAngles({45, 0, 0});  // down onto the origin
+    for (int level : {0, 5}) {
+        SCOPED_TRACE(testing::Message() << "quality " << level);
+        QualitySettings::SetQualityLevel(level);
+        Frame();
+        auto frame = Screenshot::CaptureFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_GT(frame->GetPixel(kWidth / 2, kHeight / 2).x, 0.3f);
+        EXPECT_LT(frame->GetPixel(4, kHeight / 2).x, 0.02f);  // well beside the cone
+    }
+}
+
 TEST_F(RenderTest, SplatPaintBrushesOntoAMapInPlace) {
     auto paint = Material::Create("splat_paint");  // a fragment stage only: runs on blit.vert
     ASSERT_TRUE(paint->shader() && paint->shader()->isSupported());
