@@ -66,22 +66,3 @@ vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
     }
     return albedo * diffuse + specular;
 }
-
-// The point and spot lights' diffuse on the ground (a vehicle's headlights):
-// the first MAX_GROUND_LAMPS of them, the ones the renderer put nearest the
-// camera. For ground shaders that light by the sun some cheaper way of their
-// own; Lighting() already holds these.
-#define MAX_GROUND_LAMPS 2
-vec3 GroundLamps(vec3 N, vec3 P) {
-    vec3 sum = vec3(0.0);
-    int found = 0;
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-        if (i >= u_LightCount || found >= MAX_GROUND_LAMPS) break;
-        if (u_LightPos[i].w < 0.5) continue;
-        ++found;
-        vec3 L;
-        float att = LightReach(i, P, L);
-        sum += u_LightColor[i].rgb * (att * max(dot(N, L), 0.0));
-    }
-    return sum;
-}
