@@ -28,7 +28,8 @@ void BuildIconSheet() {
         {"Share", icons::Share()},     {"Left", icons::Left()},         {"Right", icons::Right()},
         {"Back", icons::Back()},       {"Steering", icons::Steering()}, {"Spring", icons::Spring()},
         {"Restart", icons::Restart()}, {"Home", icons::Home()},         {"Next", icons::Next()},
-        {"Star", icons::Star()},
+        {"Star", icons::Star()},       {"Gear", icons::Gear()},         {"Shield", icons::Shield()},
+        {"Bird", icons::Bird()},       {"Wind", icons::Wind()},
     };
     const float sizes[] = {24, 48, 96};
     const int perRow = 10;

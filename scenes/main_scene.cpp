@@ -7,6 +7,7 @@
 #include "engine/ui/animator.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/dropdown.hpp"
+#include "engine/ui/icons.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/toggle.hpp"
@@ -41,12 +42,15 @@ constexpr glm::vec4 kAmbient{0.18f, 0.42f, 0.46f, 1.0f};
 // Each mode's colour, on its card and on its level buttons.
 constexpr glm::vec4 kModeColors[] = {{0.27f, 0.55f, 0.27f, 1.0f}, {0.78f, 0.45f, 0.12f, 1.0f}, {0.16f, 0.46f, 0.60f, 1.0f}};
 
-// A button of `size` whose top-left corner sits at `corner` from the parent's top-left.
+// A button of `size` whose top-left corner sits at `corner` from the parent's
+// top-left; with an icon, the icon and its word laid out as `layout` says.
 engine::ui::Button* TopLeftButton(GameObject* parent, const std::string& name, const std::string& label,
                                   glm::vec2 corner, glm::vec2 size, std::function<void()> onClick,
-                                  glm::vec4 color = kit::colors::Button) {
-    return kit::Button(parent, name, label, kTopLeft, size, {corner.x + 0.5f * size.x, -corner.y - 0.5f * size.y},
-                       std::move(onClick), color);
+                                  glm::vec4 color = kit::colors::Button, engine::ui::icons::Icon icon = nullptr,
+                                  kit::IconLayout layout = kit::IconLayout::Above) {
+    glm::vec2 at{corner.x + 0.5f * size.x, -corner.y - 0.5f * size.y};
+    if (icon) return kit::IconButton(parent, name, label, std::move(icon), kTopLeft, size, at, std::move(onClick), color, layout);
+    return kit::Button(parent, name, label, kTopLeft, size, at, std::move(onClick), color);
 }
 
 engine::ui::Text* Bold(engine::ui::Text* t) {
@@ -63,7 +67,8 @@ void Heading(GameObject* panel, const std::string& text) {
 
 // The back button in the top-left corner every sub-panel has.
 engine::ui::Button* BackButton(GameObject* panel, const std::string& name, std::function<void()> onClick) {
-    auto* b = TopLeftButton(panel, name, "Back", {kMargin, kMargin}, {150, kit::kTouch}, std::move(onClick));
+    auto* b = TopLeftButton(panel, name, "Back", {kMargin, kMargin}, {150, kit::kTouch}, std::move(onClick),
+                            kit::colors::Button, engine::ui::icons::Back(), kit::IconLayout::Beside);
     b->gameObject().AddComponent<game::MenuBack>();
     return b;
 }
@@ -416,11 +421,15 @@ void BuildMainScene() {
     Bold(LabelOf(play))->fontSize = kit::type::Title;
     constexpr glm::vec2 kSmall{152, kit::kTouch};
     const float x0 = kMargin + 12, step = kSmall.x + 12;
+    namespace icons = engine::ui::icons;
     TopLeftButton(main, "OnSettingClick", "Settings", {x0, 348}, kSmall,
-                  click(garage, &game::carSelectionHandler::OnSettingClick));
-    TopLeftButton(main, "RateUs", "Rate", {x0 + step, 348}, kSmall, click(menu, &game::mainUi::RateUs));
-    TopLeftButton(main, "Share", "Share", {x0 + 2 * step, 348}, kSmall, click(menu, &game::mainUi::Share));
-    TopLeftButton(main, "PrivacyPolicy", "Privacy", {x0, 456}, kSmall, click(menu, &game::mainUi::PrivacyPolicy));
+                  click(garage, &game::carSelectionHandler::OnSettingClick), kit::colors::Button, icons::Gear());
+    TopLeftButton(main, "RateUs", "Rate", {x0 + step, 348}, kSmall, click(menu, &game::mainUi::RateUs),
+                  kit::colors::Button, icons::Star());
+    TopLeftButton(main, "Share", "Share", {x0 + 2 * step, 348}, kSmall, click(menu, &game::mainUi::Share),
+                  kit::colors::Button, icons::Share());
+    TopLeftButton(main, "PrivacyPolicy", "Privacy", {x0, 456}, kSmall, click(menu, &game::mainUi::PrivacyPolicy),
+                  kit::colors::Button, icons::Shield());
     for (int i = 0; i < 2; ++i) {
         const std::string which = i == 0 ? "Birds" : "Wind";
         TopLeftButton(main, "BirdsOrWind" + which, which, {x0 + (1 + i) * step, 456}, kSmall,
@@ -428,7 +437,7 @@ void BuildMainScene() {
                           menu->ClickSound();
                           menu->BirdsOrWind(which);
                       },
-                      kAmbient);
+                      kAmbient, i == 0 ? icons::Bird() : icons::Wind());
     }
 
     // --- the garage: back and heading on top, the five vehicles along the

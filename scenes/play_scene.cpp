@@ -276,9 +276,9 @@ Click Dispatch(game::pLAYui* play, const std::string& name) {
 // play screen's dispatcher with its own name.
 engine::ui::Button* DispatchIcon(game::pLAYui* play, GameObject* parent, const std::string& name,
                                  const std::string& label, icons::Icon icon, glm::vec2 anchor, glm::vec2 position,
-                                 bool showLabel = false, glm::vec2 size = kTopButton) {
+                                 glm::vec2 size = kTopButton) {
     return kit::IconButton(parent, name, label, std::move(icon), anchor, size, position, Dispatch(play, name),
-                           kit::colors::Button, showLabel);
+                           kit::colors::Button);
 }
 
 // The four control sets, each holding the controls of the input type its scheme pairs with it.
@@ -432,7 +432,8 @@ GameObject* ResultPanel(game::pLAYui* play, GameObject* canvas, const std::strin
         const std::string& op = buttons[i].first;
         glm::vec4 colour = i == 0 && op != "Restart" ? kit::colors::Go : kit::colors::Button;
         kit::IconButton(panel, op, buttons[i].second, ResultIcon(op), kCentre, {width, height},
-                        {x, many ? -60.0f : -50.0f}, Dispatch(play, op), colour, true);
+                        {x, many ? -60.0f : -50.0f}, Dispatch(play, op), colour,
+                        many ? kit::IconLayout::Above : kit::IconLayout::Beside);
     }
     panel->SetActive(false);
     return panel;
@@ -481,7 +482,7 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
                         play->ClickSound();
                         play->SoundOnOff();
                     },
-                    kit::colors::Button, true);
+                    kit::colors::Button, kit::IconLayout::Beside);
     MoreGames(play, pause);
     // Backing out of the pause is going on with the drive.
     pause->transform().Find("Resume")->gameObject().AddComponent<game::MenuBack>();

@@ -112,20 +112,19 @@ engine::ui::Slider* Slider(GameObject* parent, const std::string& name, const st
 
 engine::ui::Button* IconButton(GameObject* parent, const std::string& name, const std::string& label,
                                std::shared_ptr<const engine::ui::VectorShape> icon, glm::vec2 anchor, glm::vec2 size,
-                               glm::vec2 position, std::function<void()> onClick, glm::vec4 color, bool showLabel) {
+                               glm::vec2 position, std::function<void()> onClick, glm::vec4 color, IconLayout layout) {
     auto* b = Button(parent, name, label, anchor, size, position, std::move(onClick), color);
     engine::ui::Text* text = LabelOf(b);
     // Inset so the picture keeps clear of the rounded corners.
     float inset = 0.22f * std::min(size.x, size.y);
-    if (!showLabel) {
+    if (layout == IconLayout::Alone) {
         text->set_alpha(0.0f);
         Icon(Rect(&b->gameObject(), "Icon", {0, 0}, {1, 1}, {-2 * inset, -2 * inset}), std::move(icon));
         return b;
     }
     auto& rt = engine::ui::RectTransform::Of(text->gameObject());
     text->fontSize = type::Caption + 2;
-    if (size.x < 2.0f * size.y) {
-        // A tile: the icon above, its word below.
+    if (layout == IconLayout::Above) {
         float side = 0.5f * size.y;
         Icon(Rect(&b->gameObject(), "Icon", {0.5f, 1}, {0.5f, 1}, {side, side}, {0, -0.16f * size.y - 0.5f * side}),
              std::move(icon));

@@ -91,14 +91,17 @@ engine::ui::Slider* Slider(engine::GameObject* parent, const std::string& name, 
                            glm::vec2 anchor, glm::vec2 position, float lo, float hi, float value,
                            glm::vec2 size = {240, 34});
 
-// A Button showing an icon (child "Icon") in place of words. Its label child
-// "Text" keeps the words for whatever reads them (the scenario runner, a
-// screen reader) but is not drawn; with showLabel the icon sits at the left
-// and the words beside it.
+// Where an icon button's words go: not drawn (the icon alone says it), beside
+// the icon (icon at the left) or under it (a tile).
+enum class IconLayout { Alone, Beside, Above };
+
+// A Button showing an icon (child "Icon"). Its label child "Text" keeps the
+// words for whatever reads them (the scenario runner, a screen reader) even
+// when they are not drawn.
 engine::ui::Button* IconButton(engine::GameObject* parent, const std::string& name, const std::string& label,
                                std::shared_ptr<const engine::ui::VectorShape> icon, glm::vec2 anchor, glm::vec2 size,
                                glm::vec2 position = {0, 0}, std::function<void()> onClick = {},
-                               glm::vec4 color = colors::Button, bool showLabel = false);
+                               glm::vec4 color = colors::Button, IconLayout layout = IconLayout::Alone);
 // The label child of a Button made here.
 engine::ui::Text* LabelOf(engine::ui::Button* b);
 

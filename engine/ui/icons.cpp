@@ -208,4 +208,46 @@ Icon Star() {
     return i;
 }
 
+Icon Gear() {
+    static Icon i = Once([](VectorShape& s) {
+        glm::vec2 c{0.5f, 0.5f};
+        s.Ring(c, 0.22f, 0.13f);
+        for (int k = 0; k < 8; ++k) {
+            float a = static_cast<float>(k) * 3.14159265f / 4.0f;
+            glm::vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
+            // Each tooth a little wider at its root, reaching into the rim.
+            s.Fill({c + d * 0.24f - n * 0.075f, c + d * 0.4f - n * 0.055f, c + d * 0.4f + n * 0.055f,
+                    c + d * 0.24f + n * 0.075f});
+        }
+    });
+    return i;
+}
+
+Icon Shield() {
+    static Icon i = Once([](VectorShape& s) {
+        s.Fill({{0.5f, 0.1f}, {0.78f, 0.32f}, {0.8f, 0.74f}, {0.5f, 0.88f}, {0.2f, 0.74f}, {0.22f, 0.32f}});
+    });
+    return i;
+}
+
+Icon Bird() {
+    static Icon i = Once([](VectorShape& s) {
+        // A gull: two wings arched up, meeting at the body.
+        s.Arc({0.31f, 0.4f}, 0.2f, 165.0f, 15.0f, 0.08f);
+        s.Arc({0.69f, 0.4f}, 0.2f, 165.0f, 15.0f, 0.08f);
+    });
+    return i;
+}
+
+Icon Wind() {
+    static Icon i = Once([](VectorShape& s) {
+        s.Stroke({{0.12f, 0.62f}, {0.62f, 0.62f}}, 0.07f);
+        s.Arc({0.62f, 0.72f}, 0.1f, -90.0f, 150.0f, 0.07f);
+        s.Stroke({{0.12f, 0.44f}, {0.74f, 0.44f}}, 0.07f);
+        s.Arc({0.74f, 0.34f}, 0.1f, 90.0f, -150.0f, 0.07f);
+        s.Stroke({{0.2f, 0.28f}, {0.46f, 0.28f}}, 0.07f);
+    });
+    return i;
+}
+
 }  // namespace engine::ui::icons

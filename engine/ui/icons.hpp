@@ -28,5 +28,9 @@ Icon Restart();    // a circular arrow
 Icon Home();       // a house
 Icon Next();       // a chevron pointing right, doubled
 Icon Star();       // five points: rating
+Icon Gear();       // a toothed wheel: settings
+Icon Shield();     // a shield: privacy
+Icon Bird();       // a bird in flight
+Icon Wind();       // three curling gusts
 
 }  // namespace engine::ui::icons

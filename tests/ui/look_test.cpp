@@ -173,7 +173,8 @@ TEST_F(LookTest, EveryIconDrawsInsideItsBox) {
                                icons::Play(),     icons::Lights(),  icons::Camera(),    icons::SoundOn(),
                                icons::SoundOff(), icons::Share(),   icons::Left(),      icons::Right(),
                                icons::Back(),     icons::Steering(), icons::Spring(),   icons::Restart(),
-                               icons::Home(),     icons::Next(),    icons::Star()};
+                               icons::Home(),     icons::Next(),    icons::Star(),      icons::Gear(),
+                               icons::Shield(),   icons::Bird(),    icons::Wind()};
     GameObject* canvas = MakeCanvas();
     GameObject* go = GameObject::Create("Icon", canvas);
     RectTransform::Of(*go).set_sizeDelta({100, 100});
