@@ -110,4 +110,35 @@ TEST_F(TransformTest, KeptWorldRotationAndInverseFollowEveryChangeAbove) {
     ExpectVec(forward(), {0, 0, 1});
 }
 
+// A node's own turn or stretch leaves its world position where it was; a
+// change anywhere above it, or its own turn for its children, moves them, even
+// when nothing was read in between.
+TEST_F(TransformTest, OwnTurnsKeepThePositionAndChangesAboveStillMoveIt) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root);
+    auto* leaf = GameObject::Create("leaf", mid);
+    auto* tip = GameObject::Create("tip", leaf);
+    mid->transform().set_localPosition({0, 0, 2});
+    leaf->transform().set_localPosition({1, 0, 0});
+    tip->transform().set_localPosition({0, 0, 1});
+    Transform& l = leaf->transform();
+    ExpectVec(l.position(), {1, 0, 2});
+    l.set_localRotation(AngleAxis(90.0f, {0, 1, 0}));
+    ExpectVec(l.position(), {1, 0, 2});
+    ExpectVec(tip->transform().position(), {2, 0, 2});
+    l.set_localScale({3, 3, 3});
+    ExpectVec(l.position(), {1, 0, 2});
+    ExpectVec(tip->transform().position(), {4, 0, 2});
+    l.set_rotation(glm::quat(1, 0, 0, 0));  // turned, unread, then the root turns
+    root->transform().set_localRotation(AngleAxis(90.0f, {0, 1, 0}));
+    ExpectVec(l.position(), {2, 0, -1});
+    l.LookAt({2, 5, -1});
+    mid->transform().set_localScale({2, 2, 2});  // stretches the offset below it
+    ExpectVec(l.position(), {2, 0, -2});
+    l.Rotate({0, 0, 1}, 30.0f);
+    mid->transform().set_localPosition({0, 0, 0});
+    ExpectVec(l.position(), {0, 0, -2});
+    ExpectVec(tip->transform().position(), l.TransformPoint({0, 0, 1}));
+}
+
 }  // namespace
