@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.hpp"
@@ -23,6 +24,7 @@
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_filter.hpp"
+#include "engine/render/instanced_mesh_renderer.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/texture.hpp"
@@ -301,6 +303,32 @@ void Scenery(const LevelData& d, GameObject* root) {
     if (!items.empty()) PlantScenery(root, items);
 }
 
+// Piers down from a road to the sea under it, every few tens of metres
+// where the deck runs high enough, none at a gap. Drawn only: a vehicle that
+// leaves the deck falls past them into the water.
+void RoadPiers(const LevelRoad& road, const std::vector<RoadSample>& samples, float sea, GameObject* root) {
+    GameObject* go = GameObject::Create("Piers", root);
+    auto* columns = go->AddComponent<InstancedMeshRenderer>(PierMesh(), SceneryMaterial());
+    auto* heads = go->AddComponent<InstancedMeshRenderer>(PierHeadMesh(), SceneryMaterial());
+    columns->drawDistance = heads->drawDistance = 400.0f;
+    float next = 20.0f;
+    for (const RoadSample& s : samples) {
+        if (s.along < next) continue;
+        bool nearGap = false;
+        for (glm::vec2 g : road.gaps) nearGap = nearGap || (s.along > g.x - 6.0f && s.along < g.y + 6.0f);
+        // The underside's lowest corner, with the deck banked.
+        float top = s.centre.y - 0.8f - (s.halfWidth + 0.6f) * std::abs(s.side.y) - 0.1f;
+        if (nearGap || top - sea < 1.0f) continue;
+        next = s.along + 32.0f;
+        glm::vec3 flatSide = glm::normalize(glm::vec3(s.side.x, 0.0f, s.side.z));
+        float heading = glm::degrees(std::atan2(-flatSide.z, flatSide.x));
+        glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(s.centre.x, top, s.centre.z)),
+                                   glm::radians(heading), glm::vec3(0, 1, 0));
+        heads->Add(glm::scale(at, glm::vec3(2.0f * s.halfWidth + 1.2f, 1.0f, 1.0f)));
+        columns->Add(glm::scale(glm::translate(at, glm::vec3(0.0f, -0.85f, 0.0f)), glm::vec3(1.0f, top - 0.85f - sea + 1.0f, 1.0f)));
+    }
+}
+
 // The drop point, inactive; the level's own switch turns it on or removes it
 // at the level's first frame.
 GameObject* FallingPoint(const LevelHurdles& h, GameObject* root) {
@@ -390,7 +418,13 @@ LevelParts Build(const LevelData& d) {
     for (std::size_t i = 0; i < d.props.size(); ++i) Prop(d.props[i], static_cast<int>(i), root);
     Scenery(d, root);
 
-    if (d.road) BuildRoad(*d.road, root);
+    if (d.road) {
+        BuildRoad(*d.road, root);
+        // The sea is the lowest water of the level.
+        float sea = 0.0f;
+        for (std::size_t i = 0; i < d.water.size(); ++i) sea = i == 0 ? d.water[i].position.y : std::min(sea, d.water[i].position.y);
+        RoadPiers(*d.road, road, sea, root);
+    }
 
     if (d.mode != 3) {
         auto* terrain = root->AddComponent<game::LevelIsOnTerrainOrSea>();

@@ -1,10 +1,12 @@
 #include "scenes/menu_stage.hpp"
 #include "scenes/mesh_kit.hpp"
+#include "scenes/scenery.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/mathf.hpp"
@@ -26,17 +28,6 @@ namespace scenes {
 using namespace engine;
 
 namespace {
-
-// A round-topped tree: trunk and two crowns, a little different each time.
-void Tree(GameObject* parent, glm::vec3 at, float scale, const std::shared_ptr<Material>& bark,
-          const std::shared_ptr<Material>& leaves) {
-    GameObject* tree = GameObject::Create("Tree", parent);
-    tree->transform().set_localPosition(at);
-    tree->transform().set_localScale(glm::vec3(scale));
-    MeshObject("Trunk", tree, Mesh::Cylinder(0.18f, 2.4f, 10), bark, {0.0f, 1.2f, 0.0f});
-    MeshObject("Crown", tree, Mesh::Sphere(1.3f, 14, 10), leaves, {0.0f, 3.0f, 0.0f});
-    MeshObject("Crown", tree, Mesh::Sphere(0.9f, 12, 8), leaves, {0.4f, 3.9f, 0.2f});
-}
 
 // The vehicle model of a preset standing on the turntable's top at `topY`,
 // with its headlights (authored off).
@@ -94,19 +85,36 @@ MenuStage BuildMenuStage() {
     GameObject* ground = MeshObject("Ground", nullptr, Mesh::Plane({300.0f, 300.0f}, 8), Lit({0.34f, 0.45f, 0.22f, 1.0f}),
                                {0.0f, 0.0f, 0.0f});
     MeshObject("Yard", ground, Mesh::Cylinder(7.5f, 0.04f, 48), Lit({0.52f, 0.48f, 0.42f, 1.0f}), {0.0f, 0.02f, 0.0f});
-    auto bark = Lit({0.36f, 0.25f, 0.16f, 1.0f});
-    auto leaves = Lit({0.20f, 0.38f, 0.16f, 1.0f});
-    auto leavesLight = Lit({0.30f, 0.46f, 0.18f, 1.0f});
+    // Trees along the back, broadleaves with a conifer here and there, and a few rocks.
+    std::vector<SceneryItem> scenery;
     for (int i = 0; i < 14; ++i) {
         float x = -34.0f + 5.2f * static_cast<float>(i) + 1.7f * std::sin(static_cast<float>(i) * 2.3f);
         float z = 16.0f + 5.0f * std::abs(std::sin(static_cast<float>(i) * 1.7f));
-        Tree(ground, {x, 0.0f, z}, 1.0f + 0.35f * std::abs(std::cos(static_cast<float>(i) * 1.3f)), bark,
-             i % 3 == 0 ? leavesLight : leaves);
+        SceneryItem tree;
+        tree.kind = i % 4 == 1 ? SceneryKind::Conifer : SceneryKind::Broadleaf;
+        tree.variant = i;
+        tree.position = {x, 0.0f, z};
+        tree.heading = 47.0f * static_cast<float>(i);
+        tree.scale = 0.75f + 0.25f * std::abs(std::cos(static_cast<float>(i) * 1.3f));
+        scenery.push_back(tree);
+        if (i % 3 == 0) {
+            SceneryItem bush = tree;
+            bush.kind = SceneryKind::Bush;
+            bush.position += glm::vec3(1.8f, 0.0f, -2.2f);
+            bush.scale = 1.1f;
+            scenery.push_back(bush);
+        }
     }
-    auto rock = Lit({0.5f, 0.5f, 0.48f, 1.0f}, 0.2f);
-    MeshObject("Rock", ground, Mesh::Sphere(1.0f, 12, 8), rock, {6.5f, 0.0f, 5.0f});
-    MeshObject("Rock", ground, Mesh::Sphere(0.6f, 10, 6), rock, {7.6f, 0.0f, 3.8f});
-    MeshObject("Rock", ground, Mesh::Sphere(0.8f, 10, 6), rock, {-8.0f, 0.0f, 6.0f});
+    for (glm::vec4 r : {glm::vec4(6.5f, 0.0f, 5.0f, 2.0f), glm::vec4(7.6f, 0.0f, 3.8f, 1.2f), glm::vec4(-8.0f, 0.0f, 6.0f, 1.6f)}) {
+        SceneryItem rock;
+        rock.kind = SceneryKind::Rock;
+        rock.variant = static_cast<int>(r.x);
+        rock.position = glm::vec3(r);
+        rock.heading = 60.0f * r.x;
+        rock.scale = r.w;
+        scenery.push_back(rock);
+    }
+    PlantScenery(ground, scenery);
 
     // The turntable: a low steel disc that turns with the vehicle on it.
     constexpr float kTop = 0.22f;

@@ -83,6 +83,12 @@ public:
         return m;
     }
 
+    // Every vertex's colour through f(place, colour): shading baked by height.
+    template <class F>
+    void Recolour(F f) {
+        for (std::size_t i = 0; i < v_.size(); ++i) c_[i] = f(v_[i], c_[i]);
+    }
+
 private:
     std::vector<glm::vec3> v_, n_;
     std::vector<glm::vec4> c_;
@@ -467,6 +473,24 @@ std::shared_ptr<Mesh> Crate(float size) {
     return b.Build("Crate");
 }
 
+const glm::vec4 kConcrete{0.62f, 0.61f, 0.58f, 1.0f};
+
+std::shared_ptr<Mesh> Pier() {
+    Builder b;
+    AddBevelledBox(b, {0.0f, -0.5f, 0.0f}, {1.4f, 1.0f, 1.4f}, 0.08f, kConcrete, 0.8f);
+    // Weathered darker and greener down to the sea it stands in.
+    b.Recolour([](glm::vec3 p, glm::vec4 c) {
+        return p.y < -0.5f ? glm::vec4(glm::vec3(c) * glm::vec3(0.55f, 0.6f, 0.55f), c.w) : c;
+    });
+    return b.Build("Pier");
+}
+
+std::shared_ptr<Mesh> PierHead() {
+    Builder b;
+    AddBevelledBox(b, {0.0f, -0.45f, 0.0f}, {1.0f, 0.9f, 1.6f}, 0.06f, Shade(kConcrete, 0.92f), 0.75f);
+    return b.Build("PierHead");
+}
+
 // Prop meshes by size: the level files repeat a few sizes many times.
 template <class F>
 std::shared_ptr<Mesh> Cached(int kind, glm::vec3 size, F make) {
@@ -503,6 +527,8 @@ std::shared_ptr<Mesh> LogMesh(float radius, float length) {
     return Cached(5, {radius, length, 0.0f}, [&] { return LogShape(radius, length); });
 }
 std::shared_ptr<Mesh> CrateMesh(float size) { return Cached(6, glm::vec3(size), [&] { return Crate(size); }); }
+std::shared_ptr<Mesh> PierMesh() { return Cached(7, glm::vec3(0.0f), [] { return Pier(); }); }
+std::shared_ptr<Mesh> PierHeadMesh() { return Cached(8, glm::vec3(0.0f), [] { return PierHead(); }); }
 
 std::shared_ptr<Mesh> BevelledBox(glm::vec3 size, float bevel, glm::vec4 colour, float edgeShade) {
     Builder b;

@@ -27,7 +27,12 @@ std::shared_ptr<engine::Mesh> PlankMesh(glm::vec3 size);   // boards along z wit
 std::shared_ptr<engine::Mesh> BridgeMesh(glm::vec3 size);  // deck (top at y 0) with posts and rails up to size.y
 std::shared_ptr<engine::Mesh> BarrelMesh(float radius, float height);  // upright, centred, hoops and worn rims
 std::shared_ptr<engine::Mesh> LogMesh(float radius, float length);     // upright, centred, bark and cut ends
-std::shared_ptr<engine::Mesh> CrateMesh(float size);                   // boards, a frame and a cross brace
+std::shared_ptr<engine::Mesh> CrateMesh(float size);                   // boards and a frame round every edge
+// A road's pier: a concrete column 1.4 m square hanging from y 0 to -1 (scaled
+// to its height), stained towards its foot; and the cross-head it carries,
+// a beam 1 m across x, 0.9 m high under y 0 and 1.6 m deep.
+std::shared_ptr<engine::Mesh> PierMesh();
+std::shared_ptr<engine::Mesh> PierHeadMesh();
 
 // A box whose 12 edges are cut at `bevel`, its bevels `edgeShade` times the
 // face colour (wear catches the edges first).

@@ -22,6 +22,7 @@
 #include "scenes/landscape.hpp"
 #include "scenes/level_file.hpp"
 #include "scenes/levels.hpp"
+#include "scenes/road.hpp"
 
 namespace {
 
@@ -243,6 +244,38 @@ TEST_F(LevelBuildTest, ScatteredSceneryRepeatsForItsSeedAndKeepsClearOfTheWay) {
         EXPECT_GE(toRoute, 12.0f - 1e-3f) << p.x << "," << p.z;
         EXPECT_GE(glm::distance(glm::vec2(p.x, p.z), glm::vec2(0, 40)), 12.0f + 7.0f) << p.x << "," << p.z;
         EXPECT_NEAR(p.y, LandscapeHeight(p.x, p.z), 1e-3f);
+    }
+}
+
+// A road stands on piers down into the sea, never where its deck has a gap,
+// and no pier stands above the deck it carries.
+TEST_F(LevelBuildTest, RoadsStandOnPiersIntoTheSeaButNotAtTheirGaps) {
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        LevelLoad load = LoadLevelFile(LevelFilePath(3, n));
+        ASSERT_TRUE(load.level) << load.error;
+        std::optional<LevelParts> parts = BuildLevel(*load.level);
+        ASSERT_TRUE(parts);
+        Transform* piers = parts->root->transform().Find("Piers");
+        ASSERT_NE(piers, nullptr);
+        auto sets = piers->gameObject().GetComponentsInChildren<InstancedMeshRenderer>(true);
+        ASSERT_EQ(sets.size(), 2u);
+        EXPECT_GT(sets[0]->count(), 3);
+        auto samples = SampleRoad(*load.level->road);
+        for (const auto& column : sets[0]->instances()) {
+            glm::vec3 top(column.model[3]);
+            glm::vec3 foot = glm::vec3(column.model * glm::vec4(0, -1, 0, 1));
+            EXPECT_LT(foot.y, load.level->water.front().position.y);  // in the sea
+            // Under the deck nearest it, and away from every gap.
+            const RoadSample* nearest = &samples.front();
+            for (const RoadSample& s : samples)
+                if (glm::distance(glm::vec2(s.centre.x, s.centre.z), glm::vec2(top.x, top.z)) <
+                    glm::distance(glm::vec2(nearest->centre.x, nearest->centre.z), glm::vec2(top.x, top.z)))
+                    nearest = &s;
+            EXPECT_LT(top.y, nearest->centre.y - 0.8f);
+            for (glm::vec2 g : load.level->road->gaps) EXPECT_FALSE(nearest->along > g.x - 2.0f && nearest->along < g.y + 2.0f);
+        }
+        world.Destroy(parts->root);
     }
 }
 
