@@ -350,7 +350,7 @@ void LongJeepBody(const BodyFrame& f) {
                           Tube({-0.42f * c.x, f.top + 0.05f, bz - 0.05f}, {0.42f * c.x, f.top + 0.05f, bz - 0.05f}, 0.04f),
                           Tube({-0.42f * c.x, 0.0f, bz - 0.02f}, {0.42f * c.x, 0.0f, bz - 0.02f}, 0.035f)});
     Piece(f.body, "BullBar", {0, 0, 0}, bull, f.pal.chrome);
-    SpareWheel(f, {0.2f * c.x, 0.1f, f.back - 0.05f - 0.5f * s.wheelWidth});
+    SpareWheel(f, {0.0f, 0.12f, f.back - 0.05f - 0.5f * s.wheelWidth});
 }
 
 }  // namespace
