@@ -133,10 +133,11 @@ engine::ui::Button* IconButton(GameObject* parent, const std::string& name, cons
         text->fontSize = type::Caption;
         return b;
     }
-    float side = size.y - 2 * inset;
-    Icon(Rect(&b->gameObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {side, side}, {inset + 0.5f * side, 0}), std::move(icon));
-    rt.set_offsetMin({side + 1.5f * inset, 0});
-    rt.set_offsetMax({-0.5f * inset, 0});
+    // Beside: a smaller icon, so a short word fits a narrow button.
+    float side = 0.45f * size.y, left = 0.8f * inset;
+    Icon(Rect(&b->gameObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {side, side}, {left + 0.5f * side, 0}), std::move(icon));
+    rt.set_offsetMin({left + side + 0.4f * inset, 0});
+    rt.set_offsetMax({-0.3f * inset, 0});
     text->alignment = engine::ui::TextAnchor::MiddleLeft;
     return b;
 }
