@@ -8,6 +8,7 @@
 
 #include "engine/input/input.hpp"
 #include "engine/platform/window.hpp"
+#include "tests/render/gpu_fixture.hpp"
 
 using namespace engine;
 
@@ -63,6 +64,7 @@ TEST(Window, APadPluggedInReachesTheGamesInput) {
     std::string error;
     auto w = Window::Create(WindowOptions{.hidden = true}, &error);
     if (!w) GTEST_SKIP() << "no display: " << error;
+    GpuTest::openedWindow = true;
     InputFeed::Reset();
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                           SDL_CONTROLLER_BUTTON_MAX, 0);
