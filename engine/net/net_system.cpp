@@ -18,7 +18,11 @@ bool GlobalInit() {
 
 }  // namespace
 
-NetSystem::NetSystem() {
+NetSystem::NetSystem() = default;
+
+void NetSystem::Start() {
+    if (started_) return;
+    started_ = true;
     if (!GlobalInit()) Log::Error("net: libcurl could not be initialised");
     multi_ = curl_multi_init();
     if (!multi_) Log::Error("net: libcurl could not create a transfer set; requests will fail");

@@ -42,6 +42,10 @@ public:
 
 private:
     friend class WebRequest;
+    // libcurl (and the TLS library under it) is set up at the first request,
+    // not when the system is made: a session that sends nothing never pays
+    // for its pages. On the main thread, before any other libcurl call.
+    void Start();
     bool Add(WebRequest& request);
     void AwaitBackground(WebRequest& request);
     // Takes the request off this system, whatever stage it is in.
@@ -49,6 +53,7 @@ private:
     void StepTransfers();
     void CompleteBackgroundWork();
 
+    bool started_ = false;
     void* multi_ = nullptr;
     std::vector<WebRequest*> running_;
     std::vector<WebRequest*> completing_;  // waiting for their background work

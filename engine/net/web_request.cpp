@@ -84,6 +84,7 @@ void WebRequest::Send() {
         Fail(WebRequestResult::ConnectionError, "networking is not running (no NetSystem)");
         return;
     }
+    system->Start();
     CURL* easy = curl_easy_init();
     if (!easy) {
         Fail(WebRequestResult::ConnectionError, "could not create a transfer");
