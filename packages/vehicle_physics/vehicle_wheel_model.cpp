@@ -2,7 +2,10 @@
 // a rim with a dished face, spokes, hub cap and nuts on both faces, so a
 // wheel reads the same from either side and its turning shows.
 #include <cmath>
+#include <map>
+#include <memory>
 #include <numbers>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -93,13 +96,27 @@ MeshPtr Rim(float r, float half) {
     return Merge(parts);
 }
 
+// Every wheel of one width shows the same tyre and rim meshes, and so the
+// same GPU copies: the menu alone builds five vehicles of four or six wheels
+// and a spare. Held weakly, so a width's meshes go with its last wheel (and
+// never outlive the renderer at exit).
+std::pair<MeshPtr, MeshPtr> TyreAndRim(float width) {
+    static std::map<float, std::pair<std::weak_ptr<Mesh>, std::weak_ptr<Mesh>>> cache;
+    const float r = kModelWheelRadius;
+    const float half = 0.5f * width;
+    auto& [tyreRef, rimRef] = cache[width];
+    MeshPtr tyre = tyreRef.lock(), rim = rimRef.lock();
+    if (!tyre) tyreRef = tyre = Merge({Carcass(r, half), Lugs(r, width)});
+    if (!rim) rimRef = rim = Rim(r, half);
+    return {std::move(tyre), std::move(rim)};
+}
+
 }  // namespace
 
 void WheelModel(engine::GameObject* wheel, float width, const Palette& pal) {
-    const float r = kModelWheelRadius;
-    const float half = 0.5f * width;
-    Solid(Part(wheel, "Tyre", {0, 0, 0}), Merge({Carcass(r, half), Lugs(r, width)}), pal.rubber);
-    Solid(Part(wheel, "Rim", {0, 0, 0}), Rim(r, half), pal.rim);
+    auto [tyre, rim] = TyreAndRim(width);
+    Solid(Part(wheel, "Tyre", {0, 0, 0}), std::move(tyre), pal.rubber);
+    Solid(Part(wheel, "Rim", {0, 0, 0}), std::move(rim), pal.rim);
 }
 
 }  // namespace vehicle_physics::model

@@ -2,6 +2,8 @@
 // that follow the physics, and the engine setting the play screen writes.
 #include <vector>
 
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_filter.hpp"
 #include "packages/vehicle_physics/vehicle_model.hpp"
 #include "vehicle_fixture.hpp"
 
@@ -103,6 +105,38 @@ TEST_F(VehicleTest, WheelModelsFollowTheirCollidersAsTheyRollSteerAndBounce) {
             // The model's axle (its z) lies along the wheel's axle.
             ASSERT_GT(std::abs(glm::dot(m.rotation() * glm::vec3(0, 0, 1), q * glm::vec3(1, 0, 0))), 0.9999f);
         }
+    }
+}
+
+// The mesh a wheel part ("Tyre" or "Rim") shows.
+const Mesh* WheelMesh(const OffroadWheelParts& w, const char* part) {
+    Transform* t = w.Wheel->transform().Find(part);
+    return t ? t->gameObject().GetComponent<MeshFilter>()->mesh() : nullptr;
+}
+
+TEST_F(VehicleTest, WheelsOfOneWidthShareTheirTyreAndRimMeshesAndOtherWidthsGetTheirOwn) {
+    // The jeep and the pickup run wheels of one width, the light car narrower ones.
+    ASSERT_EQ(PresetConfig(VehiclePreset::Jeep).wheelWidth, PresetConfig(VehiclePreset::Pickup).wheelWidth);
+    ASSERT_LT(PresetConfig(VehiclePreset::LightCar).wheelWidth, PresetConfig(VehiclePreset::Jeep).wheelWidth);
+    std::vector<const VehicleParts*> cars;
+    for (int preset : {static_cast<int>(VehiclePreset::Jeep), static_cast<int>(VehiclePreset::Pickup),
+                       static_cast<int>(VehiclePreset::LightCar)})
+        cars.push_back(Spawn(preset, {10.0f * static_cast<float>(cars.size()), 0, 0})
+                           ->gameObject()
+                           .GetComponent<VehicleParts>());
+    for (const char* part : {"Tyre", "Rim"}) {
+        SCOPED_TRACE(part);
+        const Mesh* shared = WheelMesh(cars[0]->Wheels[0], part);
+        ASSERT_NE(shared, nullptr);
+        for (int c : {0, 1})
+            for (const OffroadWheelParts& w : cars[static_cast<std::size_t>(c)]->Wheels)
+                EXPECT_EQ(WheelMesh(w, part), shared);
+        const Mesh* narrow = WheelMesh(cars[2]->Wheels[0], part);
+        ASSERT_NE(narrow, nullptr);
+        EXPECT_NE(narrow, shared);
+        for (const OffroadWheelParts& w : cars[2]->Wheels) EXPECT_EQ(WheelMesh(w, part), narrow);
+        // Each width's mesh is as wide as its own wheel (the model's axle is z).
+        EXPECT_LT(narrow->bounds().size().z, shared->bounds().size().z);
     }
 }
 
