@@ -111,7 +111,7 @@ TEST_F(VehicleTest, WheelModelsFollowTheirCollidersAsTheyRollSteerAndBounce) {
 // The mesh a wheel part ("Tyre" or "Rim") shows.
 const Mesh* WheelMesh(const OffroadWheelParts& w, const char* part) {
     Transform* t = w.Wheel->transform().Find(part);
-    return t ? t->gameObject().GetComponent<MeshFilter>()->mesh() : nullptr;
+    return t ? t->gameObject().GetComponent<MeshFilter>()->sharedMesh().get() : nullptr;
 }
 
 TEST_F(VehicleTest, WheelsOfOneWidthShareTheirTyreAndRimMeshesAndOtherWidthsGetTheirOwn) {
