@@ -73,6 +73,18 @@ public:
         for (std::uint32_t i = 1; i + 1 < p.size(); ++i) t_.insert(t_.end(), {first, first + i, first + i + 1});
     }
 
+    // Another mesh's triangles moved by `at`, each vertex coloured by colourOf(its normal).
+    template <class F>
+    void Append(const Mesh& m, glm::vec3 at, F colourOf) {
+        auto first = static_cast<std::uint32_t>(v_.size());
+        for (std::size_t i = 0; i < m.vertices().size(); ++i) {
+            v_.push_back(m.vertices()[i] + at);
+            n_.push_back(m.normals()[i]);
+            c_.push_back(colourOf(m.normals()[i]));
+        }
+        for (std::uint32_t t : m.triangles()) t_.push_back(first + t);
+    }
+
     std::shared_ptr<Mesh> Build(const std::string& name) const {
         auto m = std::make_shared<Mesh>();
         m->name = name;
@@ -95,49 +107,15 @@ private:
     std::vector<std::uint32_t> t_;
 };
 
-// A box centred on `at` with bevelled edges: 6 faces, 12 bevels, 8 corners.
+// A box centred on `at` with bevelled edges, the cuts shaded darker: worn edges.
 void AddBevelledBox(Builder& b, glm::vec3 at, glm::vec3 size, float bevel, glm::vec4 colour, float edgeShade) {
     glm::vec3 h = size * 0.5f;
     float c = std::min({bevel, h.x * 0.45f, h.y * 0.45f, h.z * 0.45f});
     glm::vec4 edge = Shade(colour, edgeShade);
-    // Corner (sx, sy, sz) gives three points, each on the face of one axis.
-    auto point = [&](int axis, float sx, float sy, float sz) {
-        glm::vec3 s(sx, sy, sz), p = s * (h - c);
-        p[axis] = s[axis] * h[axis];
-        return at + p;
-    };
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f}) {
-            int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            std::array<glm::vec3, 4> q;
-            const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
-            for (int k = 0; k < 4; ++k) {
-                glm::vec3 s;
-                s[axis] = side;
-                s[u] = su[k];
-                s[v] = sv[k];
-                q[static_cast<std::size_t>(k)] = point(axis, s.x, s.y, s.z);
-            }
-            b.Face({q[0], q[1], q[2], q[3]}, colour, at);
-        }
-    // Bevels: along each axis, between the faces of the other two.
-    for (int axis = 0; axis < 3; ++axis) {
-        int u = (axis + 1) % 3, v = (axis + 2) % 3;
-        for (float su : {-1.0f, 1.0f})
-            for (float sv : {-1.0f, 1.0f}) {
-                glm::vec3 lo, hi;
-                lo[axis] = -1, hi[axis] = 1;
-                lo[u] = hi[u] = su;
-                lo[v] = hi[v] = sv;
-                b.Face({point(u, lo.x, lo.y, lo.z), point(u, hi.x, hi.y, hi.z), point(v, hi.x, hi.y, hi.z),
-                        point(v, lo.x, lo.y, lo.z)},
-                       edge, at);
-            }
-    }
-    for (float sx : {-1.0f, 1.0f})
-        for (float sy : {-1.0f, 1.0f})
-            for (float sz : {-1.0f, 1.0f})
-                b.Face({point(0, sx, sy, sz), point(1, sx, sy, sz), point(2, sx, sy, sz)}, edge, at);
+    b.Append(*Mesh::BevelBox(size, c), at, [&](glm::vec3 n) {
+        bool flat = std::max({std::abs(n.x), std::abs(n.y), std::abs(n.z)}) > 0.999f;
+        return flat ? colour : edge;
+    });
 }
 
 // An icosahedron, split `splits` times, on the unit sphere: points and triangles.
