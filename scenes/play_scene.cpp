@@ -89,6 +89,8 @@ GameObject* DirectionArrow(GameObject* parent) {
     MeshObject("Shaft", arrow, Mesh::Box({0.16f, 0.08f, 0.7f}), paint, {0.0f, 0.0f, -0.15f});
     MeshObject("HeadLeft", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {-0.12f, 0.0f, 0.25f}, {0.0f, 40.0f, 0.0f});
     MeshObject("HeadRight", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {0.12f, 0.0f, 0.25f}, {0.0f, -40.0f, 0.0f});
+    // A guide hung before the camera, not a thing in the world: no shadow of it on the ground ahead.
+    for (MeshRenderer* part : arrow->GetComponentsInChildren<MeshRenderer>(true)) part->castShadows = false;
     return arrow;
 }
 
