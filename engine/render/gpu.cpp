@@ -231,41 +231,6 @@ void Stop() {
 
 namespace {
 
-// The mip levels below level 0 of an RGBA8 image, each a 2x2 box average of
-// the one above (sizes halve, rounding down, to 1x1), made here rather than by
-// glGenerateMipmap: software drivers compile a blit program for that, which
-// costs a desktop start tens of milliseconds and megabytes of compiler.
-void UploadMipLevels(const Texture& t, bool fresh) {
-    int w = t.width(), h = t.height();
-    // Level 1 is made straight from the texture's pixels: no copy of level 0.
-    const std::uint8_t* from = t.bytes().data();
-    std::vector<std::uint8_t> above, below;
-    for (int level = 1; w > 1 || h > 1; ++level) {
-        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        below.resize(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4);
-        for (int y = 0; y < nh; ++y) {
-            int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
-            for (int x = 0; x < nw; ++x) {
-                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                auto at = [&](int px, int py, int c) {
-                    return static_cast<unsigned>(from[(static_cast<std::size_t>(py) * w + px) * 4 + c]);
-                };
-                for (int c = 0; c < 4; ++c)
-                    below[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>(
-                        (at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
-            }
-        }
-        if (fresh)
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
-        else
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, nw, nh, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
-        above.swap(below);
-        from = above.data();
-        w = nw;
-        h = nh;
-    }
-}
-
 // Texel layout of a format on the GPU: internal format, format, type.
 struct GlFormat {
     GLint internal;
@@ -275,9 +240,47 @@ GlFormat GlFormatOf(TextureFormat f) {
     switch (f) {
         case TextureFormat::RGBA8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
         case TextureFormat::RGBA32F: return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
+        case TextureFormat::Alpha8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
         case TextureFormat::R32F: break;
     }
     return {GL_R32F, GL_RED, GL_FLOAT};
+}
+
+// The mip levels below level 0 of an RGBA8 or Alpha8 image, each a 2x2 box average of
+// the one above (sizes halve, rounding down, to 1x1), made here rather than by
+// glGenerateMipmap: software drivers compile a blit program for that, which
+// costs a desktop start tens of milliseconds and megabytes of compiler.
+void UploadMipLevels(const Texture& t, bool fresh) {
+    int w = t.width(), h = t.height();
+    const GlFormat gl = GlFormatOf(t.format());
+    const int channels = Channels(t.format());
+    // Level 1 is made straight from the texture's pixels: no copy of level 0.
+    const std::uint8_t* from = t.bytes().data();
+    std::vector<std::uint8_t> above, below;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        below.resize(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * channels);
+        for (int y = 0; y < nh; ++y) {
+            int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                auto at = [&](int px, int py, int c) {
+                    return static_cast<unsigned>(from[(static_cast<std::size_t>(py) * w + px) * channels + c]);
+                };
+                for (int c = 0; c < channels; ++c)
+                    below[(static_cast<std::size_t>(y) * nw + x) * channels + c] = static_cast<std::uint8_t>(
+                        (at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+            }
+        }
+        if (fresh)
+            glTexImage2D(GL_TEXTURE_2D, level, gl.internal, nw, nh, 0, gl.format, gl.type, below.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, nw, nh, gl.format, gl.type, below.data());
+        above.swap(below);
+        from = above.data();
+        w = nw;
+        h = nh;
+    }
 }
 
 // A render texture whose CPU pixels were never made: its GPU copy is made
@@ -323,6 +326,13 @@ GLuint TextureName(const Texture& t) {
         glBindTexture(GL_TEXTURE_2D, t.glName);
         const GlFormat gl = GlFormatOf(t.format());
         const bool floats = IsFloat(t.format());
+        if (fresh && t.format() == TextureFormat::Alpha8) {
+            // Sampled as white with the stored coverage in alpha.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        }
         if (!(fresh && rt && !t.hasPixels() && MakeClearedTarget(*rt, gl))) {
             const void* data = floats ? static_cast<const void*>(t.floats().data()) : t.bytes().data();
             if (fresh)

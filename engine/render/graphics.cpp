@@ -37,6 +37,14 @@ void SyncToCpu(const RenderTexture& crt) {
         case TextureFormat::RGBA32F:
             glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_FLOAT, rt.mutableFloats().data());
             break;
+        case TextureFormat::Alpha8: {
+            // Drawn into, a one-channel target holds its coverage in red.
+            std::vector<std::uint8_t> rgba(rt.mutableBytes().size() * 4);
+            glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            auto& alpha = rt.mutableBytes();
+            for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4];
+            break;
+        }
         case TextureFormat::R32F: {
             // RGBA floats are the one read every float target allows; keep their red.
             std::vector<float> rgba(rt.mutableFloats().size() * 4);
@@ -56,7 +64,7 @@ void SyncIfTarget(const Texture& t) {
 // Pixel by pixel from (0, 0) over the overlap, converting formats.
 void CpuCopy(const Texture& src, Texture& dst) {
     if (src.width() == dst.width() && src.height() == dst.height() && src.format() == dst.format()) {
-        if (src.format() == TextureFormat::RGBA8)
+        if (!IsFloat(src.format()))
             dst.mutableBytes() = src.bytes();
         else
             dst.mutableFloats() = src.floats();
@@ -81,7 +89,7 @@ void CpuCopyRect(const Texture& src, Texture& dst, glm::ivec4 r) {
             }
         };
         const auto channels = static_cast<std::size_t>(Channels(src.format()));
-        if (src.format() == TextureFormat::RGBA8)
+        if (!IsFloat(src.format()))
             rows(src.bytes(), dst.mutableBytes(), channels);
         else
             rows(src.floats(), dst.mutableFloats(), channels);

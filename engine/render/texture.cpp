@@ -31,7 +31,7 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t>&& rgba)
 void Texture::MakeZeroPixels() const {
     std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
                     static_cast<std::size_t>(Channels(format_));
-    if (format_ == TextureFormat::RGBA8)
+    if (!IsFloat(format_))
         bytes_.assign(n, 0);
     else
         floats_.assign(n, 0.0f);
@@ -109,6 +109,7 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
     switch (format_) {
         case TextureFormat::RGBA8: return glm::vec4(bytes_[i], bytes_[i + 1], bytes_[i + 2], bytes_[i + 3]) / 255.0f;
         case TextureFormat::RGBA32F: return glm::vec4(floats_[i], floats_[i + 1], floats_[i + 2], floats_[i + 3]);
+        case TextureFormat::Alpha8: return glm::vec4(1.0f, 1.0f, 1.0f, bytes_[i] / 255.0f);
         case TextureFormat::R32F: break;
     }
     return glm::vec4(floats_[i], 0.0f, 0.0f, 1.0f);
@@ -126,6 +127,7 @@ void Texture::SetPixel(int x, int y, glm::vec4 c) {
             for (int k = 0; k < 4; ++k) floats_[i + k] = c[k];
             break;
         case TextureFormat::R32F: floats_[i] = c.x; break;
+        case TextureFormat::Alpha8: bytes_[i] = ToByte(c.w); break;
     }
 }
 

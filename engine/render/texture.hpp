@@ -12,10 +12,15 @@
 namespace engine {
 
 // R32F is one float channel; it samples as (r, 0, 0, 1), and GetPixel reads it so.
-enum class TextureFormat { RGBA8, RGBA32F, R32F };
+// Alpha8 is one byte of coverage a texel; it samples as white with that alpha
+// (1, 1, 1, a), and GetPixel reads and SetPixel writes it so: a quarter of
+// RGBA8's memory for masks such as a font's glyph atlas.
+enum class TextureFormat { RGBA8, RGBA32F, R32F, Alpha8 };
 // Values held per texel on the CPU side.
-constexpr int Channels(TextureFormat f) { return f == TextureFormat::R32F ? 1 : 4; }
-constexpr bool IsFloat(TextureFormat f) { return f != TextureFormat::RGBA8; }
+constexpr int Channels(TextureFormat f) {
+    return f == TextureFormat::R32F || f == TextureFormat::Alpha8 ? 1 : 4;
+}
+constexpr bool IsFloat(TextureFormat f) { return f == TextureFormat::RGBA32F || f == TextureFormat::R32F; }
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Clamp, Repeat };
 
@@ -60,7 +65,7 @@ public:
     // Marks the CPU pixels as changed; the renderer uploads them before next use.
     void Apply() { ++version_; }
 
-    const std::vector<std::uint8_t>& bytes() const { return MakePixels(), bytes_; }  // RGBA8
+    const std::vector<std::uint8_t>& bytes() const { return MakePixels(), bytes_; }  // RGBA8: four a texel; Alpha8: one
     // RGBA32F: four floats a texel; R32F: one.
     const std::vector<float>& floats() const { return MakePixels(), floats_; }
     std::vector<std::uint8_t>& mutableBytes() { return MakePixels(), bytes_; }

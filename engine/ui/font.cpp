@@ -19,12 +19,10 @@ constexpr int kAtlasMaxHeight = 4096;
 constexpr int kPadding = 1;  // keeps bilinear sampling from bleeding into a neighbour
 constexpr int kMaxPixelSize = 512;
 
+// Coverage only: it samples as white, so filtering at glyph edges does not
+// pull the text colour towards black, at a byte a texel.
 std::shared_ptr<Texture> BlankAtlas(int w, int h) {
-    auto t = std::make_shared<Texture>(w, h);
-    // White everywhere with zero coverage, so filtering at glyph edges does
-    // not pull the text colour towards black.
-    auto& b = t->mutableBytes();
-    for (std::size_t i = 0; i < b.size(); i += 4) b[i] = b[i + 1] = b[i + 2] = 255;
+    auto t = std::make_shared<Texture>(w, h, TextureFormat::Alpha8);
     t->filter = FilterMode::Bilinear;
     return t;
 }
@@ -168,7 +166,7 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
             for (int row = 0; row < h; ++row) {
                 int ay = shelf_y_ + (h - 1 - row);  // bitmaps are top row first
                 for (int col = 0; col < w; ++col)
-                    bytes[(static_cast<std::size_t>(ay) * aw + shelf_x_ + col) * 4 + 3] =
+                    bytes[static_cast<std::size_t>(ay) * aw + shelf_x_ + col] =
                         bitmap[static_cast<std::size_t>(row) * w + col];
             }
             atlas_->Apply();

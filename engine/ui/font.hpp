@@ -48,7 +48,7 @@ struct TextLayout {
 };
 
 // A TrueType font rasterised on the CPU (stb_truetype) into one glyph atlas
-// texture, white with coverage in alpha, so text is tinted by its colour.
+// texture (Alpha8: white with coverage in alpha), so text is tinted by its colour.
 // Glyphs are cached per pixel size; the atlas grows when it fills up.
 class Font {
 public:

@@ -330,6 +330,37 @@ TEST_F(RenderTest, OverlayDrawsInTopLeftPixelsOverTheSceneAndHonoursClipping) {
     ExpectColour(png->GetPixel(kWidth - 3, kHeight - 2), glm::vec3(kBackground));
 }
 
+// A one-channel coverage texture (the font atlas's) tints by the quad's colour
+// and blends by its coverage through the overlay's shader; a colour image
+// drawn beside it keeps its own colours.
+TEST_F(RenderTest, OverlayDrawsCoverageMasksInTheQuadColourAndImagesInTheirOwn) {
+    Texture mask(3, 1, TextureFormat::Alpha8);
+    mask.filter = FilterMode::Point;
+    mask.SetPixel(0, 0, {0, 0, 0, 1.0f});
+    mask.SetPixel(1, 0, {0, 0, 0, 0.5f});
+    EXPECT_EQ(mask.GetPixel(0, 0), glm::vec4(1.0f));
+    EXPECT_EQ(mask.GetPixel(2, 0), glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+    Texture image(1, 1);
+    image.filter = FilterMode::Point;
+    image.SetPixel(0, 0, {0, 1, 0, 1});
+    DrawList2D::Overlay().AddRect({0, 0, 30, 6}, {1, 0, 0, 1}, &mask);
+    DrawList2D::Overlay().AddRect({0, 10, 10, 6}, {1, 1, 1, 1}, &image);
+    auto shot = std::filesystem::path(BT_BINARY_DIR) / "render-test-mask-shot.png";
+    std::filesystem::remove(shot);
+    renderer->RequestScreenshot(shot);
+    Frame();
+    auto bytes = ReadFileBytes(shot);
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(bytes) << "no screenshot at " << shot;
+    auto png = Texture::FromImageBytes(*bytes);
+    ASSERT_TRUE(png);
+    const int top = kHeight - 1;  // rows from the bottom
+    ExpectColour(png->GetPixel(5, top - 2), {1, 0, 0});
+    ExpectColour(png->GetPixel(15, top - 2), 0.5f * glm::vec3(1, 0, 0) + 0.5f * glm::vec3(kBackground), 4.0f / 255.0f);
+    ExpectColour(png->GetPixel(25, top - 2), glm::vec3(kBackground));
+    ExpectColour(png->GetPixel(5, top - 12), {0, 1, 0});
+}
+
 // The cheaper form is a second program with its own uniform locations: the
 // material's colour and the model matrix must reach whichever form draws.
 TEST_F(RenderTest, ShadersDrawTheirLowQualityFormAtLevelZeroOnly) {

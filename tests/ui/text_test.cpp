@@ -51,7 +51,7 @@ TEST_F(TextTest, LabelIsDrawnAsOneGlyphQuadPerVisibleCharacterInsideItsBox) {
     // The atlas really holds coverage for the glyphs it hands out.
     const Texture* atlas = Font::Default()->atlas();
     bool inked = false;
-    for (std::size_t i = 3; i < atlas->bytes().size() && !inked; i += 4) inked = atlas->bytes()[i] > 128;
+    for (std::size_t i = 0; i < atlas->bytes().size() && !inked; ++i) inked = atlas->bytes()[i] > 128;
     EXPECT_TRUE(inked);
 }
 
