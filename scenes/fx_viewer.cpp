@@ -16,6 +16,7 @@
 #include "engine/render/texture.hpp"
 #include "game/vehicle/fxController.hpp"
 #include "scenes/landscape.hpp"
+#include "scenes/mesh_kit.hpp"
 #include "scenes/ui_kit.hpp"
 
 namespace scenes {
@@ -52,9 +53,7 @@ GameObject* EffectObject(const Effect& e, const Intensity& level) {
 }  // namespace
 
 void BuildFxViewer() {
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform().set_eulerAngles({45.0f, -30.0f, 0.0f});
-    sun->AddComponent<Light>()->type = LightType::Directional;
+    DirectionalLight("Sun", {45.0f, -30.0f, 0.0f});
     RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
 
     GameObject* cam = GameObject::Create("Main Camera");

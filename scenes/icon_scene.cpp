@@ -37,11 +37,7 @@ float Height(float x, float z) {
 }  // namespace
 
 void BuildIconScene() {
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform().set_eulerAngles({38.0f, -60.0f, 0.0f});
-    auto* light = sun->AddComponent<Light>();
-    light->type = LightType::Directional;
-    light->intensity = 1.15f;
+    DirectionalLight("Sun", {38.0f, -60.0f, 0.0f}, 1.15f);
     RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
     RenderSettings::ambientLight = {0.45f, 0.48f, 0.55f, 1.0f};
 

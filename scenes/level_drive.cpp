@@ -22,6 +22,7 @@
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "scenes/level_file.hpp"
+#include "scenes/mesh_kit.hpp"
 #include "scenes/sandbox.hpp"
 #include "scenes/wheel_tracks.hpp"
 
@@ -108,11 +109,7 @@ void RegisterLevelTools(World& world) {
         for (int n = 1; n <= 10; ++n) {
             if (!engine::FileExists(LevelFilePath(mode, n))) continue;
             world.AddScene("level:" + std::to_string(mode) + ":" + std::to_string(n), [mode, n] {
-                GameObject* sun = GameObject::Create("Sun");
-                sun->transform().set_eulerAngles({42.0f, -35.0f, 0.0f});
-                auto* light = sun->AddComponent<Light>();
-                light->type = LightType::Directional;
-                light->intensity = 1.05f;
+                DirectionalLight("Sun", {42.0f, -35.0f, 0.0f}, 1.05f);
                 RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
                 RenderSettings::ambientLight = {0.42f, 0.45f, 0.52f, 1.0f};
                 RenderSettings::fog = true;

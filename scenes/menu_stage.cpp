@@ -65,12 +65,8 @@ MenuStage BuildMenuStage() {
     cam->transform().set_position({-3.6f, 2.7f, -13.0f});
     cam->transform().LookAt({-1.5f, 0.7f, 0.0f}, {0.0f, 1.0f, 0.0f});
 
-    GameObject* sunGo = GameObject::Create("DirectionalLight");
-    sunGo->transform().set_eulerAngles({42.0f, -35.0f, 0.0f});
-    stage.sun = sunGo->AddComponent<Light>();
-    stage.sun->type = LightType::Directional;
+    stage.sun = DirectionalLight("DirectionalLight", {42.0f, -35.0f, 0.0f});
     stage.sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
-    stage.sun->intensity = 1.0f;
     RenderSettings::sun = stage.sun;
 
     stage.skyDay = RenderSettings::CreateSkyMaterial();

@@ -96,10 +96,7 @@ GameObject* DirectionArrow(GameObject* parent) {
 
 World3D BuildWorld() {
     World3D w;
-    GameObject* sunGo = GameObject::Create("DirectionalLight");
-    sunGo->transform().set_eulerAngles({48.0f, -30.0f, 0.0f});
-    w.sun = sunGo->AddComponent<Light>();
-    w.sun->type = LightType::Directional;
+    w.sun = DirectionalLight("DirectionalLight", {48.0f, -30.0f, 0.0f});
     w.sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
     RenderSettings::sun = w.sun;
 

@@ -158,11 +158,7 @@ void RegisterTools(World& world) {
 }
 
 void BuildSandbox() {
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform().set_eulerAngles({50.0f, -30.0f, 0.0f});
-    auto* light = sun->AddComponent<Light>();
-    light->type = LightType::Directional;
-    light->intensity = 1.1f;
+    DirectionalLight("Sun", {50.0f, -30.0f, 0.0f}, 1.1f);
 
     GameObject* terrain = BuildTerrain();
     auto concrete = Lit({0.55f, 0.53f, 0.5f, 1.0f});

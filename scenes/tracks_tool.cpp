@@ -15,6 +15,7 @@
 #include "engine/render/texture.hpp"
 #include "game/vehicle/DrawWithMouse.hpp"
 #include "scenes/landscape.hpp"
+#include "scenes/mesh_kit.hpp"
 
 namespace scenes {
 
@@ -25,9 +26,7 @@ constexpr float kField = 24.0f;  // metres a side
 }
 
 void BuildTracksTool() {
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform().set_eulerAngles({55.0f, -30.0f, 0.0f});
-    sun->AddComponent<Light>()->type = LightType::Directional;
+    DirectionalLight("Sun", {55.0f, -30.0f, 0.0f});
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->set_tag("MainCamera");

@@ -38,6 +38,28 @@ namespace {
 
 const glm::vec4 kBackground{0.1f, 0.2f, 0.3f, 1.0f};
 
+// Where tests write shaders of their own.
+std::filesystem::path TestShaderDir() {
+    auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A blit that adds _Add to every texel: shows what a format keeps through the GPU.
+std::shared_ptr<Shader> AddShader() {
+    auto dir = TestShaderDir();
+    std::ofstream(dir / "add.frag") << R"(#version 300 es
+precision highp float;
+precision highp sampler2D;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Add;
+out vec4 o_Color;
+void main() { o_Color = texture(_MainTex, v_uv) + _Add; }
+)";
+    return Shader::Load("add", AssetPath("shaders/blit.vert"), dir / "add.frag");
+}
+
 void ExpectColour(glm::vec4 got, glm::vec3 want, float tolerance = 2.5f / 255.0f) {
     EXPECT_NEAR(got.x, want.x, tolerance);
     EXPECT_NEAR(got.y, want.y, tolerance);
@@ -145,18 +167,7 @@ TEST_F(RenderTest, PointAndSpotLightsReachOnlyWhatTheyShouldAndManyAtOnce) {
 }
 
 TEST_F(RenderTest, FloatTextureBlitThroughAMaterialKeepsFullPrecision) {
-    auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "add.frag") << R"(#version 300 es
-precision highp float;
-precision highp sampler2D;
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-uniform vec4 _Add;
-out vec4 o_Color;
-void main() { o_Color = texture(_MainTex, v_uv) + _Add; }
-)";
-    auto shader = Shader::Load("add", AssetPath("shaders/blit.vert"), dir / "add.frag");
+    auto shader = AddShader();
     ASSERT_TRUE(shader && shader->isSupported());
     Material add(shader);
     add.SetVector("_Add", {1.0f, 0.25f, 0.125f, -3.0f});
@@ -186,18 +197,7 @@ void main() { o_Color = texture(_MainTex, v_uv) + _Add; }
 // One float channel: red at full precision, sampled as (r, 0, 0, 1) on the
 // GPU and read so on the CPU, copied to and from four channels.
 TEST_F(RenderTest, OneChannelFloatTexturesKeepRedAtFullPrecision) {
-    auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "add.frag") << R"(#version 300 es
-precision highp float;
-precision highp sampler2D;
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-uniform vec4 _Add;
-out vec4 o_Color;
-void main() { o_Color = texture(_MainTex, v_uv) + _Add; }
-)";
-    auto shader = Shader::Load("add", AssetPath("shaders/blit.vert"), dir / "add.frag");
+    auto shader = AddShader();
     ASSERT_TRUE(shader && shader->isSupported());
     Material add(shader);
     add.SetVector("_Add", {1.0f, 0.25f, 0.125f, -3.0f});
@@ -259,8 +259,7 @@ TEST_F(RenderTest, RenderTexturesStartClearedOnTheGpuWithoutACpuCopy) {
 }
 
 TEST_F(RenderTest, ShaderErrorsNameTheFileAndTheShaderDrawsNothing) {
-    auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
-    std::filesystem::create_directories(dir);
+    auto dir = TestShaderDir();
     std::ofstream(dir / "broken.frag") << "#version 300 es\nprecision highp float;\nout vec4 o;\n"
                                           "void main() { o = vec4(undeclared_thing); }\n";
     Log::ClearSink();
@@ -364,8 +363,7 @@ TEST_F(RenderTest, OverlayDrawsCoverageMasksInTheQuadColourAndImagesInTheirOwn) 
 // The cheaper form is a second program with its own uniform locations: the
 // material's colour and the model matrix must reach whichever form draws.
 TEST_F(RenderTest, ShadersDrawTheirLowQualityFormAtLevelZeroOnly) {
-    auto dir = std::filesystem::path(BT_BINARY_DIR) / "render-test-shaders";
-    std::filesystem::create_directories(dir);
+    auto dir = TestShaderDir();
     std::ofstream(dir / "two_forms.frag") << "#version 300 es\nprecision highp float;\n"
                                              "uniform vec4 _Color;\nuniform float _Gain; // default 1\n"
                                              "out vec4 o;\n"
