@@ -121,7 +121,7 @@ World3D BuildWorld() {
 
     // Ahead of the camera and a little up: it hangs above the vehicle in view.
     w.arrow = DirectionArrow(cam);
-    w.arrow->transform().set_localPosition({0.0f, 1.15f, 4.0f});
+    w.arrow->transform().set_localPosition({0.0f, 1.0f, 4.0f});
 
     // Rain falls round the camera wherever the drive goes; authored off.
     w.rain = GameObject::Create("RAIN", cam);
