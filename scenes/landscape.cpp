@@ -148,13 +148,7 @@ std::vector<std::vector<glm::vec2>> Tracks() {
 
 float DistanceToTracks(glm::vec2 p, const std::vector<std::vector<glm::vec2>>& tracks) {
     float best = 1e9f;
-    for (const auto& t : tracks)
-        for (std::size_t i = 1; i < t.size(); ++i) {
-            glm::vec2 a = t[i - 1], ab = t[i] - a;
-            float l2 = glm::dot(ab, ab);
-            float s = l2 > 0.0f ? Mathf::Clamp01(glm::dot(p - a, ab) / l2) : 0.0f;
-            best = std::min(best, glm::distance(p, a + s * ab));
-        }
+    for (const auto& t : tracks) best = std::min(best, DistanceToRoute(t, p));
     return best;
 }
 

@@ -192,17 +192,6 @@ std::pair<glm::vec2, glm::vec2> AlongRoute(const std::vector<glm::vec2>& route, 
     return {route.front(), {0.0f, 1.0f}};
 }
 
-float DistanceToRoute(const std::vector<glm::vec2>& route, glm::vec2 p) {
-    float best = 1e30f;
-    for (std::size_t i = 1; i < route.size(); ++i) {
-        glm::vec2 a = route[i - 1], ab = route[i] - a;
-        float l2 = glm::dot(ab, ab);
-        float s = l2 > 0.0f ? Mathf::Clamp01(glm::dot(p - a, ab) / l2) : 0.0f;
-        best = std::min(best, glm::distance(p, a + s * ab));
-    }
-    return best;
-}
-
 // The level's scatter rule: spots beside the route, kept clear of it, of the
 // gates, the start and the props, out of water and off steep ground.
 void ScatterScenery(const LevelData& d, const LevelScatter& sc, std::vector<SceneryItem>& items) {
@@ -471,5 +460,16 @@ std::optional<LevelParts> BuildLevel(int mode, int number) {
 }
 
 std::optional<LevelParts> BuildLevel(const LevelData& level) { return Build(level); }
+
+float DistanceToRoute(const std::vector<glm::vec2>& route, glm::vec2 p) {
+    float best = 1e30f;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        glm::vec2 a = route[i - 1], ab = route[i] - a;
+        float l2 = glm::dot(ab, ab);
+        float s = l2 > 0.0f ? Mathf::Clamp01(glm::dot(p - a, ab) / l2) : 0.0f;
+        best = std::min(best, glm::distance(p, a + s * ab));
+    }
+    return best;
+}
 
 }  // namespace scenes

@@ -57,4 +57,7 @@ const engine::ObjectTemplate& TerrainTemplate();
 // (between grid points the surface is flat across each triangle).
 float LandscapeHeight(float x, float z);
 
+// How far a point is from a route of straight legs, on the ground plane (x, z).
+float DistanceToRoute(const std::vector<glm::vec2>& route, glm::vec2 p);
+
 }  // namespace scenes
