@@ -193,7 +193,10 @@ void Pass(const Texture* src, RenderTexture* dst, const Material* material, cons
     }
     gpu::DrawFullscreen();
     if (scissor) glDisable(GL_SCISSOR_TEST);
-    if (dst) dst->gpuNewer = true;
+    if (dst) {
+        dst->gpuNewer = true;
+        ++dst->gpuDraws;
+    }
 }
 
 }  // namespace

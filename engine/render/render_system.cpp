@@ -382,49 +382,124 @@ bool RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mai
     return true;
 }
 
-// The whole picture as numbers, when it is one that can be told apart from
-// another by them: cameras that only clear, and the overlay's quads (with
-// each texture's content version). Empty when anything else is drawn.
+// The whole picture as numbers: what every camera, light, mesh, set of
+// copies, sprite and particle system draws with, the sky and fog, the clock
+// when a shader reads it, and the overlay's quads (with each texture's
+// content version). Two frames with the same numbers show the same picture.
+// Empty when that cannot be told: a camera draws into a texture, or the
+// developer overlay is open.
 std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen) const {
     std::vector<float> now;
-    bool describable = skipUnchangedFrames && !(overlay_ && overlay_->visible()) &&
-                       MeshRenderer::allRenderers().empty() && InstancedMeshRenderer::allRenderers().empty() &&
-                       SpriteRenderer::allSprites().empty();
-    for (ParticleSystem* p : ParticleSystem::allSystems()) describable = describable && p->particleCount() == 0;
-    if (describable) {
-        auto put = [&](auto... v) { (now.push_back(static_cast<float>(v)), ...); };
-        auto vec = [&](const auto& v) {
-            for (int i = 0; i < v.length(); ++i) now.push_back(v[i]);
-        };
-        auto word = [&](std::uint64_t v) { put(v & 0xffffff, (v >> 24) & 0xffffff, v >> 48); };
-        put(screen.x, screen.y, QualitySettings::renderScale());
-        for (Camera* cam : Camera::allCameras()) {
-            if (cam->targetTexture || cam->clearFlags == CameraClearFlags::Skybox) describable = false;
-            put(static_cast<int>(cam->clearFlags));
-            vec(cam->rect);
-            vec(cam->backgroundColor);
+    if (!skipUnchangedFrames || (overlay_ && overlay_->visible())) return now;
+    now.reserve(shown_.size());
+    bool readsTime = false;
+    auto put = [&](auto... v) { (now.push_back(static_cast<float>(v)), ...); };
+    auto vec = [&](const auto& v) {
+        for (int i = 0; i < v.length(); ++i) now.push_back(v[i]);
+    };
+    auto mat = [&](const glm::mat4& m) {
+        for (int c = 0; c < 4; ++c) vec(m[c]);
+    };
+    auto word = [&](std::uint64_t v) { put(v & 0xffffff, (v >> 24) & 0xffffff, v >> 48); };
+    auto ptr = [&](const void* p) { word(reinterpret_cast<std::uintptr_t>(p)); };
+    // A texture not on the GPU yet (a new one, maybe at a freed one's address) never matches.
+    auto texture = [&](const Texture* t) {
+        ptr(t);
+        if (!t) return;
+        word(t->version());
+        word(t->glVersion);
+        word(t->glName);
+        word(t->gpuDraws);
+    };
+    auto material = [&](const Material* m) {
+        ptr(m);
+        if (!m) return;
+        const Shader* shader = m->shader().get();
+        ptr(shader);
+        readsTime = readsTime || (shader && shader->Location(ShaderBuiltin::Time) >= 0);
+        put(static_cast<int>(m->blend), static_cast<int>(m->cull), m->zWrite, m->zTest, m->renderQueue);
+        for (const auto& [name, value] : m->values()) {
+            put(static_cast<int>(value.kind));
+            vec(value.v);
+            texture(value.texture.get());
         }
-        const auto& quads = DrawList2D::Overlay().quads();
-        const Shader* ui = UiMaterial().shader().get();
-        if (!quads.empty() && (!ui || ui->Location(ShaderBuiltin::Time) >= 0)) describable = false;
-        for (const Quad2D& q : quads) {
-            for (int k = 0; k < 4; ++k) {
-                vec(q.pos[k]);
-                vec(q.uv[k]);
-            }
-            vec(q.color);
-            vec(q.clip);
-            put(q.alphaBlend);
-            word(reinterpret_cast<std::uintptr_t>(q.texture));
-            // A texture not on the GPU yet (a new one, maybe at a freed one's address) never matches.
-            if (q.texture) {
-                word(q.texture->version());
-                word(q.texture->glVersion);
-                word(q.texture->glName);
-            }
-        }
+    };
+    auto transform = [&](const Component& c) {
+        mat(c.transform().localToWorldMatrix());
+        put(c.gameObject().layer());
+    };
+
+    put(screen.x, screen.y, QualitySettings::renderScale(), QualitySettings::GetQualityLevel());
+    vec(RenderSettings::ambientLight);
+    vec(RenderSettings::fogColor);
+    put(RenderSettings::fog, RenderSettings::fogDensity);
+    ptr(RenderSettings::sun.get());
+    material(RenderSettings::skybox.get());
+    for (Camera* cam : Camera::allCameras()) {
+        if (cam->targetTexture) return {};
+        put(static_cast<int>(cam->clearFlags), cam->cullingMask);
+        vec(cam->rect);
+        vec(cam->backgroundColor);
+        mat(cam->worldToCameraMatrix());
+        mat(cam->projectionMatrix());
     }
-    if (!describable) now.clear();
+    for (Light* l : Light::allLights()) {
+        put(static_cast<int>(l->type), l->intensity, l->range, l->spotAngle, l->innerSpotAngle);
+        vec(l->color);
+        transform(*l);
+    }
+    for (MeshRenderer* r : MeshRenderer::allRenderers()) {
+        const Mesh* mesh = r->mesh();
+        ptr(mesh);
+        if (mesh) word(mesh->version());
+        material(r->sharedMaterial().get());
+        put(r->castShadows, r->castsBlobShadow, r->blobShadowStrength);
+        transform(*r);
+    }
+    for (InstancedMeshRenderer* r : InstancedMeshRenderer::allRenderers()) {
+        ptr(r);
+        word(r->version());
+        ptr(r->mesh.get());
+        if (r->mesh) word(r->mesh->version());
+        material(r->material.get());
+        put(r->castShadows, r->castsBlobShadow, r->blobShadowStrength, r->drawDistance);
+        transform(*r);
+    }
+    for (SpriteRenderer* s : SpriteRenderer::allSprites()) {
+        ptr(s->sprite.get());
+        if (s->sprite) {
+            texture(s->sprite->texture.get());
+            vec(s->sprite->rect);
+            vec(s->sprite->pivot);
+        }
+        vec(s->color);
+        put(s->flipX, s->flipY, s->faceCamera, s->pixelsPerUnit, s->sortingOrder);
+        material(s->material.get());
+        transform(*s);
+    }
+    // A system that has not moved on in its own time shows its particles as they were.
+    for (ParticleSystem* p : ParticleSystem::allSystems()) {
+        if (p->particleCount() == 0) continue;
+        ptr(p);
+        put(p->particleCount(), p->time());
+        material(p->renderer.material.get());
+        transform(*p);
+    }
+    const auto& quads = DrawList2D::Overlay().quads();
+    if (!quads.empty()) material(&UiMaterial());
+    for (const Quad2D& q : quads) {
+        for (int k = 0; k < 4; ++k) {
+            vec(q.pos[k]);
+            vec(q.uv[k]);
+        }
+        vec(q.color);
+        vec(q.clip);
+        put(q.alphaBlend);
+        texture(q.texture);
+    }
+    // To the millisecond: a paused game's clock creeps on too slowly for a
+    // cloud or a wave to move by a pixel, and its frames are the same picture.
+    if (readsTime) word(static_cast<std::uint64_t>(std::max(0.0, Time::timeAsDouble()) * 1000.0));
     return now;
 }
 
@@ -467,7 +542,10 @@ void RenderSystem::Render() {
         RenderTexture* target = cam->targetTexture ? cam->targetTexture.get() : sceneTarget;
         glm::ivec2 size = target ? glm::ivec2(target->width(), target->height()) : screen;
         DrawCamera(*cam, target, size);
-        if (target) target->gpuNewer = true;
+        if (target) {
+            target->gpuNewer = true;
+            ++target->gpuDraws;
+        }
         if (!cam->targetTexture) drewScreen = true;
     }
     gpu::ForgetState();

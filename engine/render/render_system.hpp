@@ -55,9 +55,11 @@ public:
 
     // On: a frame that would show exactly what the last drawn one shows is not
     // drawn, and presented() says so, so the main loop does not present it
-    // either. Only a picture of camera clears and the overlay is compared:
-    // anything in 3D, a sky, a particle, an open developer overlay or a
-    // screenshot asked for always draws.
+    // either: a paused drive or a still menu costs nothing while nobody looks.
+    // Everything drawn is compared (cameras, lights, meshes with their
+    // materials and places, sprites, particles, the sky, the clock when a
+    // shader reads it, the overlay); a camera drawing into a texture, an open
+    // developer overlay or a screenshot asked for always draws.
     bool skipUnchangedFrames = false;
     // Whether the last Render drew a frame to present.
     bool presented() const { return presented_; }

@@ -80,6 +80,8 @@ public:
     mutable unsigned glName = 0;
     mutable std::uint64_t glVersion = 0;
     mutable bool glMipmapped = false;
+    // Times the GPU drew into it (a render target): content no version tells of.
+    mutable std::uint64_t gpuDraws = 0;
 
 protected:
     struct PixelsOnFirstUse {};

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
 #include "engine/platform/assets.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/dev_overlay.hpp"
@@ -18,6 +19,7 @@
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/render/render_texture.hpp"
 #include "engine/render/screenshot.hpp"
 #include "engine/render/shader.hpp"
@@ -679,7 +681,9 @@ namespace {
 
 // A frame that shows what the last one showed is skipped, and any change to
 // what is on screen draws again: the overlay, a texture's content, the
-// camera's clear, a screenshot asked for, anything in 3D.
+// camera's clear, a screenshot asked for, a mesh, its place or material, a
+// light, the camera's place, and a sky that reads the clock while the clock
+// runs (a paused game's sky stands still).
 TEST_F(RenderTest, UnchangedFramesAreSkippedAndEveryChangeDraws) {
     renderer->skipUnchangedFrames = true;
     renderer->Invalidate();
@@ -712,7 +716,24 @@ TEST_F(RenderTest, UnchangedFramesAreSkippedAndEveryChangeDraws) {
         {"settled again", [] {}, false},
         {"the window exposed", [&] { renderer->Invalidate(); }, true},
         {"a box in the scene", [&] { box = Box({0, 0, 0}, {1, 1, 1, 1}); }, true},
-        {"the box standing still", [] {}, true},
+        {"the box standing still", [] {}, false},
+        {"the box moved", [&] { box->transform().set_position({0.5f, 0, 0}); }, true},
+        {"the box's colour", [&] { box->sharedMaterial()->set_color({0, 0, 1, 1}); }, true},
+        {"the box's mesh", [&] {
+             Mesh* mesh = box->mesh();
+             std::vector<glm::vec3> v = mesh->vertices();
+             v[0].x += 0.1f;
+             mesh->set_vertices(std::move(v));
+         }, true},
+        {"the sun dimmed", [&] { Light::allLights().front()->intensity = 0.5f; }, true},
+        {"the camera moved", [&] { camera->transform().set_position({0, 0, -6}); }, true},
+        {"a sky, the clock running", [&] {
+             camera->clearFlags = CameraClearFlags::Skybox;
+             RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
+         }, true},
+        {"the sky's clouds drifting", [] {}, true},
+        {"the game paused", [] { Time::set_timeScale(0.0001f); }, false},
+        {"a paused sky", [] {}, false},
     };
     for (const Step& s : steps) {
         s.change();
@@ -721,6 +742,8 @@ TEST_F(RenderTest, UnchangedFramesAreSkippedAndEveryChangeDraws) {
     EXPECT_TRUE(std::filesystem::exists(shot));
     std::filesystem::remove(shot);
     ASSERT_NE(box, nullptr);
+    Time::set_timeScale(1.0f);
+    RenderSettings::skybox.reset();
     renderer->skipUnchangedFrames = false;
     renderer->Invalidate();
 }
