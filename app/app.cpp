@@ -130,9 +130,10 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     game::PlayerSettings::ApplyAll();
 
     // A script is the player: its taps do not pass through the window, so a
-    // scripted window never counts as idle.
+    // scripted window never counts as idle, unless --idle-fps asks for the cap
+    // (a benchmark of a screen left alone).
     Options hostOptions = opt;
-    if (!opt.script.empty()) hostOptions.idleFps = 0;
+    if (!opt.script.empty() && !opt.idleFpsGiven) hostOptions.idleFps = 0;
     // The window opens as the player left it; --fullscreen fills the screen whatever was stored.
     hostOptions.fullscreen = opt.fullscreen || game::PlayerSettings::Get(game::PlayerSettings::Id::Fullscreen) != 0;
     if (!opt.fpsGiven) hostOptions.fps = game::PlayerSettings::Get(game::PlayerSettings::Id::FrameCap);

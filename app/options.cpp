@@ -66,11 +66,12 @@ const std::vector<Flag>& Flags() {
              o.fpsGiven = true;
              return d.has_value();
          }},
-        {"--idle-fps", "N", "frame cap after 3 s without input (default 10, 0 to keep --fps)",
+        {"--idle-fps", "N", "frame cap after 3 s without input (default 10, 0 to keep --fps; a --script run has none unless given)",
          "frames per second from 0 to 1000",
          [](Options& o, const std::string& v) {
              auto d = ReadReal(v, 0, 1000);
              if (d) o.idleFps = *d;
+             o.idleFpsGiven = true;
              return d.has_value();
          }},
         {"--screenshot", "FILE", "write a PNG of the frame after --frames N (default 120), then exit", "a file name",

@@ -21,6 +21,7 @@ struct Options {
     double fps = 60.0;       // frame cap of windowed runs; 0: none
     bool fpsGiven = false;   // --fps was given: it outlasts the player's stored frame cap
     double idleFps = 10.0;   // cap once nobody has touched anything for a while; 0: never drop
+    bool idleFpsGiven = false;  // --idle-fps was given: a scripted run keeps it
     std::string screenshot;  // PNG of the last frame, then exit
     std::string ads = "fill";  // the local test ad network: fill, nofill or flaky
     std::string caFile;      // an extra CA bundle trusted for HTTPS
