@@ -7,6 +7,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/graphics.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_texture.hpp"
@@ -39,6 +40,9 @@ void wheelTracks::Update() {
         if (setUpFrame_ == Time::frameCount()) return;  // failed at this frame's Start: one error a frame
         SetUp();
     }
+    // The brush paints on the GPU only: without one there is nothing to
+    // look for the ground for, and a ray a wheel a frame is not free.
+    if (!Graphics::gpuAvailable()) return;
     for (const auto& wheel : _wheel) {
         Transform* t = wheel.get();
         if (!t) continue;

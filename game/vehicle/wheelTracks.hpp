@@ -20,7 +20,8 @@ namespace game {
 // Leaves the wheels' tracks in soft ground: each frame every wheel looks one
 // unit straight down at the "Ground" layer, and where it meets the ground a
 // brush is stamped into a splat map that the ground's material samples as
-// "_Splat". Tracks stay for the life of the scene.
+// "_Splat". Tracks stay for the life of the scene. Without a GPU (headless)
+// nothing is painted, so no ray is cast either.
 class wheelTracks : public engine::Component {
 public:
     std::shared_ptr<engine::Shader> _drawShader;  // the brush
