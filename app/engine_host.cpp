@@ -62,6 +62,7 @@ EngineHost::EngineHost(const Options& options, std::string& error)
         clock = std::move(p);
     }
     world_ = std::make_unique<engine::World>(std::move(clock));
+    world_->SetDrawn(!options.headless);
     lastInput_ = engine::RealClock().Now();
     engine::InputFeed::Reset();
     if (window_) {

@@ -123,6 +123,13 @@ public:
     void SetApplicationFocus(bool focused);
     bool applicationFocused() const { return focused_; }
 
+    // Whether anything shows this world's frames (a headless run: nothing).
+    // Work done only for the picture, such as a rig posing its parts or
+    // particles flying, is left out of a world nobody sees; nothing the game
+    // plays by may depend on it.
+    void SetDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
+
     // --- systems.
     void AddSystem(WorldSystem* system);  // not owned; call in order of the frame
     void RemoveSystem(WorldSystem* system);
@@ -216,6 +223,7 @@ private:
     bool freed_any_ = false;
     int creation_depth_ = 0;
     bool focused_ = true;
+    bool drawn_ = true;
     bool focus_told_ = true;  // the focus components last heard of
 
     std::vector<std::shared_ptr<RoutineState>> routines_;

@@ -56,8 +56,9 @@ void ParticleSystem::Start() {
     if (main.playOnAwake && !controlled_) Play();
 }
 
+// Particles are only ever seen: a world nobody sees neither moves nor makes them.
 void ParticleSystem::Update() {
-    if (IsAlive()) Simulate(Time::deltaTime());
+    if (IsAlive() && gameObject().world().drawn()) Simulate(Time::deltaTime());
 }
 
 void ParticleSystem::Play() {
@@ -86,6 +87,7 @@ int ParticleSystem::effectiveMaxParticles() const {
 }
 
 void ParticleSystem::Emit(int count) {
+    if (!gameObject().world().drawn()) return;
     for (int i = 0; i < count; ++i) EmitOne();
 }
 

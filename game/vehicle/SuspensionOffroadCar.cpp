@@ -171,7 +171,10 @@ void SuspensionOffroadCar::SliderFollowUp() {
     });
 }
 
-void SuspensionOffroadCar::FixedUpdate() { Animate(engine::Time::fixedDeltaTime()); }
+// The rig poses model parts and nothing else: no collider rides on them.
+void SuspensionOffroadCar::FixedUpdate() {
+    if (gameObject().world().drawn()) Animate(engine::Time::fixedDeltaTime());
+}
 
 void SuspensionOffroadCar::Animate(float stepLength) {
     Pass("this physics step", [&] {

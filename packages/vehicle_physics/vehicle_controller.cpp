@@ -303,6 +303,8 @@ void VehicleController::AutoFlip(float dt) {
 }
 
 void VehicleController::LateUpdate() {
+    // The models only show where the wheels are.
+    if (!gameObject().world().drawn()) return;
     for (const VehicleWheel& w : wheels_) {
         engine::WheelCollider* c = w.collider.get();
         engine::GameObject* m = w.model.get();

@@ -8,6 +8,7 @@
 #include "allocation_counter.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/dev_inspector.hpp"
+#include "engine/render/particle_system.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
@@ -329,6 +330,44 @@ TEST_F(RigTest, FourWheelAndSixWheelVehiclesAnimateWithoutErrors) {
             EXPECT_LT(std::abs(glm::dot(T(rig->otherElements.RearRearLeftAxle).rotation(), rearRear)), 1.0f - 1e-7f);
         }
         world.Clear();
+    }
+}
+
+// A world nobody sees (a headless run) leaves out the rig's posing, the wheel
+// models and the dust: the drive itself must not notice, to the last bit.
+TEST_F(RigTest, AWorldNobodySeesDrivesTheSameWithoutPosingTheRigOrRaisingDust) {
+    struct Pose {
+        glm::vec3 position, velocity;
+        glm::quat rotation;
+    };
+    for (int preset : {0, 4}) {
+        SCOPED_TRACE(PresetConfig(preset).name);
+        Pose seen{}, unseen{};
+        for (bool drawn : {true, false}) {
+            world.SetDrawn(drawn);
+            Ground();
+            VehicleController* car = Spawn(preset);
+            SuspensionOffroadCar* rig = scenes::AddSuspensionRig(&car->gameObject());
+            Transform& absorber = T(rig->Wheels[0].AbsorberUp);
+            Transform& wheel = T(rig->Wheels[0].Wheel);
+            const glm::quat built = absorber.localRotation();
+            const glm::vec3 wheelBuilt = wheel.localPosition();
+            // Hard over at full throttle: the tyres slide, so a seen world raises dust.
+            Drive(car, 1.0f, 1.0f);
+            Seconds(3.0);
+            std::size_t dust = 0;
+            for (ParticleSystem* ps : car->gameObject().GetComponentsInChildren<ParticleSystem>())
+                dust += ps->particleCount();
+            Rigidbody* body = car->body();
+            (drawn ? seen : unseen) = {body->transform().position(), body->velocity(), body->transform().rotation()};
+            EXPECT_EQ(absorber.localRotation() == built, !drawn);
+            EXPECT_EQ(wheel.localPosition() == wheelBuilt, !drawn);
+            EXPECT_EQ(dust == 0, !drawn);
+            world.Clear();
+        }
+        EXPECT_EQ(seen.position, unseen.position);
+        EXPECT_EQ(seen.velocity, unseen.velocity);
+        EXPECT_EQ(seen.rotation, unseen.rotation);
     }
 }
 
