@@ -19,6 +19,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_settings.hpp"
 #include "game/menus/GarageTurntable.hpp"
+#include "game/menus/carSelectionHandler.hpp"
 #include "packages/vehicle_physics/headlights.hpp"
 #include "packages/vehicle_physics/vehicle_model.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
@@ -29,22 +30,45 @@ using namespace engine;
 
 namespace {
 
-// The vehicle model of a preset standing on the turntable's top at `topY`,
-// with its headlights (authored off).
-GameObject* CarModel(GameObject* turntable, int index, float topY, MenuStage& stage) {
-    const vehicle_physics::VehicleConfig& config = vehicle_physics::PresetConfig(index);
-    GameObject* car = GameObject::Create("car" + std::to_string(index + 1), turntable);
-    GameObject* model = GameObject::Create("Model", car);
+// The body, wheels and trim of preset `index` under `model`, its lowest point
+// stood on the turntable's top at `topY`. The lamps may be there already: they
+// sit on the body, well above the wheels, so they never set the lowest point.
+void BuildCarBody(GameObject* model, int index, float topY) {
     auto* parts = model->AddComponent<vehicle_physics::VehicleParts>();
-    vehicle_physics::BuildVehicleModel(config, model, {}, *parts);
-
-    // Stand the lowest point of the model on the turntable.
+    vehicle_physics::BuildVehicleModel(vehicle_physics::PresetConfig(index), model, {}, *parts);
     float lowest = std::numeric_limits<float>::max();
     for (MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>(true))
         lowest = std::min(lowest, r->bounds().min().y);
     if (lowest == std::numeric_limits<float>::max()) lowest = 0.0f;
     model->transform().set_localPosition({0.0f, topY - lowest, 0.0f});
+}
 
+// Builds a hidden vehicle's body the first time the garage shows it: the menu
+// opens on one vehicle, and each body costs about a megabyte of meshes.
+class CarBodyOnFirstShow final : public Component {
+public:
+    GameObject* model = nullptr;
+    int index = 0;
+    float topY = 0.0f;
+    void Awake() override { BuildCarBody(model, index, topY); }
+};
+
+// Vehicle `index` on the turntable whose top is at `topY`, with its
+// headlights (authored off), shown or hidden as the garage opens.
+GameObject* CarModel(GameObject* turntable, int index, float topY, bool shown, MenuStage& stage) {
+    const vehicle_physics::VehicleConfig& config = vehicle_physics::PresetConfig(index);
+    GameObject* car = GameObject::Create("car" + std::to_string(index + 1), turntable);
+    GameObject* model = GameObject::Create("Model", car);
+    if (shown) {
+        BuildCarBody(model, index, topY);
+    } else {
+        car->SetActive(false);
+        auto* later = car->AddComponent<CarBodyOnFirstShow>();
+        later->model = model;
+        later->index = index;
+        later->topY = topY;
+    }
+    // Made with every vehicle, shown or not: the weather turns all of them on or off.
     for (GameObject* light : vehicle_physics::AddHeadlights(config, model)) stage.headlights.push_back(light);
     return car;
 }
@@ -122,7 +146,9 @@ MenuStage BuildMenuStage() {
           {0.0f, 0.0f, 0.0f});
     MeshObject("Rim", turntable, Mesh::Cylinder(3.55f, kTop, 48), Lit({0.86f, 0.55f, 0.14f, 1.0f}, 0.3f),
           {0.0f, 0.0f, 0.0f});
-    for (int i = 0; i < vehicle_physics::kPresetCount; ++i) stage.cars.push_back(CarModel(turntable, i, kTop, stage));
+    const int shown = game::carSelectionHandler::ShownVehicle();
+    for (int i = 0; i < vehicle_physics::kPresetCount; ++i)
+        stage.cars.push_back(CarModel(turntable, i, kTop, shown == 0 || shown == i + 1, stage));
 
     // Rain falls round the stage; authored off, the weather turns it on.
     stage.rain = GameObject::Create("RAIN");

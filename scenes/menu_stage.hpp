@@ -1,6 +1,7 @@
 #pragma once
 // The menu scene's 3D stage behind the panels: ground, sky, sun, rain and the
-// garage's turntable with the five vehicle models (models only, no physics).
+// garage's turntable with the five vehicle models (models only, no physics;
+// only the one the garage opens on is built with the stage, the others when first shown).
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace scenes {
 struct MenuStage {
     engine::Light* sun = nullptr;
     engine::GameObject* rain = nullptr;  // authored inactive
-    std::vector<engine::GameObject*> cars;  // car1 .. car5, all shown until the garage starts
+    std::vector<engine::GameObject*> cars;  // car1 .. car5, the garage's choice shown
     std::vector<engine::GameObject*> headlights;
     std::shared_ptr<engine::Material> skyDay;
     std::shared_ptr<engine::Material> skyRain;

@@ -34,16 +34,17 @@ void carSelectionHandler::Start() {
         SetActive(MainPanel, true);
         IsClick = false;
     }
-    if (engine::Prefs::HasKey("Car")) {
-        int v = engine::Prefs::GetInt("Car");
-        if (v < 1 || v > 5) return;  // a stored choice we do not know: leave the garage as built
-        ShowOnly(v);
-        CarLockHandler();
-    } else {
-        engine::Prefs::SetInt("Car", 1);
-        ShowOnly(1);
-        CarLockHandler();
-    }
+    int v = ShownVehicle();
+    if (!engine::Prefs::HasKey("Car")) engine::Prefs::SetInt("Car", v);
+    if (v == 0) return;  // a stored choice we do not know: leave the garage as built
+    ShowOnly(v);
+    CarLockHandler();
+}
+
+int carSelectionHandler::ShownVehicle() {
+    if (!engine::Prefs::HasKey("Car")) return 1;
+    int v = engine::Prefs::GetInt("Car");
+    return v >= 1 && v <= 5 ? v : 0;
 }
 
 void carSelectionHandler::ShowOnly(int v) {
