@@ -385,6 +385,9 @@ engine::ui::Button* VehicleButton(GameObject* row, const std::string& name, cons
 }  // namespace
 
 void BuildMainScene() {
+    // Before the stage's materials are made: each shader is then compiled only
+    // in the form the menu draws it in, not also in the default level's.
+    game::mainUi::ApplySavedQuality();
     MenuStage stage = BuildMenuStage();
     GameObject::Create("MenuNavigation")->AddComponent<game::MenuNavigation>();
 

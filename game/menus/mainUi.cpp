@@ -46,13 +46,15 @@ void Unlock(engine::ui::Button* button) {
 
 }  // namespace
 
-void mainUi::Awake() {
-    // Quality: drop-down item q is engine level 2q; an unknown value leaves both alone.
+int mainUi::ApplySavedQuality() {
     int q = engine::Prefs::GetInt("QualitySetting");
-    if (!engine::Prefs::HasKey("QualitySetting") || q == 0 || q == 1 || q == 2) {
-        if (Qualityset) Qualityset->SetValueWithoutNotify(q);
-        engine::QualitySettings::SetQualityLevel(2 * q);
-    }
+    if (engine::Prefs::HasKey("QualitySetting") && q != 0 && q != 1 && q != 2) return -1;
+    engine::QualitySettings::SetQualityLevel(2 * q);
+    return q;
+}
+
+void mainUi::Awake() {
+    if (int q = ApplySavedQuality(); q >= 0 && Qualityset) Qualityset->SetValueWithoutNotify(q);
 
     UnlockLevels("LevelCompleted", LevelButtonTracks);
     UnlockLevels("LevelCompletedStunt", LevelButtonStunt);

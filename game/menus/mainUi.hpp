@@ -69,6 +69,10 @@ public:
     static inline int TotalWatchAd4 = 0;
 
     void Awake() override;
+    // Sets the engine's quality from the saved choice (drop-down item q is
+    // engine level 2q) and returns the item, or -1 for an unknown saved value,
+    // which leaves the level alone.
+    static int ApplySavedQuality();
     void Start() override;
     void Update() override;
 
