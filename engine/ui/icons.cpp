@@ -16,13 +16,16 @@ Icon Once(Build build) {
     return s;
 }
 
-// A pedal: a plate outline with three ridges across it.
-void Pedal(VectorShape& s, glm::vec2 lo, glm::vec2 hi) {
-    s.RoundRectOutline(lo, hi, 0.07f, kLine);
-    float inset = 0.1f;
-    for (int i = 1; i <= 3; ++i) {
-        float y = lo.y + (hi.y - lo.y) * static_cast<float>(i) / 4.0f;
-        s.Stroke({{lo.x + inset + 0.02f, y}, {hi.x - inset - 0.02f, y}}, 0.06f);
+// A pedal's pad seen from the seat, leaning away at its top: its outline
+// and the rubber's ribs across it.
+void Pad(VectorShape& s, glm::vec2 lo, glm::vec2 hi, float lean, int ribs) {
+    glm::vec2 a{lo.x, lo.y}, b{hi.x, lo.y}, c{hi.x + lean, hi.y}, d{lo.x + lean, hi.y};
+    s.Stroke({a, b, c, d}, kLine, true);
+    for (int i = 1; i <= ribs; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(ribs + 1);
+        glm::vec2 l = glm::mix(a, d, t), r = glm::mix(b, c, t);
+        float in = 0.3f * kLine + 0.06f;
+        s.Stroke({{l.x + in, l.y}, {r.x - in, r.y}}, 0.065f);
     }
 }
 
@@ -35,26 +38,36 @@ void Speaker(VectorShape& s) {
 }  // namespace
 
 Icon Gas() {
-    static Icon i = Once([](VectorShape& s) { Pedal(s, {0.32f, 0.1f}, {0.68f, 0.9f}); });
+    static Icon i = Once([](VectorShape& s) {
+        // Tall and narrow, hinged at the floor.
+        Pad(s, {0.28f, 0.14f}, {0.6f, 0.88f}, 0.12f, 4);
+        s.Stroke({{0.2f, 0.08f}, {0.68f, 0.08f}}, 0.07f);
+    });
     return i;
 }
 
 Icon Brake() {
-    static Icon i = Once([](VectorShape& s) { Pedal(s, {0.14f, 0.24f}, {0.86f, 0.76f}); });
+    static Icon i = Once([](VectorShape& s) {
+        // Wide and low, hanging from its arm.
+        Pad(s, {0.12f, 0.1f}, {0.8f, 0.5f}, 0.08f, 2);
+        s.Stroke({{0.5f, 0.52f}, {0.5f, 0.7f}, {0.64f, 0.9f}}, 0.1f);
+    });
     return i;
 }
 
 Icon Handbrake() {
     static Icon i = Once([](VectorShape& s) {
-        s.Ring({0.5f, 0.5f}, 0.27f, kLine);
-        s.Arc({0.5f, 0.5f}, 0.43f, 140.0f, 220.0f, kLine);
-        s.Arc({0.5f, 0.5f}, 0.43f, -40.0f, 40.0f, kLine);
-        // The P: its stem and bowl.
-        constexpr float w = 0.065f;
-        s.Stroke({{0.44f, 0.36f}, {0.44f, 0.64f}}, w);
-        s.Stroke({{0.44f, 0.64f}, {0.51f, 0.64f}}, w);
-        s.Stroke({{0.44f, 0.5f}, {0.51f, 0.5f}}, w);
-        s.Arc({0.51f, 0.57f}, 0.07f, 90.0f, -90.0f, w);
+        // Seen from the side: the lever raised from its pivot, the grip thick
+        // at its end and the release button at its tip.
+        glm::vec2 pivot{0.24f, 0.3f}, tip{0.8f, 0.74f};
+        glm::vec2 along = glm::normalize(tip - pivot);
+        glm::vec2 grip = pivot + along * (0.55f * glm::length(tip - pivot));
+        // Its housing on the floor.
+        s.Fill({{0.08f, 0.1f}, {0.64f, 0.1f}, {0.54f, 0.22f}, {0.12f, 0.22f}});
+        s.Stroke({pivot, grip}, 0.1f);
+        s.Stroke({grip, tip}, 0.17f);
+        s.Circle(tip + along * 0.1f, 0.05f);
+        s.Circle(pivot, 0.08f);
     });
     return i;
 }
@@ -144,10 +157,30 @@ Icon Back() {
 
 Icon Steering() {
     static Icon i = Once([](VectorShape& s) {
-        s.Ring({0.5f, 0.5f}, 0.34f, kLine);
-        s.Circle({0.5f, 0.5f}, 0.09f);
-        s.Stroke({{0.18f, 0.54f}, {0.5f, 0.5f}, {0.82f, 0.54f}}, 0.07f);
-        s.Stroke({{0.5f, 0.5f}, {0.5f, 0.17f}}, 0.07f);
+        glm::vec2 c{0.5f, 0.5f};
+        s.Ring(c, 0.39f, 0.1f);
+        s.Circle(c, 0.13f);
+        // Three spokes, each wider at the hub than at the rim: left, right and down.
+        for (float deg : {190.0f, -10.0f, 270.0f}) {
+            float a = deg * 3.14159265f / 180.0f;
+            glm::vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
+            s.Fill({c + d * 0.1f - n * 0.07f, c + d * 0.37f - n * 0.045f, c + d * 0.37f + n * 0.045f,
+                    c + d * 0.1f + n * 0.07f});
+        }
+    });
+    return i;
+}
+
+Icon Stick() {
+    static Icon i = Once([](VectorShape& s) {
+        glm::vec2 c{0.5f, 0.5f};
+        s.Ring(c, 0.46f, 0.04f);
+        // Arrowheads just inside the ring: the four ways the stick goes.
+        for (int k = 0; k < 4; ++k) {
+            float a = static_cast<float>(k) * 3.14159265f / 2.0f;
+            glm::vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
+            s.Fill({c + d * 0.31f - n * 0.07f, c + d * 0.39f, c + d * 0.31f + n * 0.07f});
+        }
     });
     return i;
 }

@@ -9,9 +9,9 @@ namespace engine::ui::icons {
 
 using Icon = std::shared_ptr<const VectorShape>;
 
-Icon Gas();        // a tall ridged pedal
-Icon Brake();      // a wide ridged pedal
-Icon Handbrake();  // a (P) in brackets, as on a dashboard
+Icon Gas();        // a tall ribbed pedal on its floor hinge
+Icon Brake();      // a wide ribbed pedal hanging from its arm
+Icon Handbrake();  // a raised lever on its pivot
 Icon Pause();      // two bars
 Icon Play();       // a triangle pointing right
 Icon Lights();     // a headlamp with its beams
@@ -22,7 +22,8 @@ Icon Share();      // three joined dots
 Icon Left();       // a filled arrowhead pointing left
 Icon Right();      // pointing right
 Icon Back();       // a chevron pointing left
-Icon Steering();   // a steering wheel: the control scheme
+Icon Steering();   // a steering wheel (rim, three spokes, hub): the control scheme, the wheel control
+Icon Stick();      // a ring with four arrowheads: a joystick's base
 Icon Spring();     // a coil between two plates: the suspension
 Icon Restart();    // a circular arrow
 Icon Home();       // a house

@@ -44,9 +44,8 @@ glm::vec2 ScreenCentre(RectTransform& rt) {
 
 // ---------------------------------------------------------------- looks
 
-// A white disc (or a ring of the given thickness, as a share of the radius)
-// with a soft edge, for round controls.
-std::shared_ptr<engine::Sprite> RoundSprite(float ring) {
+// A white disc with a soft edge, for round controls' plates.
+std::shared_ptr<engine::Sprite> DiscSprite() {
     constexpr int kSize = 128;
     std::vector<std::uint8_t> px(kSize * kSize * 4);
     for (int y = 0; y < kSize; ++y)
@@ -55,7 +54,6 @@ std::shared_ptr<engine::Sprite> RoundSprite(float ring) {
             float r = std::sqrt(dx * dx + dy * dy);
             float edge = 2.0f / kSize;
             float a = engine::Mathf::Clamp01((1.0f - r) / edge);
-            if (ring > 0.0f) a *= engine::Mathf::Clamp01((r - (1.0f - ring)) / edge);
             std::uint8_t* p = &px[static_cast<std::size_t>((y * kSize + x) * 4)];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
@@ -63,11 +61,7 @@ std::shared_ptr<engine::Sprite> RoundSprite(float ring) {
     return engine::Sprite::Whole(engine::Texture::FromPixels(kSize, kSize, px));
 }
 const std::shared_ptr<engine::Sprite>& Disc() {
-    static auto s = RoundSprite(0.0f);
-    return s;
-}
-const std::shared_ptr<engine::Sprite>& Ring() {
-    static auto s = RoundSprite(0.22f);
+    static auto s = DiscSprite();
     return s;
 }
 
@@ -75,6 +69,9 @@ constexpr glm::vec4 kControlColour{0.10f, 0.12f, 0.11f, 0.55f};
 constexpr glm::vec4 kThrottleColour{0.16f, 0.45f, 0.20f, 0.65f};
 constexpr glm::vec4 kBrakeColour{0.55f, 0.16f, 0.12f, 0.65f};
 constexpr glm::vec4 kLabelColour{0.95f, 0.95f, 0.90f, 0.9f};
+constexpr glm::vec4 kAccentColour{0.86f, 0.55f, 0.14f, 1.0f};
+// The label colour made opaque: the wheel's overlapping parts would show their seams through a translucent one.
+constexpr glm::vec4 kWheelColour{0.95f, 0.95f, 0.90f, 1.0f};
 
 GameObject* Rect(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
     GameObject* go = GameObject::Create(name, parent);
@@ -119,16 +116,21 @@ engine::ui::icons::Icon IconFor(TouchControl control) {
     return nullptr;
 }
 
-void IconOf(GameObject* parent, TouchControl control, glm::vec2 size) {
-    GameObject* go = GameObject::Create("Icon", parent);
+// A vector picture filling the parent's box, inset by `inset` canvas units all round.
+void ShapeOf(GameObject* parent, const std::string& name, engine::ui::icons::Icon icon, float inset,
+             glm::vec4 colour) {
+    GameObject* go = GameObject::Create(name, parent);
     RectTransform& rt = RectTransform::Of(*go);
     rt.StretchToParent();
-    float inset = 0.22f * std::min(size.x, size.y);
     rt.set_sizeDelta({-2 * inset, -2 * inset});
     auto* img = go->AddComponent<engine::ui::ShapeImage>();
-    img->set_shape(IconFor(control));
-    img->set_color(kLabelColour);
+    img->set_shape(std::move(icon));
+    img->set_color(colour);
     img->raycastTarget = false;
+}
+
+void IconOf(GameObject* parent, TouchControl control, glm::vec2 size) {
+    ShapeOf(parent, "Icon", IconFor(control), 0.16f * std::min(size.x, size.y), kLabelColour);
 }
 
 GameObject* SetRoot(GameObject* parent, const std::string& name) {
@@ -313,15 +315,13 @@ GameObject* BuildTiltControls(GameObject* parent) {
 
 GameObject* BuildSteeringWheelControls(GameObject* parent) {
     GameObject* root = SetRoot(parent, "SteeringWheelControls");
+    // The plate takes the touches and turns; the wheel drawn on it turns along.
     GameObject* wheel = Rect(root, "SteeringWheel", {0, 0}, {300, 300}, {200, 200});
-    Picture(wheel, {0.12f, 0.12f, 0.12f, 0.75f}, Ring());
-    GameObject* spoke = Rect(wheel, "Spoke", {0.5f, 0.5f}, {230, 26}, {0, 0});
-    Picture(spoke, {0.12f, 0.12f, 0.12f, 0.75f}, nullptr, false);
-    GameObject* column = Rect(wheel, "Column", {0.5f, 0.5f}, {26, 120}, {0, -60});
-    Picture(column, {0.12f, 0.12f, 0.12f, 0.75f}, nullptr, false);
-    // A mark at the top shows how far the wheel is turned.
-    GameObject* mark = Rect(wheel, "Mark", {0.5f, 1.0f}, {26, 34}, {0, -17});
-    Picture(mark, {0.86f, 0.55f, 0.14f, 0.9f}, nullptr, false);
+    Picture(wheel, kControlColour, Disc());
+    ShapeOf(wheel, "Rim", engine::ui::icons::Steering(), 0.0f, kWheelColour);
+    // A mark on the rim at twelve o'clock shows how far the wheel is turned.
+    GameObject* mark = Rect(wheel, "Mark", {0.5f, 1.0f}, {22, 40}, {0, -33});
+    Picture(mark, kAccentColour, nullptr, false)->SetRounded(6.0f);
     wheel->AddComponent<SteeringWheelWidget>();
     Pedals(root);
     return root;
@@ -331,8 +331,11 @@ GameObject* BuildJoystickControls(GameObject* parent) {
     GameObject* root = SetRoot(parent, "JoystickControls");
     GameObject* base = Rect(root, "Joystick", {0, 0}, {260, 260}, {190, 190});
     Picture(base, kControlColour, Disc());
+    ShapeOf(base, "Ring", engine::ui::icons::Stick(), 0.0f, kLabelColour * glm::vec4(1, 1, 1, 0.7f));
+    // The knob: a cap dished in the middle, where the thumb sits.
     GameObject* knob = Rect(base, "Knob", {0.5f, 0.5f}, {110, 110}, {0, 0});
-    Picture(knob, {0.85f, 0.85f, 0.80f, 0.8f}, Disc(), false);
+    Picture(knob, kLabelColour, Disc(), false);
+    Picture(Rect(knob, "Cap", {0.5f, 0.5f}, {72, 72}, {0, 0}), {0.74f, 0.75f, 0.71f, 1.0f}, Disc(), false);
     auto* stick = base->AddComponent<JoystickWidget>();
     stick->knob = knob;
     HoldButton(root, "Handbrake", TouchControl::Handbrake, "HAND", {1, 0}, {150, 120}, {-125, 130}, kControlColour);

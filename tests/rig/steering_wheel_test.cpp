@@ -50,6 +50,12 @@ TEST_F(PlayTest, AFingerFromTwelveToThreeTurnsItNinetyAndSteersTheVehicle) {
     EXPECT_NEAR(wheel->GetClampedValue(), 0.45f, 1e-5f);
     Frames(1);  // pointer events come after the updates: the image shows them the next frame
     EXPECT_NEAR(Mathf::DeltaAngle(ImageTurn(), -90.0f), 0.0f, 1e-3f);
+    // The picture on it turns along: the mark on the rim's top has come round to three o'clock.
+    auto* mark = wheel->steeringWheelGraphic->transform().Find("Mark");
+    ASSERT_NE(mark, nullptr);
+    const glm::vec2 m = ui::ScreenCenterOf(mark->gameObject()).value() - c;
+    EXPECT_GT(m.x, 50.0f);
+    EXPECT_NEAR(m.y, 0.0f, 1.0f);
     // The package's wheel scheme steers by it; its own widget takes no touches.
     EXPECT_NEAR(ReadMobile(MobileInputType::SteeringWheel).steer, 0.45f, 1e-5f);
     auto* widget = wheel->steeringWheelGraphic->gameObject().GetComponent<SteeringWheelWidget>();
