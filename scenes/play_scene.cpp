@@ -476,12 +476,15 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
 
     GameObject* pause = ResultPanel(play, canvas, "PausePanel", "Paused",
                                     {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}});
-    kit::IconButton(pause, "SoundOnOff", "Sound", icons::SoundOn(), kCentre, {150, 64}, {255, 104},
-                    [play] {
-                        play->ClickSound();
-                        play->SoundOnOff();
-                    },
-                    kit::colors::Button, kit::IconLayout::Beside);
+    // Its icon and words follow the sound's state (pLAYui::ShowSound).
+    auto* sound = kit::IconButton(pause, "SoundOnOff", "Sound on", icons::SoundOn(), kCentre, {130, kit::kTouch}, {255, 100},
+                                  [play] {
+                                      play->ClickSound();
+                                      play->SoundOnOff();
+                                  },
+                                  kit::colors::Button, kit::IconLayout::Above);
+    play->SoundIcon = sound->gameObject().transform().Find("Icon")->gameObject().GetComponent<engine::ui::ShapeImage>();
+    play->SoundText = kit::LabelOf(sound);
     MoreGames(play, pause);
     // Backing out of the pause is going on with the drive.
     pause->transform().Find("Resume")->gameObject().AddComponent<game::MenuBack>();

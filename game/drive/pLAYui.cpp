@@ -11,6 +11,7 @@
 #include "engine/render/render_settings.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/animator.hpp"
+#include "engine/ui/icons.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/carSelectionHandler.hpp"
@@ -70,6 +71,7 @@ void pLAYui::Start() {
     } else if (SoundOn()) {
         engine::AudioListener::set_pause(false);
     }
+    ShowSound();
     StartCoroutine(TimerForLevel());
 }
 
@@ -239,11 +241,18 @@ void pLAYui::SoundOnOff() {
     if (!engine::Prefs::HasKey("Sound")) {
         engine::Prefs::SetString("Sound", "On");
         engine::AudioListener::set_pause(false);
-        return;
+    } else {
+        bool on = SoundOn();
+        engine::Prefs::SetString("Sound", on ? "Off" : "On");
+        engine::AudioListener::set_pause(on);
     }
+    ShowSound();
+}
+
+void pLAYui::ShowSound() {
     bool on = SoundOn();
-    engine::Prefs::SetString("Sound", on ? "Off" : "On");
-    engine::AudioListener::set_pause(on);
+    if (SoundIcon) SoundIcon->set_shape(on ? engine::ui::icons::SoundOn() : engine::ui::icons::SoundOff());
+    if (SoundText) SoundText->set_text(on ? "Sound on" : "Sound off");
 }
 
 void pLAYui::ClickSound() { StartCoroutine(ButtonSoundC()); }

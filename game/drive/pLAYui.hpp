@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/vector_shape.hpp"
 
 namespace game {
 
@@ -68,6 +69,9 @@ public:
     engine::Ref<engine::GameObject> ButtonSuspensionArrow1;
     engine::Ref<engine::GameObject> ButtonSuspensionArrow2;
     engine::Ref<engine::ui::Slider> CarPowerSlider;
+    // The pause panel's sound button shows whether sound is on: its icon and its words.
+    engine::Ref<engine::ui::ShapeImage> SoundIcon;
+    engine::Ref<engine::ui::Text> SoundText;
     // Store identifiers of the publisher's other games, one per cross-promotion button.
     std::vector<std::string> CrossPromotionGames;
 
@@ -128,6 +132,7 @@ public:
 
 private:
     void WeatherStep();
+    void ShowSound();
     void RestoreControlScheme();
     void ApplyControlScheme(int scheme);
     void Decide(Result result, const char* panel);
