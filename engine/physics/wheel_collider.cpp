@@ -96,9 +96,14 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
+glm::vec3 WheelCollider::worldPosition() const {
+    const Transform& t = transform();
+    return t.TransformPoint(center_) - t.up() * travel_;
+}
+
 void WheelCollider::GetWorldPose(glm::vec3& position, glm::quat& rotation) const {
     const Transform& t = transform();
-    position = t.TransformPoint(center_) - t.up() * travel_;
+    position = worldPosition();
     rotation = t.rotation() * glm::angleAxis(steer_angle_ * Mathf::Deg2Rad, glm::vec3(0, 1, 0)) *
                glm::angleAxis(spin_, glm::vec3(1, 0, 0));
 }

@@ -95,6 +95,8 @@ public:
     bool GetGroundHit(WheelHit& hit) const;
     // Where the wheel is drawn: down its travel, steered and spun.
     void GetWorldPose(glm::vec3& position, glm::quat& rotation) const;
+    // The position of that pose alone, for those who need no turn.
+    glm::vec3 worldPosition() const;
     // The vehicle body this wheel pushes, or null.
     Rigidbody* attachedRigidbody() const;
 

@@ -263,11 +263,8 @@ void VehicleController::AntiRoll() {
             // How far each wheel hangs below its mount: the bar pushes the
             // side standing higher down and the lower side up.
             auto hang = [](const engine::WheelCollider& w, glm::vec3& mount) {
-                glm::vec3 pos;
-                glm::quat rot;
-                w.GetWorldPose(pos, rot);
                 mount = w.transform().TransformPoint(w.center());
-                return glm::dot(mount - pos, w.transform().up());
+                return glm::dot(mount - w.worldPosition(), w.transform().up());
             };
             glm::vec3 ml, mr;
             float force = (hang(*l.collider, ml) - hang(*r.collider, mr)) * config_.antiRoll;
