@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include <fcntl.h>
 #include <stb_truetype.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
 
 namespace engine::ui {
 namespace {
 
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasStartHeight = 512;
+// Grown by doubling as glyphs need: a menu's regular text fits in 128 rows.
+constexpr int kAtlasStartHeight = 128;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kPadding = 1;  // keeps bilinear sampling from bleeding into a neighbour
 constexpr int kMaxPixelSize = 512;
@@ -42,18 +46,15 @@ struct Font::Impl {
     float Scale(int px) const { return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(px)); }
 };
 
-Font::Font(std::vector<unsigned char> bytes) : impl_(std::make_unique<Impl>()), bytes_(std::move(bytes)) {}
+Font::Font(std::shared_ptr<const void> storage, const unsigned char* bytes)
+    : impl_(std::make_unique<Impl>()), storage_(std::move(storage)), bytes_(bytes) {}
 
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes) {
-    if (bytes.empty()) {
-        Log::Warning("font: no bytes");
-        return nullptr;
-    }
-    std::shared_ptr<Font> f(new Font(std::move(bytes)));
-    int offset = stbtt_GetFontOffsetForIndex(f->bytes_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&f->impl_->info, f->bytes_.data(), offset)) {
+std::shared_ptr<Font> Font::FromStorage(std::shared_ptr<const void> storage, const unsigned char* bytes) {
+    std::shared_ptr<Font> f(new Font(std::move(storage), bytes));
+    int offset = stbtt_GetFontOffsetForIndex(f->bytes_, 0);
+    if (offset < 0 || !stbtt_InitFont(&f->impl_->info, f->bytes_, offset)) {
         Log::Warning("font: not a TrueType font");
         return nullptr;
     }
@@ -62,14 +63,37 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes) {
     return f;
 }
 
+std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes) {
+    if (bytes.empty()) {
+        Log::Warning("font: no bytes");
+        return nullptr;
+    }
+    auto owned = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    const unsigned char* data = owned->data();
+    return FromStorage(std::move(owned), data);
+}
+
+// The file is mapped, not read: a font file is most of a megabyte, and text
+// reads only its tables and the outlines of the glyphs it draws, so only those
+// pages come into memory (and the system may drop them again).
 std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0) ::close(fd);
         Log::Warning("font: cannot read " + path.string());
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromBytes(std::move(bytes));
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* at = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);  // the mapping stays
+    if (at == MAP_FAILED) {
+        if (size == 0) Log::Warning("font: no bytes");
+        else Log::Warning("font: cannot read " + path.string());
+        return nullptr;
+    }
+    std::shared_ptr<const void> mapping(at, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    return FromStorage(std::move(mapping), static_cast<const unsigned char*>(at));
 }
 
 std::shared_ptr<Font> Font::Default(FontStyle style) {
@@ -121,12 +145,15 @@ bool Font::Grow() {
     // glyph pixel rects stay where they were.
     std::memcpy(bigger->mutableBytes().data(), atlas_->bytes().data(), atlas_->bytes().size());
     retired_.push_back(atlas_);
+    retiredInFrame_ = Time::frameCount();
     atlas_ = bigger;
     ++generation_;
     return true;
 }
 
 const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
+    // Quads drawn with a replaced atlas are gone once its frame is over.
+    if (!retired_.empty() && Time::frameCount() != retiredInFrame_) retired_.clear();
     px = std::clamp(px, 1, kMaxPixelSize);
     auto key = Key(cp, px);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;

@@ -49,7 +49,8 @@ struct TextLayout {
 
 // A TrueType font rasterised on the CPU (stb_truetype) into one glyph atlas
 // texture (Alpha8: white with coverage in alpha), so text is tinted by its colour.
-// Glyphs are cached per pixel size; the atlas grows when it fills up.
+// Glyphs are cached per pixel size; the atlas grows when it fills up. A font
+// from a file maps the file rather than reading it in.
 class Font {
 public:
     // nullptr, with a logged warning, when the file is missing or not a font.
@@ -90,13 +91,17 @@ public:
 
 private:
     struct Impl;
-    explicit Font(std::vector<unsigned char> bytes);
+    // `bytes` points into what `storage` keeps alive: a copy handed over, or the file mapped.
+    Font(std::shared_ptr<const void> storage, const unsigned char* bytes);
+    static std::shared_ptr<Font> FromStorage(std::shared_ptr<const void> storage, const unsigned char* bytes);
     bool Grow();
 
     std::unique_ptr<Impl> impl_;
-    std::vector<unsigned char> bytes_;
+    std::shared_ptr<const void> storage_;
+    const unsigned char* bytes_;
     std::shared_ptr<Texture> atlas_;
     std::vector<std::shared_ptr<Texture>> retired_;  // quads of this frame may still point at them
+    std::uint64_t retiredInFrame_ = 0;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     int shelf_x_ = 1, shelf_y_ = 1, shelf_h_ = 0;
     int generation_ = 0;
