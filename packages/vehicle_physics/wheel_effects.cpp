@@ -181,7 +181,8 @@ engine::ParticleSystem* WheelEffects::MakeDust() {
 
 void WheelEffects::LateUpdate() {
     VehicleController* c = controller_.get();
-    if (!c) return;
+    // Marks and dust are only ever seen.
+    if (!c || !gameObject().world().drawn()) return;
     const auto& wheels = c->wheels();
     if (wheels_.size() != wheels.size()) wheels_.resize(wheels.size());
     const int water = engine::LayerMask::NameToLayer("Water");
