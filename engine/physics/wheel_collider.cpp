@@ -133,6 +133,8 @@ struct VehicleSolver {
         float suspension = 0.0f;  // N
         float capL = 0.0f, capS = 0.0f, gammaL = 0.0f, gammaS = 0.0f;
         float kL = 0.0f, kS = 0.0f, kN = 0.0f;
+        // The tyre's fixed divisors, worked out once for all the passes.
+        float sideDiv = 0.0f, heldDiv = 0.0f, rollDiv = 0.0f;
         float brakeMax = 0.0f;
         bool friction = false;
         bool bottomed = false;
@@ -349,6 +351,9 @@ struct VehicleSolver {
         k.brakeMax += kRollingResistance * load * k.R * dt;
         k.kL = m.InvMassAt(k.r, k.fwd);
         k.kS = m.InvMassAt(k.r, k.side);
+        k.sideDiv = k.kS + k.gammaS;
+        k.heldDiv = k.kL + k.gammaL;
+        k.rollDiv = k.kL + k.R * k.R / k.I + k.gammaL;
         k.friction = k.capL > 0.0f && k.capS > 0.0f;
     }
 
@@ -367,13 +372,13 @@ struct VehicleSolver {
         if (!k.friction) return;
         float vLong = glm::dot(v, k.fwd);
         float vLat = glm::dot(v, k.side);
-        float dQ = -(vLat + k.gammaS * k.Q) / (k.kS + k.gammaS);
+        float dQ = -(vLat + k.gammaS * k.Q) / k.sideDiv;
 
         bool locked = false;
         float dP = 0.0f;
         if (k.brakeMax > 0.0f) {
             // Try the wheel held still by the brake.
-            dP = -(vLong + k.gammaL * k.P) / (k.kL + k.gammaL);
+            dP = -(vLong + k.gammaL * k.P) / k.heldDiv;
             float need = -k.I * w.omega_ + dP * k.R;
             if (std::abs(k.B + need) <= k.brakeMax) {
                 locked = true;
@@ -386,7 +391,7 @@ struct VehicleSolver {
         }
         if (!locked) {
             float u = vLong - w.omega_ * k.R;
-            dP = -(u + k.gammaL * k.P) / (k.kL + k.R * k.R / k.I + k.gammaL);
+            dP = -(u + k.gammaL * k.P) / k.rollDiv;
         }
 
         // The friction ellipse: rolling and sideways grip share one budget.
