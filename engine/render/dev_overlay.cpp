@@ -89,8 +89,10 @@ void DevOverlay::Draw(World* world, double frameSeconds, double renderSeconds) {
     float worst = *std::max_element(frameMs_.begin(), frameMs_.end());
     float avg = sum / static_cast<float>(frameMs_.size());
     ImGui::Text("frame %.2f ms (%.0f fps), worst %.2f ms", avg, avg > 0 ? 1000.0f / avg : 0.0f, worst);
-    ImGui::Text("render %.2f ms, %d draw calls, %d GPU objects", renderMs_, gpu::drawCalls(),
-                gpu::Live().total());
+    gpu::DrawCounts drawn = gpu::drawCounts();
+    ImGui::Text("render %.2f ms, %d draw calls, %d GPU objects", renderMs_, drawn.draws, gpu::Live().total());
+    ImGui::Text("%d material binds, %lld vertices, %lld triangles", drawn.programs, drawn.vertices,
+                drawn.triangles);
     ImGui::PlotLines("##frames", frameMs_.data(), static_cast<int>(frameMs_.size()), static_cast<int>(next_),
                      nullptr, 0.0f, std::max(33.0f, worst), ImVec2(-1, 40));
     int quality = QualitySettings::GetQualityLevel();

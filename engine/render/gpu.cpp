@@ -35,7 +35,7 @@ struct Device {
     std::size_t quadCapacity = 0;
     GLuint shadowTexture = 0, shadowFramebuffer = 0;
     int shadowSize = 0;
-    int drawCalls = 0;
+    DrawCounts drawn;
     StateCache state;
 };
 
@@ -148,6 +148,13 @@ void DeleteTargetObjects(const RenderTexture& rt) {
         --d.counts.renderbuffers;
     }
     rt.glFramebuffer = rt.glDepth = 0;
+}
+
+void Count(long long indices, long long copies) {
+    DrawCounts& c = Dev().drawn;
+    ++c.draws;
+    c.vertices += indices * copies;
+    c.triangles += indices / 3 * copies;
 }
 
 void DeleteShadowMap() {
@@ -438,9 +445,11 @@ bool UploadMesh(const Mesh& m) {
                      usage);
         if (fresh) PointMeshAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpu.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(m.triangles().size() * sizeof(std::uint32_t)),
-                     m.triangles().data(), usage);
+        std::vector<std::uint32_t> withPatches;
+        if (!m.patches().empty()) withPatches = m.drawIndices();
+        const std::vector<std::uint32_t>& indices = m.patches().empty() ? m.triangles() : withPatches;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), usage);
         glBindVertexArray(0);
         m.gpu.version = m.version();
         m.gpu.indexCount = static_cast<int>(m.triangles().size());
@@ -453,7 +462,18 @@ void DrawMesh(const Mesh& m) {
     glBindVertexArray(m.gpu.vao);
     glDrawElements(GL_TRIANGLES, m.gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
-    ++Dev().drawCalls;
+    Count(m.gpu.indexCount, 1);
+}
+
+void DrawMeshRuns(const Mesh& m, std::span<const Mesh::Patch::Run> runs) {
+    if (runs.empty() || !UploadMesh(m)) return;
+    glBindVertexArray(m.gpu.vao);
+    for (const Mesh::Patch::Run& r : runs) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * sizeof(std::uint32_t)));
+        Count(r.count, 1);
+    }
+    glBindVertexArray(0);
 }
 
 void ForgetMesh(const Mesh& m) {
@@ -504,7 +524,7 @@ void DrawInstanced(const InstancedMeshRenderer& r) {
     glDrawElementsInstanced(GL_TRIANGLES, m.gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(r.instances().size()));
     glBindVertexArray(0);
-    ++d.drawCalls;
+    Count(m.gpu.indexCount, static_cast<long long>(r.instances().size()));
 }
 
 void ForgetInstances(const InstancedMeshRenderer& r) {
@@ -716,6 +736,7 @@ bool UseMaterial(const Material& m, const Texture* mainTex, Shader* shader) {
     Shader* s = shader ? shader : m.shader().get();
     if (!s || !s->EnsureProgram()) return false;
     glUseProgram(s->program());
+    ++Dev().drawn.programs;
     SetState(m.blend, m.cull, m.zWrite, m.zTest);
     auto textureOf = [&](std::string_view name) -> const Texture* {
         if (mainTex && name == "_MainTex") return mainTex;
@@ -794,7 +815,7 @@ void DrawQuads(std::span<const Vertex> corners) {
     glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);  // no normals streamed: shaders that read one see up
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
-    ++d.drawCalls;
+    Count(static_cast<long long>(quads * 6), 1);
 }
 
 void DrawSurfaceQuads(std::span<const Vertex> corners) {
@@ -810,11 +831,12 @@ void DrawFullscreen() {
     glBindVertexArray(d.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    ++d.drawCalls;
+    Count(3, 1);
 }
 
 Counts Live() { return Dev().counts; }
-int drawCalls() { return Dev().drawCalls; }
-void ResetDrawCalls() { Dev().drawCalls = 0; }
+DrawCounts drawCounts() { return Dev().drawn; }
+int drawCalls() { return Dev().drawn.draws; }
+void ResetDrawCalls() { Dev().drawn = {}; }
 
 }  // namespace engine::gpu

@@ -10,12 +10,12 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/mesh.hpp"
 #include "engine/render/shader.hpp"
 
 namespace engine {
 class Texture;
 class RenderTexture;
-class Mesh;
 class InstancedMeshRenderer;
 class Material;
 enum class BlendMode;
@@ -41,6 +41,8 @@ GLuint Framebuffer(const RenderTexture& rt);
 void ForgetRenderTarget(const RenderTexture& rt);
 bool UploadMesh(const Mesh& m);  // false for an empty mesh or headless
 void DrawMesh(const Mesh& m);
+// Runs of the mesh's drawIndices(), one draw each (its patches).
+void DrawMeshRuns(const Mesh& m, std::span<const Mesh::Patch::Run> runs);
 void ForgetMesh(const Mesh& m);
 // Every copy of the renderer's mesh in one call; the copies' matrices and
 // colours feed attributes 4..7 and 8 of the program in use.
@@ -101,6 +103,22 @@ struct Counts {
     int total() const { return textures + buffers + vertexArrays + programs + framebuffers + renderbuffers; }
 };
 Counts Live();
+// What drawing since the last reset asked of the GPU. The software renderer
+// pays per draw and per vertex, not only per pixel: these say where.
+struct DrawCounts {
+    int draws = 0;
+    int programs = 0;  // material bindings (program, state, uniforms)
+    long long vertices = 0;   // indices submitted, over all copies
+    long long triangles = 0;  // over all copies
+    DrawCounts operator-(const DrawCounts& o) const {
+        return {draws - o.draws, programs - o.programs, vertices - o.vertices, triangles - o.triangles};
+    }
+    DrawCounts& operator+=(const DrawCounts& o) {
+        draws += o.draws, programs += o.programs, vertices += o.vertices, triangles += o.triangles;
+        return *this;
+    }
+};
+DrawCounts drawCounts();
 int drawCalls();
 void ResetDrawCalls();
 

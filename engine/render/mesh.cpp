@@ -30,6 +30,8 @@ Mesh::Mesh(const Mesh& o)
       uv_(o.uv_),
       colors_(o.colors_),
       triangles_(o.triangles_),
+      coarse_(o.coarse_),
+      patches_(o.patches_),
       bounds_(o.bounds_),
       dynamic_(o.dynamic_),
       version_(NextVersion()) {}
@@ -42,6 +44,8 @@ Mesh& Mesh::operator=(const Mesh& o) {
     uv_ = o.uv_;
     colors_ = o.colors_;
     triangles_ = o.triangles_;
+    coarse_ = o.coarse_;
+    patches_ = o.patches_;
     bounds_ = o.bounds_;
     dynamic_ = o.dynamic_;
     Touch();
@@ -85,6 +89,9 @@ void Mesh::set_triangles(std::vector<std::uint32_t> t) {
         t = std::move(kept);
     }
     triangles_ = std::move(t);
+    // Patches refer to the old list.
+    coarse_.clear();
+    patches_.clear();
     Touch();
 }
 
@@ -94,6 +101,8 @@ void Mesh::Clear() {
     uv_.clear();
     colors_.clear();
     triangles_.clear();
+    coarse_.clear();
+    patches_.clear();
     bounds_ = {};
     Touch();
 }
@@ -109,6 +118,29 @@ void Mesh::RecalculateBounds() {
         hi = glm::max(hi, v);
     }
     bounds_ = Bounds::FromMinMax(lo, hi);
+    RecalculatePatchBounds();
+}
+
+void Mesh::RecalculatePatchBounds() {
+    for (Patch& p : patches_) {
+        const Patch::Run& r = p.levels[0];
+        bool any = false;
+        glm::vec3 lo(0.0f), hi(0.0f);
+        for (std::uint32_t k = r.first; k < r.first + r.count && k < triangles_.size(); ++k) {
+            if (triangles_[k] >= vertices_.size()) continue;
+            glm::vec3 v = vertices_[triangles_[k]];
+            lo = any ? glm::min(lo, v) : v;
+            hi = any ? glm::max(hi, v) : v;
+            any = true;
+        }
+        p.bounds = Bounds::FromMinMax(lo, hi);
+    }
+}
+
+std::vector<std::uint32_t> Mesh::drawIndices() const {
+    std::vector<std::uint32_t> all = triangles_;
+    all.insert(all.end(), coarse_.begin(), coarse_.end());
+    return all;
 }
 
 void Mesh::RecalculateNormals() {
@@ -362,6 +394,80 @@ std::shared_ptr<Mesh> Mesh::Plane(glm::vec2 size, int subdivisions) {
     return m;
 }
 
+void Mesh::MakePatches(int columns, int rows) {
+    // 32 cells a side: few enough patches that the draws stay few, small
+    // enough that those behind the camera drop out.
+    constexpr int kCells = 32;
+    auto at = [&](int x, int z) { return static_cast<std::uint32_t>(z * columns + x); };
+    struct Area {
+        int x0, z0, w, h;
+    };
+    std::vector<Area> areas;
+    for (int z0 = 0; z0 + 1 < rows; z0 += kCells)
+        for (int x0 = 0; x0 + 1 < columns; x0 += kCells)
+            areas.push_back({x0, z0, std::min(kCells, columns - 1 - x0), std::min(kCells, rows - 1 - z0)});
+    std::vector<std::uint32_t> fine;
+    fine.reserve(triangles_.size());
+    patches_.assign(areas.size(), {});
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        const Area& a = areas[i];
+        patches_[i].levels[0].first = static_cast<std::uint32_t>(fine.size());
+        for (int z = a.z0; z < a.z0 + a.h; ++z)
+            for (int x = a.x0; x < a.x0 + a.w; ++x)
+                fine.insert(fine.end(), {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1),
+                                         at(x + 1, z + 1)});
+        patches_[i].levels[0].count = static_cast<std::uint32_t>(fine.size()) - patches_[i].levels[0].first;
+    }
+    // Each coarser level after the last, patch by patch, so that neighbours
+    // in a row at one level are one run of indices: one draw.
+    coarse_.clear();
+    auto base = static_cast<std::uint32_t>(fine.size());
+    for (int level = 1; level < Patch::kLevels; ++level) {
+        const int step = 1 << level, half = step / 2;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            const Area& a = areas[i];
+            Patch::Run& run = patches_[i].levels[static_cast<std::size_t>(level)];
+            if (a.w % step != 0 || a.h % step != 0) {  // a ragged patch at the grid's end keeps the finer level
+                run = patches_[i].levels[static_cast<std::size_t>(level - 1)];
+                continue;
+            }
+            run.first = base + static_cast<std::uint32_t>(coarse_.size());
+            for (int z = a.z0; z < a.z0 + a.h; z += step)
+                for (int x = a.x0; x < a.x0 + a.w; x += step) {
+                    bool rim = x == a.x0 || z == a.z0 || x + step == a.x0 + a.w || z + step == a.z0 + a.h;
+                    if (!rim) {
+                        coarse_.insert(coarse_.end(), {at(x, z), at(x, z + step), at(x + step, z), at(x + step, z),
+                                                       at(x, z + step), at(x + step, z + step)});
+                        continue;
+                    }
+                    // A fan around the cell's middle vertex; along the patch's
+                    // rim it takes every vertex there, elsewhere the corners.
+                    std::uint32_t mid = at(x + half, z + half);
+                    struct Edge {
+                        int x, z, dx, dz;
+                        bool rim;
+                    };
+                    const Edge edges[4] = {{x, z, 1, 0, z == a.z0},
+                                           {x + step, z, 0, 1, x + step == a.x0 + a.w},
+                                           {x + step, z + step, -1, 0, z + step == a.z0 + a.h},
+                                           {x, z + step, 0, -1, x == a.x0}};
+                    for (const Edge& e : edges) {
+                        int n = e.rim ? step : 1, len = e.rim ? 1 : step;
+                        for (int k = 0; k < n; ++k) {
+                            std::uint32_t p = at(e.x + e.dx * k * len, e.z + e.dz * k * len);
+                            std::uint32_t q = at(e.x + e.dx * (k + 1) * len, e.z + e.dz * (k + 1) * len);
+                            coarse_.insert(coarse_.end(), {mid, q, p});  // counter-clockwise seen from above
+                        }
+                    }
+                }
+            run.count = base + static_cast<std::uint32_t>(coarse_.size()) - run.first;
+        }
+    }
+    triangles_ = std::move(fine);
+    RecalculatePatchBounds();
+    Touch();
+}
+
 std::shared_ptr<Mesh> Mesh::Terrain(std::span<const float> heights, int columns, int rows, glm::vec3 size) {
     auto m = std::make_shared<Mesh>();
     m->name = "Terrain";
@@ -375,6 +481,7 @@ std::shared_ptr<Mesh> Mesh::Terrain(std::span<const float> heights, int columns,
     m->vertices_.assign(uv.size(), glm::vec3(0.0f));
     m->set_uv(std::move(uv));
     m->set_triangles(GridTriangles(columns, rows));
+    m->MakePatches(columns, rows);
     m->SetTerrainHeights(heights, columns, rows, size);
     return m;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -44,6 +45,24 @@ public:
     void RecalculateNormals();  // smooth, weighted by triangle area
     const Bounds& bounds() const { return bounds_; }
 
+    // A large grid's square patches (Terrain makes them): the renderer culls
+    // each on its own and, far from the camera, draws it from fewer vertices.
+    // Level 0 is the patch's own triangles within triangles(); each coarser
+    // level doubles the step between the vertices it uses but keeps the
+    // patch's rim at full detail, so neighbours of any levels meet without gaps.
+    struct Patch {
+        static constexpr int kLevels = 3;
+        struct Run {
+            std::uint32_t first = 0, count = 0;  // indices within drawIndices()
+        };
+        std::array<Run, kLevels> levels;
+        Bounds bounds;  // of its vertices, kept up to date as they move
+    };
+    const std::vector<Patch>& patches() const { return patches_; }
+    // What the GPU's index buffer holds: triangles() and then the patches'
+    // coarser levels. Drawn whole, a mesh draws triangles() only.
+    std::vector<std::uint32_t> drawIndices() const;
+
     // Meshes rewritten often (deforming terrain) are uploaded as such.
     void MarkDynamic() { dynamic_ = true; }
     bool dynamic() const { return dynamic_; }
@@ -87,12 +106,18 @@ public:
 
 private:
     void Touch();
+    void RecalculatePatchBounds();
+    // Orders triangles_ patch by patch and makes the coarser levels (a grid of
+    // columns x rows vertices, laid out as Terrain does).
+    void MakePatches(int columns, int rows);
 
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> uv_;
     std::vector<glm::vec4> colors_;
     std::vector<std::uint32_t> triangles_;
+    std::vector<std::uint32_t> coarse_;  // the patches' levels above 0
+    std::vector<Patch> patches_;
     Bounds bounds_;
     bool dynamic_ = false;
     std::uint64_t version_ = 0;

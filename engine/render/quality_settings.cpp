@@ -57,4 +57,11 @@ float sceneryDistance() {
     return kScenery[g_level];
 }
 
+// The software renderer and the oldest phones pay for every triangle the
+// ground sends, seen or not; far away half the vertices look the same.
+float terrainDetailDistance() {
+    constexpr float kDetail[6] = {60.0f, 100.0f, 160.0f, 250.0f, 0.0f, 0.0f};
+    return kDetail[g_level];
+}
+
 }  // namespace engine::QualitySettings

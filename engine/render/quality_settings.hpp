@@ -27,6 +27,9 @@ float shadowDistance();      // shadows end this far from the camera (blobs are 
 int shadowMapSize();         // texels along a side of the sun's shadow map (0 without one)
 int pixelLightCount();       // point and spot lights at once (never under 8: headlights)
 float sceneryDistance();     // scenery's draw distances are scaled by this
+// Patches of ground (Mesh::patches) farther than this draw at half their
+// detail, beyond three times it at a quarter; 0: always full detail.
+float terrainDetailDistance();
 
 }  // namespace QualitySettings
 

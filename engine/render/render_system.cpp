@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <span>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -73,6 +77,33 @@ struct Frustum {
 // From p to the nearest point of the box; 0 inside it.
 float DistanceTo(const Bounds& b, glm::vec3 p) {
     return glm::length(glm::max(glm::abs(p - b.center) - b.extents, glm::vec3(0.0f)));
+}
+
+// A mesh through the frustum: whole, or when it has patches only those in
+// view, each at the detail its distance from `eye` asks for.
+void DrawMeshSeen(const Mesh& mesh, const glm::mat4& model, const Frustum& frustum, glm::vec3 eye) {
+    if (mesh.patches().empty()) {
+        gpu::DrawMesh(mesh);
+        return;
+    }
+    const float detail = QualitySettings::terrainDetailDistance();
+    std::vector<Mesh::Patch::Run> runs;
+    for (const Mesh::Patch& p : mesh.patches()) {
+        Bounds b = p.bounds.Transformed(model);
+        if (!frustum.Visible(b)) continue;
+        float d = detail > 0.0f ? DistanceTo(b, eye) : 0.0f;
+        runs.push_back(p.levels[d <= detail ? 0 : d <= 3.0f * detail ? 1 : 2]);
+    }
+    // Runs that follow on in the index buffer are one draw.
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Mesh::Patch::Run> merged;
+    for (const Mesh::Patch::Run& r : runs) {
+        if (!merged.empty() && merged.back().first + merged.back().count == r.first)
+            merged.back().count += r.count;
+        else
+            merged.push_back(r);
+    }
+    gpu::DrawMeshRuns(mesh, merged);
 }
 
 const Material& DefaultLit() {
@@ -344,7 +375,8 @@ void BuildBlobShadows(const std::vector<MeshRenderer*>& renderers, const FrameDa
 
 }  // namespace
 
-RenderSystem::RenderSystem(Window* window) : window_(window) {
+RenderSystem::RenderSystem(Window* window)
+    : window_(window), logSteps_(std::getenv("BRAMBLETON_DRAW_COUNTS") != nullptr) {
     if (!window_) return;
     ownsDevice_ = !gpu::Active();
     gpu::Start();
@@ -536,7 +568,10 @@ void RenderSystem::Render() {
         sceneBuffer_.reset();
     }
 
+    steps_.clear();
+    stepStart_ = {};
     DrawSunShadowMap();
+    EndStep("shadow map");
     bool drewScreen = false;
     for (Camera* cam : Camera::allCameras()) {
         RenderTexture* target = cam->targetTexture ? cam->targetTexture.get() : sceneTarget;
@@ -557,7 +592,21 @@ void RenderSystem::Render() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    EndStep("blit");
     DrawOverlayList(screen);
+    EndStep("overlay");
+    if (logSteps_ && framesDrawn_++ % 300 == 0) {
+        std::string line = "draw-counts";
+        gpu::DrawCounts all = gpu::drawCounts();
+        auto put = [&](const char* name, const gpu::DrawCounts& c) {
+            line += std::string(" | ") + name + " " + std::to_string(c.draws) + " draws " +
+                    std::to_string(c.programs) + " binds " + std::to_string(c.vertices) + " verts " +
+                    std::to_string(c.triangles) + " tris";
+        };
+        put("all", all);
+        for (const StepCounts& c : steps_) put(c.step, c.counts);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
     // Described after drawing: textures drawn for the first time are on the GPU now.
     shown_ = DescribeFrame(screen);
     list.Clear();
@@ -658,10 +707,13 @@ struct RenderSystem::CameraPass {
         });
         for (const Opaque& o : opaque) {
             if (!sys.Use(*o.m, f)) continue;
-            SetModel(*o.m->shader(), o.r->transform().localToWorldMatrix());
-            gpu::DrawMesh(*o.mesh);
+            const glm::mat4& model = o.r->transform().localToWorldMatrix();
+            SetModel(*o.m->shader(), model);
+            DrawMeshSeen(*o.mesh, model, frustum, f.cameraPos);
         }
+        sys.EndStep("opaque");
         DrawInstanced();
+        sys.EndStep("instanced");
     }
 
     // Sets of copies, each culled as one, by material so state changes are few.
@@ -731,8 +783,9 @@ struct RenderSystem::CameraPass {
             if (t.mesh) {
                 const Material& m = *t.mesh->sharedMaterial();
                 if (!sys.Use(m, f)) continue;
-                SetModel(*m.shader(), t.mesh->transform().localToWorldMatrix());
-                gpu::DrawMesh(*t.mesh->mesh());
+                const glm::mat4& model = t.mesh->transform().localToWorldMatrix();
+                SetModel(*m.shader(), model);
+                DrawMeshSeen(*t.mesh->mesh(), model, frustum, f.cameraPos);
             } else if (t.sprite) {
                 const Material& m = t.sprite->material ? *t.sprite->material : *SpriteRenderer::DefaultMaterial();
                 if (!sys.Use(m, f, t.sprite->sprite->texture.get())) continue;
@@ -762,9 +815,12 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 siz
     p.Clear();
     p.DrawOpaque();
     p.DrawSky();
+    EndStep("sky");
     p.DrawBlobShadows();
+    EndStep("blob shadows");
     p.CollectSpritesAndParticles();
     p.DrawTransparent();
+    EndStep("transparent");
     lastMaterial_ = nullptr;
 }
 
@@ -811,8 +867,9 @@ void RenderSystem::DrawSunShadowMap() {
         if (!r->castShadows || !mesh || mesh->triangles().empty()) continue;
         const Material* m = r->sharedMaterial().get();
         if ((m && m->transparent()) || !box.Visible(r->bounds())) continue;
-        gpu::SetUniform(shader.Location(ShaderBuiltin::Model), r->transform().localToWorldMatrix());
-        gpu::DrawMesh(*mesh);
+        const glm::mat4& model = r->transform().localToWorldMatrix();
+        gpu::SetUniform(shader.Location(ShaderBuiltin::Model), model);
+        DrawMeshSeen(*mesh, model, box, viewer->transform().position());
     }
     if (Shader& instanced = *shader.Variant("INSTANCED"); gpu::UseMaterial(caster, nullptr, &instanced)) {
         gpu::SetUniform(instanced.Location(ShaderBuiltin::ViewProjection), viewProj);
@@ -831,6 +888,15 @@ void RenderSystem::DrawSunShadowMap() {
     lastMaterial_ = nullptr;
     glm::mat4 toUv = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     sunShadow_ = {true, toUv * viewProj, glm::vec4(centre, radius)};
+}
+
+void RenderSystem::EndStep(const char* step) {
+    gpu::DrawCounts now = gpu::drawCounts();
+    auto it = std::find_if(steps_.begin(), steps_.end(),
+                           [&](const StepCounts& c) { return std::string_view(c.step) == step; });
+    if (it == steps_.end()) it = steps_.insert(steps_.end(), {step, {}});
+    it->counts += now - stepStart_;
+    stepStart_ = now;
 }
 
 void RenderSystem::ApplySunShadow(FrameData& f) const {

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/world.hpp"
+#include "engine/render/gpu.hpp"
 
 union SDL_Event;
 
@@ -52,6 +53,13 @@ public:
     std::optional<bool> screenshotSaved() const { return screenshotSaved_; }
     DevOverlay* devOverlay() { return overlay_.get(); }
     double lastRenderSeconds() const { return renderSeconds_; }
+    // The last rendered frame's drawing, step by step (shadow map, opaque,
+    // instanced, sky, blob shadows, transparent, blit, overlay), over all cameras.
+    struct StepCounts {
+        const char* step;
+        gpu::DrawCounts counts;
+    };
+    const std::vector<StepCounts>& stepCounts() const { return steps_; }
 
     // On: a frame that would show exactly what the last drawn one shows is not
     // drawn, and presented() says so, so the main loop does not present it
@@ -78,6 +86,8 @@ private:
     // when the quality level asks for one; cameras then sample it.
     void DrawSunShadowMap();
     void ApplySunShadow(FrameData& f) const;
+    // Adds what was drawn since the last call to `step`'s counts.
+    void EndStep(const char* step);
 
     struct SunShadow {
         bool drawn = false;
@@ -98,6 +108,10 @@ private:
     std::chrono::steady_clock::time_point lastFrame_{};
     double renderSeconds_ = 0.0;
     bool presented_ = false;
+    std::vector<StepCounts> steps_;
+    gpu::DrawCounts stepStart_;
+    bool logSteps_ = false;  // BRAMBLETON_DRAW_COUNTS: the steps' counts on stderr now and then
+    long long framesDrawn_ = 0;
     std::vector<float> shown_;  // what the last drawn frame showed, when SameAsShown could describe it
 };
 

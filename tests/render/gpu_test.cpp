@@ -587,6 +587,38 @@ TEST_F(RenderTest, TerrainShowsTheLayerItsBlendMapPicks) {
     ExpectColour(Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2), {0, 0, 0.55f});
 }
 
+// A large terrain sends only the patches in view, and at the lowest quality
+// the far ones coarser; the ground under the camera shows the same either way.
+TEST_F(RenderTest, TerrainDrawsOnlyPatchesInViewAndFarOnesCoarserAtLowQuality) {
+    std::vector<float> flat(257 * 257, 0.0f);
+    auto mesh = Mesh::Terrain(flat, 257, 257, {1024, 1, 1024});
+    auto* terrain = GameObject::Create("Terrain");
+    terrain->transform().set_position({-512, -2, -512});
+    terrain->AddComponent<MeshFilter>(mesh);
+    auto m = Material::Create("lit");
+    m->SetFloat("_Glossiness", 0.0f);
+    terrain->AddComponent<MeshRenderer>(m);
+    camera->farClipPlane = 2000.0f;
+    const auto whole = static_cast<long long>(mesh->triangles().size() / 3);
+    auto drawn = [&](int quality, float pitch) {
+        QualitySettings::SetQualityLevel(quality);
+        camera->transform().set_eulerAngles({pitch, 0, 0});
+        Frame();
+        long long tris = 0;
+        for (const auto& step : renderer->stepCounts())
+            if (std::string_view(step.step) == "opaque") tris = step.counts.triangles;
+        return std::pair{tris, Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 4)};
+    };
+    auto [full, nearFull] = drawn(5, 20.0f);
+    auto [coarse, nearCoarse] = drawn(0, 20.0f);
+    EXPECT_GT(full, 0);
+    EXPECT_LT(full, whole / 2);  // the camera looks across one side of it
+    EXPECT_LT(coarse, full / 2);
+    EXPECT_GT(glm::distance(glm::vec3(nearFull), glm::vec3(kBackground)), 0.05f);  // ground, not sky
+    ExpectColour(nearCoarse, glm::vec3(nearFull));
+    EXPECT_EQ(drawn(5, -90.0f).first, 0);  // straight up: no ground in view
+}
+
 // A vehicle's headlights at night: a spot light lights the ground in its cone
 // and nothing beside it, at the cheapest quality level as at the richest.
 TEST_F(RenderTest, SpotLightsLightTheTerrainInTheirConeAtEveryQuality) {

@@ -1,3 +1,6 @@
+#include <map>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -90,6 +93,89 @@ TEST(MeshBuilders, TerrainFollowsHeightsAndKeepsUvsWhenReshaped) {
     for (auto v : m->vertices()) EXPECT_FLOAT_EQ(v.y, 1.0f);
     EXPECT_EQ(m->normals()[1], glm::vec3(0, 1, 0));
     EXPECT_FALSE(m->SetTerrainHeights(flat, 2, 3, {10, 4, 5}));  // another grid shape
+}
+
+// A terrain's patches: level 0 of them all is its triangles, each once; every
+// coarser level of a patch covers the same ground, faces up, and keeps the
+// patch's rim edges as they are, so neighbours drawn at any levels meet
+// without cracks. Grids of whole patches, a ragged last row and column, and
+// one smaller than a patch.
+TEST(MeshBuilders, TerrainPatchesCoverTheGridAtEveryLevelWithoutGaps) {
+    struct Case {
+        int columns, rows;
+        std::size_t patches;
+    };
+    for (Case c : {Case{65, 65, 4}, Case{70, 40, 6}, Case{3, 2, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
+        std::vector<float> heights(static_cast<std::size_t>(c.columns * c.rows));
+        for (std::size_t i = 0; i < heights.size(); ++i) heights[i] = static_cast<float>(i % 7) * 0.1f;
+        glm::vec3 size(c.columns - 1.0f, 3.0f, c.rows - 1.0f);  // cells of 1 x 1
+        auto m = Mesh::Terrain(heights, c.columns, c.rows, size);
+        ASSERT_EQ(m->patches().size(), c.patches);
+        std::vector<std::uint32_t> all = m->drawIndices();
+        ASSERT_EQ(std::vector<std::uint32_t>(all.begin(), all.begin() + m->triangles().size()), m->triangles());
+
+        using Edge = std::pair<std::uint32_t, std::uint32_t>;
+        // A run's area across xz, its faces' least upward part, and its edges used once (its outline).
+        auto look = [&](const Mesh::Patch::Run& r, float& area, float& leastUp) {
+            std::map<Edge, int> uses;
+            area = 0.0f;
+            leastUp = 1.0f;
+            for (std::uint32_t k = r.first; k < r.first + r.count; k += 3) {
+                glm::vec3 a = m->vertices()[all[k]], b = m->vertices()[all[k + 1]], d = m->vertices()[all[k + 2]];
+                glm::vec3 face = glm::cross(b - a, d - a);
+                leastUp = std::min(leastUp, glm::normalize(face).y);
+                area += 0.5f * std::abs(glm::cross(glm::vec3(b.x - a.x, 0, b.z - a.z), glm::vec3(d.x - a.x, 0, d.z - a.z)).y);
+                for (int e = 0; e < 3; ++e) {
+                    std::uint32_t p = all[k + e], q = all[k + (e + 1) % 3];
+                    ++uses[{std::min(p, q), std::max(p, q)}];
+                }
+            }
+            std::set<Edge> outline;
+            for (auto [e, n] : uses)
+                if (n == 1) outline.insert(e);
+            return outline;
+        };
+        std::size_t fine = 0;
+        float ground = 0.0f;
+        for (const Mesh::Patch& p : m->patches()) {
+            float area0 = 0.0f, up = 0.0f;
+            std::set<Edge> outline0 = look(p.levels[0], area0, up);
+            EXPECT_GT(up, 0.0f);
+            fine += p.levels[0].count;
+            ground += area0;
+            for (int level = 1; level < Mesh::Patch::kLevels; ++level) {
+                const Mesh::Patch::Run& r = p.levels[static_cast<std::size_t>(level)];
+                ASSERT_LE(r.first + r.count, all.size());
+                EXPECT_LE(r.count, p.levels[static_cast<std::size_t>(level - 1)].count);
+                float area = 0.0f;
+                EXPECT_EQ(look(r, area, up), outline0) << "level " << level;
+                EXPECT_NEAR(area, area0, 1e-3f) << "level " << level;
+                EXPECT_GT(up, 0.0f) << "level " << level;
+            }
+            // Its bounds hold its vertices.
+            for (std::uint32_t k = p.levels[0].first; k < p.levels[0].first + p.levels[0].count; ++k) {
+                glm::vec3 v = m->vertices()[all[k]];
+                EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(v - p.bounds.center), p.bounds.extents + 1e-4f)));
+            }
+        }
+        EXPECT_EQ(fine, m->triangles().size());
+        EXPECT_NEAR(ground, size.x * size.z, 1e-2f);
+    }
+    // A whole patch drawn coarser sends fewer triangles each level.
+    std::vector<float> flat(65 * 65, 0.0f);
+    auto m = Mesh::Terrain(flat, 65, 65, {64, 1, 64});
+    const Mesh::Patch& p = m->patches().front();
+    EXPECT_LT(p.levels[1].count * 2, p.levels[0].count);
+    EXPECT_LT(p.levels[2].count * 2, p.levels[1].count);
+    // Bounds follow new heights.
+    std::vector<float> raised(65 * 65, 1.0f);
+    ASSERT_TRUE(m->SetTerrainHeights(raised, 65, 65, {64, 5, 64}));
+    EXPECT_FLOAT_EQ(m->patches().back().bounds.center.y, 5.0f);
+    // New triangles are no patches any more.
+    m->set_triangles({0, 65, 1});
+    EXPECT_TRUE(m->patches().empty());
+    EXPECT_EQ(m->drawIndices(), m->triangles());
 }
 
 TEST(MeshBuilders, RibbonIsWidthAcrossAndMeasuresVAlongItsLength) {
