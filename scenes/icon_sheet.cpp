@@ -29,7 +29,7 @@ void BuildIconSheet() {
         {"Back", icons::Back()},       {"Steering", icons::Steering()}, {"Spring", icons::Spring()},
         {"Restart", icons::Restart()}, {"Home", icons::Home()},         {"Next", icons::Next()},
         {"Star", icons::Star()},       {"Gear", icons::Gear()},         {"Shield", icons::Shield()},
-        {"Bird", icons::Bird()},       {"Wind", icons::Wind()},         {"Stick", icons::Stick()},
+        {"Bird", icons::Bird()},       {"Wind", icons::Wind()},         {"Stick", icons::Stick()},       {"Arrows", icons::Arrows()},   {"Tilt", icons::Tilt()},
     };
     const float sizes[] = {24, 48, 96};
     const int perRow = 10;

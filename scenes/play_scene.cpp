@@ -340,19 +340,24 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
     pause->gameObject().AddComponent<game::MenuBack>();
     auto* scheme = kit::IconButton(panel, "SetMobileController", "CTRL", icons::Steering(), {1, 1}, kTopButton,
                                    {-178, kTopRow});
-    auto* indicators = scheme->gameObject().AddComponent<game::ControlSelection>();
-    // Two small lamps under the label, one per indicator picture.
-    auto lamp = [scheme](const char* name, float x) {
-        GameObject* go = kit::Rect(&scheme->gameObject(), name, {x, 0.1f}, {x, 0.1f}, {16, 8});
-        kit::RoundedImage(go, kit::colors::Accent, 4.0f, false);
+    // Its face: the scheme's icon, and four small lamps under it, the scheme's one lit.
+    auto* face = scheme->gameObject().AddComponent<game::ControlSelection>();
+    face->Icon = scheme->gameObject().transform().Find("Icon")->gameObject().GetComponent<engine::ui::ShapeImage>();
+    face->LitColor = kit::colors::Accent;
+    face->UnlitColor = kit::colors::Muted * glm::vec4(1, 1, 1, 0.35f);
+    auto lamp = [scheme](const char* name, int i) {
+        float x = 0.5f + 0.15f * (static_cast<float>(i) - 1.5f);
+        GameObject* go = kit::Rect(&scheme->gameObject(), name, {x, 0.1f}, {x, 0.1f}, {11, 6});
+        kit::RoundedImage(go, kit::colors::Muted, 3.0f, false);
         return go;
     };
-    indicators->Steering = lamp("SteeringIndicator", 0.3f);
-    indicators->Arrow = lamp("ArrowIndicator", 0.7f);
-    scheme->onClick.AddListener([play, indicators] {
+    face->Steering = lamp("SteeringIndicator", 0);
+    face->Arrow = lamp("ArrowIndicator", 1);
+    face->Tilt = lamp("TiltIndicator", 2);
+    face->Joystick = lamp("JoystickIndicator", 3);
+    scheme->onClick.AddListener([play] {
         play->ClickSound();
         play->SetMobileController();
-        indicators->OnControlChange();
     });
     DispatchIcon(play, panel, "OnLight", "LIGHT", icons::Lights(), {1, 1}, {-68, kTopRow});
     auto* power = kit::Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -215}, 0.0f, 1.0f, 0.0f);

@@ -185,6 +185,35 @@ Icon Stick() {
     return i;
 }
 
+Icon Arrows() {
+    static Icon i = Once([](VectorShape& s) {
+        s.Fill({{0.44f, 0.24f}, {0.44f, 0.76f}, {0.08f, 0.5f}});
+        s.Fill({{0.56f, 0.24f}, {0.92f, 0.5f}, {0.56f, 0.76f}});
+    });
+    return i;
+}
+
+Icon Tilt() {
+    static Icon i = Once([](VectorShape& s) {
+        // A phone held sideways, tipped to the right, and the way it rocks over it.
+        glm::vec2 c{0.5f, 0.4f};
+        float a = -20.0f * 3.14159265f / 180.0f;
+        glm::vec2 x{std::cos(a), std::sin(a)}, y{-x.y, x.x};
+        glm::vec2 h = x * 0.34f, v = y * 0.19f;
+        s.Stroke({c - h - v, c + h - v, c + h + v, c - h + v}, kLine, true);
+        s.Circle(c + h * 0.78f, 0.035f);
+        s.Arc({0.5f, 0.16f}, 0.7f, 62.0f, 118.0f, 0.07f);
+        for (float deg : {62.0f, 118.0f}) {
+            float r = deg * 3.14159265f / 180.0f;
+            glm::vec2 p = glm::vec2(0.5f, 0.16f) + 0.7f * glm::vec2(std::cos(r), std::sin(r));
+            glm::vec2 along = deg < 90.0f ? glm::vec2(std::sin(r), -std::cos(r)) : glm::vec2(-std::sin(r), std::cos(r));
+            glm::vec2 side{-along.y, along.x};
+            s.Fill({p + along * 0.1f, p + side * 0.08f, p - side * 0.08f});
+        }
+    });
+    return i;
+}
+
 Icon Spring() {
     static Icon i = Once([](VectorShape& s) {
         s.RoundRect({0.22f, 0.8f}, {0.78f, 0.9f}, 0.03f);

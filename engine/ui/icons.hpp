@@ -23,7 +23,9 @@ Icon Left();       // a filled arrowhead pointing left
 Icon Right();      // pointing right
 Icon Back();       // a chevron pointing left
 Icon Steering();   // a steering wheel (rim, three spokes, hub): the control scheme, the wheel control
-Icon Stick();      // a ring with four arrowheads: a joystick's base
+Icon Stick();      // a ring with four arrowheads: a joystick's base, the joystick scheme
+Icon Arrows();     // a left and a right arrowhead: the steering buttons' scheme
+Icon Tilt();       // a phone held sideways, tipped, rocking: the tilt scheme
 Icon Spring();     // a coil between two plates: the suspension
 Icon Restart();    // a circular arrow
 Icon Home();       // a house

@@ -38,6 +38,10 @@ std::string TwoDigits(int v) {
 
 AdsManager* Ads() { return AdsManager::Instance(); }
 
+constexpr vehicle_physics::MobileInputType kSchemeInputs[pLAYui::kSchemes] = {
+    vehicle_physics::MobileInputType::SteeringWheel, vehicle_physics::MobileInputType::TouchButtons,
+    vehicle_physics::MobileInputType::Tilt, vehicle_physics::MobileInputType::Joystick};
+
 }  // namespace
 
 // ---------------------------------------------------------------- lifecycle
@@ -289,12 +293,15 @@ void pLAYui::SetMobileController() {
     ApplyControlScheme(p);
 }
 
+int pLAYui::SchemeInUse() {
+    for (int i = 0; i < kSchemes; ++i)
+        if (kSchemeInputs[i] == vehicle_physics::VehicleSettings::mobileInputType) return i;
+    return 0;
+}
+
 // Scheme n pairs an input type with the control set that holds its controls.
 void pLAYui::ApplyControlScheme(int scheme) {
-    using vehicle_physics::MobileInputType;
-    static constexpr MobileInputType kTypes[] = {MobileInputType::SteeringWheel, MobileInputType::TouchButtons,
-                                                 MobileInputType::Tilt, MobileInputType::Joystick};
-    vehicle_physics::VehicleSettings::mobileInputType = kTypes[scheme];
+    vehicle_physics::VehicleSettings::mobileInputType = kSchemeInputs[scheme];
     // In the cycle's last step the store comes before the sets, as the others' after.
     if (scheme == 3) engine::Prefs::SetInt("ControlNo", 3);
     SetActive(Steering, scheme == 3);

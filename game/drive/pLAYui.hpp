@@ -77,6 +77,11 @@ public:
 
     // The drive time of every level.
     static constexpr std::int32_t kDriveSeconds = 260;
+    // The control schemes the scheme button steps through, each setting one
+    // mobile input type: 0 the wheel, 1 the buttons, 2 tilt, 3 the stick.
+    static constexpr int kSchemes = 4;
+    // The scheme of the input type in use.
+    static int SchemeInUse();
 
     void Awake() override;
     void Start() override;

@@ -1,1 +1,1 @@
-set(TEST_DEPS brambleton_scenes brambleton_game engine_core engine_input engine_physics engine_platform engine_render engine_ui vehicle_physics)
+set(TEST_DEPS brambleton_scenes brambleton_game engine_core engine_input engine_physics engine_platform engine_render engine_store engine_ui vehicle_physics)
