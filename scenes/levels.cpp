@@ -85,21 +85,56 @@ GameObject* Trigger(const std::string& name, const LevelBox& b, GameObject* pare
     return go;
 }
 
-GameObject* Part(const std::string& name, GameObject* parent, glm::vec3 local, glm::vec3 size,
-                 const std::shared_ptr<Material>& m) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform().set_localPosition(local);
-    AddMesh(go, Mesh::Box(size), m);
-    return go;
+// How a gate stands over the ground at its box: how far apart its posts
+// are, how far it is lifted so that its banner clears the higher side of a
+// slope, and how far its posts reach down to the lower side (on a platform,
+// down into the sea under it).
+struct GateStance {
+    float width = 0.0f;
+    float lift = 0.0f;
+    float sunk = 0.0f;
+};
+
+GateStance Stance(const LevelData& d, const LevelBox& b, const std::vector<RoadSample>& road) {
+    const glm::vec3 foot = Place(b, 0.0f), across = Heading(b.heading) * glm::vec3(1.0f, 0.0f, 0.0f);
+    GateStance g;
+    g.width = b.size.x;
+    std::function<float(glm::vec3)> under;
+    if (!road.empty()) {
+        // Posts on the kerbs: there is nothing to drive on beyond them.
+        const RoadSample& s = road[NearestSample(road, foot)];
+        g.width = std::min(g.width, std::round(4.0f * s.halfWidth + 1.2f) * 0.5f);
+        const float flat = glm::length(glm::vec2(s.side.x, s.side.z));
+        under = [&s, flat](glm::vec3 p) {
+            float off = glm::dot(glm::vec2(p.x - s.centre.x, p.z - s.centre.z), glm::vec2(s.side.x, s.side.z)) / flat;
+            return s.centre.y + off * s.side.y / flat + 0.35f;
+        };
+    } else if (b.onGround) {
+        under = [](glm::vec3 p) { return g_ground(p.x, p.z); };
+    } else {
+        float sea = foot.y;
+        for (const LevelBox& w : d.water)
+            if (!w.onGround) sea = std::min(sea, w.position.y);
+        under = [sea](glm::vec3) { return sea; };
+    }
+    float rise = 0.0f, drop = 0.0f;
+    for (float side : {-0.5f, 0.5f}) {
+        float h = under(foot + across * (side * g.width)) - foot.y;
+        rise = std::max(rise, h);
+        drop = std::max(drop, -h);
+    }
+    g.lift = std::max(0.0f, rise - 0.4f);
+    // Whole metres, so that the gates of a level share a few meshes.
+    g.sunk = std::ceil(drop + g.lift + 0.3f);
+    return g;
 }
 
-// Two posts and a banner across the top: the gate a driver aims for. Drawn
-// only; a post clipped at speed should not end a drive.
-void Gate(GameObject* go, glm::vec3 size, const std::shared_ptr<Material>& posts, const std::shared_ptr<Material>& banner) {
-    float half = 0.5f * size.x, h = size.y;
-    Part("PostLeft", go, {-half, 0.0f, 0.0f}, {0.5f, h, 0.5f}, posts);
-    Part("PostRight", go, {half, 0.0f, 0.0f}, {0.5f, h, 0.5f}, posts);
-    Part("Banner", go, {0.0f, 0.5f * h - 0.5f, 0.0f}, {size.x, 1.0f, 0.2f}, banner);
+// The gate a driver aims for, drawn round its trigger box. Drawn only: a post
+// clipped at speed should not end a drive.
+void Gate(GameObject* go, const GateStance& stance, float height, GateStyle style) {
+    static const auto paint = Lit(glm::vec4(1.0f), 0.3f);
+    go->transform().set_localPosition({0.0f, stance.lift, 0.0f});
+    AddMesh(go, GateMesh({stance.width, height}, stance.sunk, style), paint);
 }
 
 std::shared_ptr<Sprite> FinishLineSprite() {
@@ -266,16 +301,20 @@ void Scenery(const LevelData& d, GameObject* root) {
             glm::vec2 run = s.to - from;
             int panels = std::max(1, static_cast<int>(std::round(glm::length(run) / 3.0f)));
             float heading = glm::degrees(std::atan2(-run.y, run.x));  // the panel runs along its +x
-            for (int k = 0; k < panels; ++k) {
+            std::vector<glm::vec3> feet;
+            for (int k = 0; k <= panels; ++k) {
                 glm::vec2 p = from + run * (static_cast<float>(k) / static_cast<float>(panels));
+                feet.push_back({p.x, g_ground(p.x, p.y) - 0.05f, p.y});
+                if (k == panels) break;
                 SceneryItem it;
                 it.kind = SceneryKind::Fence;
-                it.position = {p.x, g_ground(p.x, p.y) - 0.05f, p.y};
+                it.position = feet.back();
                 it.heading = heading;
                 it.scale = s.scale;
                 it.length = glm::length(run) / static_cast<float>(panels);
                 items.push_back(it);
             }
+            AddFenceCollider(root, feet, s.scale);
             continue;
         }
         SceneryItem it;
@@ -341,10 +380,6 @@ const char* RootName(int mode) {
 }
 
 LevelParts Build(const LevelData& d) {
-    static const auto posts = Lit({0.92f, 0.92f, 0.88f, 1.0f});
-    static const auto banner = Lit({0.95f, 0.55f, 0.10f, 1.0f}, 0.3f);
-    static const auto finishBanner = Lit({0.15f, 0.55f, 0.25f, 1.0f}, 0.3f);
-
     std::vector<RoadSample> road;
     if (d.road) {
         road = SampleRoad(*d.road);
@@ -371,8 +406,7 @@ LevelParts Build(const LevelData& d) {
         GameObject* cp = Trigger("CheckPoint" + std::to_string(i + 1), d.checkpoints[i], root);
         cp->set_tag("CheckPoint");
         GameObject* gate = GameObject::Create("Gate", cp);
-        gate->transform().set_localPosition({0.0f, 0.0f, 0.0f});
-        Gate(gate, d.checkpoints[i].size, posts, banner);
+        Gate(gate, Stance(d, d.checkpoints[i], road), d.checkpoints[i].size.y, GateStyle::Checkpoint);
         cp->SetActive(i == 0);
         parts.checkpoints.push_back(cp);
     }
@@ -383,7 +417,7 @@ LevelParts Build(const LevelData& d) {
     finish->set_tag("Finish");
     finish->GetComponent<BoxCollider>()->set_enabled(false);
     GameObject* arch = GameObject::Create("Arch", finish);
-    Gate(arch, d.finish.size, posts, finishBanner);
+    Gate(arch, Stance(d, d.finish, road), d.finish.size.y, GateStyle::Finish);
     GameObject* line = GameObject::Create("FinishLine", finish);
     line->transform().set_localPosition({0.0f, -0.5f * d.finish.size.y + 0.06f, 0.0f});
     line->transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));

@@ -7,9 +7,11 @@
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "engine/physics/capsule_collider.hpp"
 #include "engine/physics/sphere_collider.hpp"
 #include "engine/render/instanced_mesh_renderer.hpp"
@@ -107,6 +109,30 @@ void PlantScenery(GameObject* parent, std::span<const SceneryItem> items) {
         set->Add(glm::scale(m, glm::vec3(it.scale)), it.tint);
         if (it.solid) AddCollider(parent, it);
     }
+}
+
+void AddFenceCollider(GameObject* parent, std::span<const glm::vec3> feet, float scale) {
+    if (feet.size() < 2) return;
+    const glm::vec3 from = feet.front(), run = feet.back() - from;
+    const float length = glm::length(run), flat = glm::length(glm::vec2(run.x, run.z));
+    if (length < 1e-3f) return;
+    // Along the run's +x, as its panels are, then tipped up the slope.
+    glm::quat turn = glm::angleAxis(std::atan2(-run.z, run.x), glm::vec3(0, 1, 0)) *
+                     glm::angleAxis(std::atan2(run.y, flat), glm::vec3(0, 0, 1));
+    float low = 0.0f, high = 0.0f;
+    for (glm::vec3 f : feet) {
+        float up = (glm::inverse(turn) * (f - from)).y;
+        low = std::min(low, up), high = std::max(high, up);
+    }
+    // Its bottom in the ground; thicker than the rails, so that a vehicle at
+    // full speed cannot pass through it between two physics steps.
+    const float bottom = low - 0.3f, top = high + 1.2f * scale;
+    GameObject* go = GameObject::Create("FenceCollider", parent);
+    go->transform().set_localPosition(from);
+    go->transform().set_localRotation(turn);
+    auto* box = go->AddComponent<BoxCollider>();
+    box->set_center({0.5f * length, 0.5f * (bottom + top), 0.0f});
+    box->set_size({length + 0.14f, top - bottom, 0.8f});
 }
 
 }  // namespace scenes

@@ -23,7 +23,7 @@ struct SceneryItem {
     float heading = 0.0f;      // degrees about the vertical
     float scale = 1.0f;
     glm::vec4 tint{1.0f};
-    bool solid = false;  // a vehicle stops against it (trees and rocks)
+    bool solid = false;  // a vehicle stops against it (trees and rocks; fences have one collider a run)
     float length = 3.0f;  // fences: metres along the heading, in whole panels
 };
 
@@ -33,5 +33,11 @@ std::shared_ptr<engine::Material> SceneryMaterial();
 // Plants every item under `parent`: one "Scenery" child per kind, shape and
 // patch of ground drawing its copies, a collider object for each solid one.
 void PlantScenery(engine::GameObject* parent, std::span<const SceneryItem> items);
+
+// A fence run's one collider ("FenceCollider" under `parent`): a box along the
+// run through `feet` (each panel's foot and the run's far end, in order, in
+// the parent's space), tilted with the ground from the first to the last and
+// deep enough for every foot between, as tall as the panels at `scale`.
+void AddFenceCollider(engine::GameObject* parent, std::span<const glm::vec3> feet, float scale);
 
 }  // namespace scenes

@@ -11,6 +11,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "scenes/ui_kit.hpp"
+
 namespace scenes {
 
 using namespace engine;
@@ -469,6 +471,82 @@ std::shared_ptr<Mesh> PierHead() {
     return b.Build("PierHead");
 }
 
+// ------------------------------------------------------------------ gates
+
+// A flat quad on the plane z = `z`, facing away from z = 0: paint on a banner's side.
+void AddPaint(Builder& b, glm::vec2 from, glm::vec2 to, float z, glm::vec4 colour) {
+    b.Face({{from.x, from.y, z}, {to.x, from.y, z}, {to.x, to.y, z}, {from.x, to.y, z}}, colour, {0.5f * (from.x + to.x), from.y, 0.0f});
+}
+
+std::shared_ptr<Mesh> Gate(glm::vec2 size, float sunk, GateStyle style) {
+    Builder b;
+    const bool finish = style == GateStyle::Finish;
+    const glm::vec4 cream = ui::colors::Text, black{0.08f, 0.08f, 0.08f, 1.0f};
+    const glm::vec4 paint = finish ? black : ui::colors::Accent;
+    const glm::vec4 trim = finish ? ui::colors::Go : cream;
+    // Lower than the box: a driver close behind the vehicle sees the banner coming under the top of the screen.
+    const float half = 0.5f * size.x, ground = -0.5f * size.y, top = ground + 0.75f * size.y;
+    const float post = 0.45f, band = 0.75f, ring = 0.5f * post + 0.012f;
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = side * half, from = ground - sunk, to = top + 0.3f;
+        AddBevelledBox(b, {x, 0.5f * (from + to), 0.0f}, {post, to - from, post}, 0.03f, paint, 0.75f);
+        // Cream rings round it, as on a course marker, counted down from the top.
+        for (float y = to - band; y - band > from; y -= 2.0f * band) {
+            const float lo = y - band;
+            for (int face = 0; face < 4; ++face) {
+                glm::vec2 u{face == 0 ? ring : face == 2 ? -ring : 0.0f, face == 1 ? ring : face == 3 ? -ring : 0.0f};
+                glm::vec2 v{-u.y, u.x};
+                b.Face({{x + u.x + v.x, lo, u.y + v.y}, {x + u.x - v.x, lo, u.y - v.y}, {x + u.x - v.x, y, u.y - v.y},
+                        {x + u.x + v.x, y, u.y + v.y}},
+                       cream, {x, y, 0.0f});
+            }
+        }
+        // A staff on top and a pennant flying outwards, painted both sides.
+        AddBevelledBox(b, {x, to + 0.7f, 0.0f}, {0.1f, 1.4f, 0.1f}, 0.02f, Shade(cream, 0.8f), 0.8f);
+        const glm::vec3 a{x, to + 1.35f, 0.0f}, c{x, to + 0.55f, 0.0f}, tip{x + side * 1.3f, to + 0.95f, 0.0f};
+        const glm::vec4 pennant = finish ? ui::colors::Gold : ui::colors::Accent;
+        b.Face({a, c, tip}, pennant, {x, to, -1.0f});
+        b.Face({a, c, tip}, Shade(pennant, 0.85f), {x, to, 1.0f});
+    }
+    // The banner between the posts: a board, its two faces painted.
+    const float left = -half + 0.5f * post, right = half - 0.5f * post, height = 1.3f, depth = 0.14f;
+    const float lo = top - height, hi = top;
+    AddBevelledBox(b, {0.0f, 0.5f * (lo + hi), 0.0f}, {right - left, height, depth}, 0.04f, Shade(paint, 0.7f), 0.8f);
+    const float edge = 0.2f, face = 0.5f * depth + 0.004f;
+    for (float z : {-face, face}) {
+        AddPaint(b, {left, lo}, {right, lo + edge}, z, trim);
+        AddPaint(b, {left, hi - edge}, {right, hi}, z, trim);
+        if (!finish) {
+            AddPaint(b, {left, lo + edge}, {right, hi - edge}, z, paint);
+            // Chevrons from both ends pointing in: aim for the middle. Each arm
+            // a slanted bar, a little proud of the paint under it.
+            const float y0 = lo + edge + 0.12f, y1 = hi - edge - 0.12f, mid = 0.5f * (y0 + y1), bar = 0.28f, reach = 0.4f;
+            const float zc = z + (z > 0.0f ? 0.012f : -0.012f);
+            for (float sideOf : {-1.0f, 1.0f})
+                for (int k = 0; k < 4; ++k) {
+                    // The tip of the chevron, pointing towards x = 0.
+                    float tip = sideOf * (half - 1.4f - 1.1f * static_cast<float>(k)), back = sideOf * reach;
+                    float thick = sideOf * bar;
+                    b.Face({{tip + back, y1, zc}, {tip + back + thick, y1, zc}, {tip + thick, mid, zc}, {tip, mid, zc}}, cream,
+                           {tip, mid, 0.0f});
+                    b.Face({{tip, mid, zc}, {tip + thick, mid, zc}, {tip + back + thick, y0, zc}, {tip + back, y0, zc}}, cream,
+                           {tip, mid, 0.0f});
+                }
+            continue;
+        }
+        // Two rows of squares.
+        const float cell = 0.5f * (height - 2.0f * edge);
+        const int columns = std::max(2, static_cast<int>(std::round((right - left) / cell)));
+        const float w = (right - left) / static_cast<float>(columns);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < columns; ++col) {
+                float x0 = left + w * static_cast<float>(col), y0 = lo + edge + cell * static_cast<float>(row);
+                AddPaint(b, {x0, y0}, {x0 + w, y0 + cell}, z, (row + col) % 2 ? cream : black);
+            }
+    }
+    return b.Build(finish ? "FinishGate" : "Gate");
+}
+
 // Prop meshes by size: the level files repeat a few sizes many times.
 template <class F>
 std::shared_ptr<Mesh> Cached(int kind, glm::vec3 size, F make) {
@@ -507,6 +585,10 @@ std::shared_ptr<Mesh> LogMesh(float radius, float length) {
 std::shared_ptr<Mesh> CrateMesh(float size) { return Cached(6, glm::vec3(size), [&] { return Crate(size); }); }
 std::shared_ptr<Mesh> PierMesh() { return Cached(7, glm::vec3(0.0f), [] { return Pier(); }); }
 std::shared_ptr<Mesh> PierHeadMesh() { return Cached(8, glm::vec3(0.0f), [] { return PierHead(); }); }
+
+std::shared_ptr<Mesh> GateMesh(glm::vec2 size, float sunk, GateStyle style) {
+    return Cached(10 + static_cast<int>(style), {size, sunk}, [&] { return Gate(size, sunk, style); });
+}
 
 std::shared_ptr<Mesh> BevelledBox(glm::vec3 size, float bevel, glm::vec4 colour, float edgeShade) {
     Builder b;

@@ -34,6 +34,15 @@ std::shared_ptr<engine::Mesh> CrateMesh(float size);                   // boards
 std::shared_ptr<engine::Mesh> PierMesh();
 std::shared_ptr<engine::Mesh> PierHeadMesh();
 
+// A course gate for a trigger box `size` wide and tall (origin at the box's
+// centre, x across, y up, z along the way): a post at each side reaching
+// `sunk` metres under the box's foot, a banner across and a pennant above
+// each post. A checkpoint's is painted in the game's orange and cream, its
+// chevrons pointing in; the finish's chequered black and white, trimmed green.
+// One mesh, one draw; gates of one size and depth share it.
+enum class GateStyle { Checkpoint, Finish };
+std::shared_ptr<engine::Mesh> GateMesh(glm::vec2 size, float sunk, GateStyle style);
+
 // A box whose 12 edges are cut at `bevel`, its bevels `edgeShade` times the
 // face colour (wear catches the edges first).
 std::shared_ptr<engine::Mesh> BevelledBox(glm::vec3 size, float bevel, glm::vec4 colour, float edgeShade = 0.7f);

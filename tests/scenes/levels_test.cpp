@@ -1,6 +1,8 @@
 // Level files: every shipped one loads and builds; bad ones are refused with
 // their file, line and what is wrong.
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,14 +13,20 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/instanced_mesh_renderer.hpp"
 #include "engine/render/mesh.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/platform/assets.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/drive/InstantiateRingHurdles.hpp"
 #include "game/drive/LevelIsOnTerrainOrSea.hpp"
 #include "game/drive/RingLevelConditions.hpp"
+#include "packages/vehicle_physics/vehicle_controller.hpp"
+#include "packages/vehicle_physics/vehicle_presets.hpp"
+#include "packages/vehicle_physics/vehicle_settings.hpp"
 #include "scenes/landscape.hpp"
 #include "scenes/level_file.hpp"
 #include "scenes/levels.hpp"
@@ -237,7 +245,8 @@ TEST_F(LevelBuildTest, ScatteredSceneryRepeatsForItsSeedAndKeepsClearOfTheWay) {
     EXPECT_NE(a.feet, other.feet);
     EXPECT_EQ(a.feet.size(), 60u);
     EXPECT_EQ(a.fencePanels, 10);
-    EXPECT_EQ(a.colliders, static_cast<int>(a.feet.size()) - a.bushes);  // bushes are driven through
+    // Bushes are driven through; the fence is one wall.
+    EXPECT_EQ(a.colliders, static_cast<int>(a.feet.size()) - a.bushes + 1);
     for (glm::vec3 p : a.feet) {
         // The route runs from (0, 0) to (0, 100), its one gate at (0, 40), 14 m wide.
         float toRoute = p.z < 0.0f ? glm::length(glm::vec2(p.x, p.z)) : p.z > 100.0f ? glm::length(glm::vec2(p.x, p.z - 100.0f)) : std::abs(p.x);
@@ -245,6 +254,109 @@ TEST_F(LevelBuildTest, ScatteredSceneryRepeatsForItsSeedAndKeepsClearOfTheWay) {
         EXPECT_GE(glm::distance(glm::vec2(p.x, p.z), glm::vec2(0, 40)), 12.0f + 7.0f) << p.x << "," << p.z;
         EXPECT_NEAR(p.y, LandscapeHeight(p.x, p.z), 1e-3f);
     }
+}
+
+// A fence is a wall: no vehicle driven flat out into a run, head on or at a
+// slant, gets through it, however hard it keeps pushing.
+TEST_F(LevelBuildTest, AVehicleDrivenIntoAFenceIsStoppedByIt) {
+    // The fence runs from (-25, 60) to (25, farZ), across the way north from the start.
+    std::optional<LevelData> level;
+    int preset = 0;
+    vehicle_physics::VehicleController* car = nullptr;
+    world.AddScene("fence", [&] {
+        Instantiate(TerrainTemplate());
+        std::optional<LevelParts> parts = BuildLevel(*level);
+        if (!parts) return;
+        parts->root->SetActive(true);
+        GameObject* go = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car", parts->start->position(),
+                                                       parts->start->rotation(), vehicle_physics::BuildOptions{false, false, false});
+        car = go->GetComponent<vehicle_physics::VehicleController>();
+    });
+    for (float farZ : {60.0f, 85.0f})
+        for (preset = 0; preset < vehicle_physics::kPresetCount; ++preset) {
+            SCOPED_TRACE("fence to z " + std::to_string(farZ) + ", car" + std::to_string(preset + 1));
+            vehicle_physics::VehicleSettings::Reset();
+            LevelLoad load = ParseLevel(std::string(kGood) + "[[scenery]]\nkind = \"fence\"\nposition = [-25, 60]\nto = [25, " +
+                                            std::to_string(farZ) + "]\n",
+                                        "fence.toml");
+            ASSERT_TRUE(load.level) << load.error;
+            level = load.level;
+            car = nullptr;
+            world.LoadSceneNow(world.SceneIndex("fence"));
+            ASSERT_NE(car, nullptr);
+            car->inputSource = vehicle_physics::InputSource::External;
+            car->input = vehicle_physics::DriverInput{0.0f, 1.0f, 0.0f, false};
+            // Whether a step from a to b crossed the fence (x, z).
+            const glm::vec2 f0{-25.0f, 60.0f}, f1{25.0f, farZ};
+            auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) {
+                glm::vec2 ab = b - a, ap = p - a;
+                return ab.x * ap.y - ab.y * ap.x;
+            };
+            auto crossed = [&](glm::vec2 a, glm::vec2 b) {
+                return side(f0, f1, a) * side(f0, f1, b) < 0.0f && side(a, b, f0) * side(a, b, f1) < 0.0f;
+            };
+            auto at = [&] {
+                glm::vec3 p = car->body()->position();
+                return glm::vec2(p.x, p.z);
+            };
+            bool through = false;
+            float fastest = 0.0f, nearest = 1e9f;
+            for (int step = 0; step < 20 * 50; ++step) {
+                glm::vec2 was = at();
+                static_cast<ManualClock&>(world.clock()).Advance(0.02);
+                world.Frame();
+                through = through || crossed(was, at());
+                fastest = std::max(fastest, car->speedKmh());
+                nearest = std::min(nearest, DistanceToRoute({f0, f1}, at()));
+            }
+            EXPECT_FALSE(through);
+            EXPECT_GT(fastest, 40.0f) << "it met the fence at speed";
+            EXPECT_LT(nearest, 4.0f) << "it met the fence";
+            // Head on it stays pressed against it; at a slant it may slide along and off the end.
+            if (farZ == 60.0f) {
+                EXPECT_LT(car->speedKmh(), 5.0f);
+                EXPECT_LT(DistanceToRoute({f0, f1}, at()), 4.0f);
+            }
+        }
+}
+
+// Each gate on the landscape is one draw, and however the ground slopes
+// across it both its posts reach down into the ground: none stands in the air.
+TEST_F(LevelBuildTest, EveryGateIsOneDrawWithBothPostsInTheGround) {
+    int gates = 0;
+    for (int mode = 1; mode <= 2; ++mode)
+        for (int n = 1; n <= 10; ++n) {
+            LevelLoad load = LoadLevelFile(LevelFilePath(mode, n));
+            ASSERT_TRUE(load.level) << load.error;
+            if (!load.level->onTerrain) continue;
+            std::optional<LevelParts> parts = BuildLevel(*load.level);
+            ASSERT_TRUE(parts);
+            std::vector<std::pair<GameObject*, const LevelBox*>> drawn;
+            for (std::size_t i = 0; i < parts->checkpoints.size(); ++i)
+                drawn.push_back({parts->checkpoints[i], &load.level->checkpoints[i]});
+            drawn.push_back({parts->finish, &load.level->finish});
+            for (auto [gate, box] : drawn) {
+                SCOPED_TRACE(std::to_string(mode) + ":" + std::to_string(n) + " " + gate->name());
+                auto renderers = gate->GetComponentsInChildren<MeshRenderer>(true);
+                ASSERT_EQ(renderers.size(), 1u);
+                if (!box->onGround) continue;
+                ++gates;
+                const Transform& t = renderers[0]->transform();
+                const Mesh& mesh = *renderers[0]->gameObject().GetComponent<MeshFilter>()->sharedMesh();
+                float lowest = 1e9f;
+                for (glm::vec3 v : mesh.vertices()) lowest = std::min(lowest, v.y);
+                int feet = 0;
+                for (glm::vec3 v : mesh.vertices()) {
+                    if (v.y > lowest + 1e-3f) continue;
+                    glm::vec3 p = t.TransformPoint(v);
+                    EXPECT_LT(p.y, LandscapeHeight(p.x, p.z)) << p.x << "," << p.z;
+                    ++feet;
+                }
+                EXPECT_GE(feet, 2);  // one post's foot at each side
+            }
+            world.Destroy(parts->root);
+        }
+    EXPECT_GT(gates, 0);
 }
 
 // A road stands on piers down into the sea, never where its deck has a gap,
