@@ -276,13 +276,19 @@ void JoystickWidget::Follow(glm::vec2 screen) {
     glm::vec2 o = (local - centre) / radius;
     if (glm::length(o) > 1.0f) o = glm::normalize(o);
     offset_ = o;
-    if (GameObject* k = knob.get()) RectTransform::Of(*k).set_anchoredPosition(o * radius);
+    if (GameObject* k = knob.get()) {
+        RectTransform::Of(*k).set_anchoredPosition(o * radius);
+        RectTransform::Of(*k).set_drawScale(heldScale);
+    }
 }
 
 void JoystickWidget::Release() {
     finger_ = -1;
     offset_ = glm::vec2(0.0f);
-    if (GameObject* k = knob.get()) RectTransform::Of(*k).set_anchoredPosition({0, 0});
+    if (GameObject* k = knob.get()) {
+        RectTransform::Of(*k).set_anchoredPosition({0, 0});
+        RectTransform::Of(*k).set_drawScale(1.0f);
+    }
 }
 
 void JoystickWidget::OnEnable() { Show(this); }

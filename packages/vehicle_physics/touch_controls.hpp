@@ -97,6 +97,7 @@ class JoystickWidget final : public engine::Component,
 public:
     float deadZone = 0.1f;                  // share of the radius that reads as centred
     engine::Ref<engine::GameObject> knob;   // moved with the finger; optional
+    float heldScale = 1.1f;                 // the knob drawn so while a finger holds it
 
     // -1 .. 1 on each axis after the dead zone.
     glm::vec2 value() const;

@@ -173,6 +173,7 @@ TEST_F(InputTest, JoystickSteersSidewaysDrivesUpAndBrakesDown) {
     float radius = 0.5f * ui::RectTransform::Of(base).rect().width;
     Down(1, c);
     EXPECT_EQ(stick->value(), glm::vec2(0.0f));
+    EXPECT_FLOAT_EQ(ui::RectTransform::Of(*stick->knob).drawScale(), stick->heldScale);
     // A nudge inside the dead zone reads as centred.
     Move(1, c + glm::vec2(radius * 0.05f, 0));
     EXPECT_EQ(stick->value(), glm::vec2(0.0f));
@@ -186,6 +187,7 @@ TEST_F(InputTest, JoystickSteersSidewaysDrivesUpAndBrakesDown) {
     Up(1, c);
     ExpectInput(ReadMobile(MobileInputType::Joystick), {});
     EXPECT_EQ(ui::RectTransform::Of(*stick->knob).anchoredPosition(), glm::vec2(0.0f));
+    EXPECT_FLOAT_EQ(ui::RectTransform::Of(*stick->knob).drawScale(), 1.0f);
 }
 
 TEST_F(InputTest, OnlyTheActivePlayerVehicleListensToThePlayer) {
