@@ -342,7 +342,7 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
                                    {-178, kTopRow});
     // Its face: the scheme's icon, and four small lamps under it, the scheme's one lit.
     auto* face = scheme->gameObject().AddComponent<game::ControlSelection>();
-    face->Icon = scheme->gameObject().transform().Find("Icon")->gameObject().GetComponent<engine::ui::ShapeImage>();
+    face->Icon = kit::IconOf(scheme);
     face->LitColor = kit::colors::Accent;
     face->UnlitColor = kit::colors::Muted * glm::vec4(1, 1, 1, 0.35f);
     auto lamp = [scheme](const char* name, int i) {
@@ -482,13 +482,14 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
     GameObject* pause = ResultPanel(play, canvas, "PausePanel", "Paused",
                                     {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}});
     // Its icon and words follow the sound's state (pLAYui::ShowSound).
-    auto* sound = kit::IconButton(pause, "SoundOnOff", "Sound on", icons::SoundOn(), kCentre, {130, kit::kTouch}, {255, 100},
+    auto* sound = kit::IconButton(pause, "SoundOnOff", "Sound on", icons::SoundOn(), kCentre, {130, kit::kTouch},
+                                  {255, 100},
                                   [play] {
                                       play->ClickSound();
                                       play->SoundOnOff();
                                   },
                                   kit::colors::Button, kit::IconLayout::Above);
-    play->SoundIcon = sound->gameObject().transform().Find("Icon")->gameObject().GetComponent<engine::ui::ShapeImage>();
+    play->SoundIcon = kit::IconOf(sound);
     play->SoundText = kit::LabelOf(sound);
     MoreGames(play, pause);
     // Backing out of the pause is going on with the drive.

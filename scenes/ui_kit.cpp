@@ -146,4 +146,8 @@ engine::ui::Text* LabelOf(engine::ui::Button* b) {
     return b->gameObject().transform().Find("Text")->gameObject().GetComponent<engine::ui::Text>();
 }
 
+engine::ui::ShapeImage* IconOf(engine::ui::Button* b) {
+    return b->gameObject().transform().Find("Icon")->gameObject().GetComponent<engine::ui::ShapeImage>();
+}
+
 }  // namespace scenes::ui

@@ -104,5 +104,7 @@ engine::ui::Button* IconButton(engine::GameObject* parent, const std::string& na
                                glm::vec4 color = colors::Button, IconLayout layout = IconLayout::Alone);
 // The label child of a Button made here.
 engine::ui::Text* LabelOf(engine::ui::Button* b);
+// The icon child of an IconButton, for a face that changes with a state.
+engine::ui::ShapeImage* IconOf(engine::ui::Button* b);
 
 }  // namespace scenes::ui
