@@ -358,8 +358,11 @@ TEST_F(RigTest, AWorldNobodySeesDrivesTheSameWithoutPosingTheRigOrRaisingDust) {
             std::size_t dust = 0;
             for (ParticleSystem* ps : car->gameObject().GetComponentsInChildren<ParticleSystem>())
                 dust += ps->particleCount();
-            Rigidbody* body = car->body();
-            (drawn ? seen : unseen) = {body->transform().position(), body->velocity(), body->transform().rotation()};
+            const Transform& body = car->body()->transform();
+            Pose& pose = drawn ? seen : unseen;
+            pose.position = body.position();
+            pose.velocity = car->body()->velocity();
+            pose.rotation = body.rotation();
             EXPECT_EQ(absorber.localRotation() == built, !drawn);
             EXPECT_EQ(wheel.localPosition() == wheelBuilt, !drawn);
             EXPECT_EQ(dust == 0, !drawn);
