@@ -37,6 +37,9 @@ struct BulletWorld {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    // The broadphase's answer for the box round a vehicle's wheel rays, in
+    // the order its tree holds them (see PhysicsSystem::GatherRayCandidates).
+    std::vector<const btBroadphaseProxy*> rayCandidates;
 };
 
 inline const ObjectOwner* OwnerOf(const btCollisionObject* o) {

@@ -184,6 +184,50 @@ void PhysicsSystem::CastRay(glm::vec3 from, glm::vec3 to, std::uint32_t mask, bo
     std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
 }
 
+void PhysicsSystem::GatherRayCandidates(glm::vec3 lo, glm::vec3 hi) {
+    struct Gather final : btBroadphaseAabbCallback {
+        std::vector<const btBroadphaseProxy*>& out;
+        explicit Gather(std::vector<const btBroadphaseProxy*>& o) : out(o) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            out.push_back(proxy);
+            return true;
+        }
+    };
+    bt_->rayCandidates.clear();
+    Gather gather(bt_->rayCandidates);
+    // Both walk the tree depth first the same way, so the objects come in
+    // the order a ray cast through the broadphase would meet them.
+    bt_->broadphase.aabbTest(ToBt(lo), ToBt(hi), gather);
+}
+
+// Bullet's rayTest, minus the walk of the tree: each candidate whose leaf box
+// the ray's box meets, in turn, until a hit at the very start. A leaf the
+// ray's box misses holds no hit (every object's box reaches the contact
+// threshold beyond its shape), so which ray hits what, and which of two equal
+// hits wins, is as the broadphase would have it.
+void PhysicsSystem::CastRayAmongCandidates(glm::vec3 from, glm::vec3 to, std::uint32_t mask, const BodyState* exclude,
+                                           std::vector<RayHitRaw>& out) {
+    const btVector3 a = ToBt(from), b = ToBt(to);
+    RayCollector<std::vector<RayHitRaw>> cb(a, b, mask, false, false, exclude, out);
+    btTransform fromXf, toXf;
+    fromXf.setIdentity();
+    fromXf.setOrigin(a);
+    toXf.setIdentity();
+    toXf.setOrigin(b);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    for (const btBroadphaseProxy* proxy : bt_->rayCandidates) {
+        if (cb.m_closestHitFraction == btScalar(0)) break;
+        const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        if (!TestAabbAgainstAabb2(lo, hi, leaf.Mins(), leaf.Maxs())) continue;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromXf, toXf, object, object->getCollisionShape(), object->getWorldTransform(),
+                                        cb);
+    }
+}
+
 RaycastHit PhysicsSystem::MakeHit(const RayHitRaw& raw, glm::vec3 origin, glm::vec3 to) const {
     RaycastHit hit;
     hit.point = origin + (to - origin) * raw.fraction;

@@ -133,6 +133,12 @@ private:
     void PrepareQueries();
     void CastRay(glm::vec3 from, glm::vec3 to, std::uint32_t mask, bool hitTriggers, bool all,
                  const detail::BodyState* exclude, std::vector<RayHitRaw>& out);
+    // Several short rays in one box share one walk of the broadphase: gather
+    // what lies in the box, then cast each ray at those alone. The hits are
+    // CastRay's, closest first, for any ray inside the box.
+    void GatherRayCandidates(glm::vec3 lo, glm::vec3 hi);
+    void CastRayAmongCandidates(glm::vec3 from, glm::vec3 to, std::uint32_t mask, const detail::BodyState* exclude,
+                                std::vector<RayHitRaw>& out);
     RaycastHit MakeHit(const RayHitRaw& raw, glm::vec3 origin, glm::vec3 to) const;
 
     bool ShouldPair(const detail::ObjectOwner& a, const detail::ObjectOwner& b) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -128,6 +129,8 @@ struct VehicleSolver {
         WheelCollider* w = nullptr;
         glm::vec3 up{0.0f}, contact{0.0f}, r{0.0f}, n{0.0f}, fwd{0.0f}, side{0.0f};
         glm::vec3 groundVelocity{0.0f};
+        glm::vec3 from{0.0f};  // the ray: from the top of the wheel at full compression
+        float length = 0.0f;   // to its bottom at full extension
         btRigidBody* ground = nullptr;
         float R = 0.5f, I = 1.0f;
         float suspension = 0.0f;  // N
@@ -214,11 +217,22 @@ struct VehicleSolver {
         Motion m(body, dt);
         static thread_local std::vector<Work> work;
         work.clear();
-        std::vector<PhysicsSystem::RayHitRaw>& hits = sys.ray_hits_;
+        // The wheels' rays all lie in the box round them: one walk of the
+        // broadphase finds what any of them can meet.
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
         for (WheelCollider* w : wheels) {
-            Work k;
-            if (CastWheel(sys, b, *w, m, dt, hits, k)) work.push_back(k);
+            Work& k = work.emplace_back();
+            Aim(*w, k);
+            const glm::vec3 to = k.from - k.up * k.length;
+            lo = glm::min(lo, glm::min(k.from, to));
+            hi = glm::max(hi, glm::max(k.from, to));
         }
+        sys.GatherRayCandidates(lo, hi);
+        std::vector<PhysicsSystem::RayHitRaw>& hits = sys.ray_hits_;
+        std::size_t grounded = 0;
+        for (Work& k : work)
+            if (CastWheel(sys, b, m, dt, hits, k)) work[grounded++] = k;
+        work.resize(grounded);
         for (int it = 0; it < kIterations; ++it)
             for (Work& k : work) SolveWheel(k, m);
         ApplyForces(body, work, m, dt);
@@ -240,29 +254,35 @@ struct VehicleSolver {
         return true;
     }
 
-    // Spins the wheel by its motor and drag, casts it down its travel and, on
-    // the ground, fills `k` with its contact, suspension and tyre. False for a
-    // wheel in the air.
-    static bool CastWheel(PhysicsSystem& sys, BodyState& b, WheelCollider& w, Motion& m, float dt,
-                          std::vector<PhysicsSystem::RayHitRaw>& hits, Work& k) {
+    // The wheel's axis, size and ray down its travel, from where it is mounted now.
+    static void Aim(WheelCollider& w, Work& k) {
         k.w = &w;
         const Transform& t = w.transform();
         k.up = t.up();
         k.R = w.radius_;
         k.I = 0.5f * w.mass_ * k.R * k.R;
-        const float travelMax = w.suspension_distance_;
         glm::vec3 mount = t.TransformPoint(w.center_);
+        k.from = mount + k.up * k.R;
+        k.length = w.suspension_distance_ + 2.0f * k.R;
+    }
+
+    // Spins the wheel by its motor and drag, casts it down its travel and, on
+    // the ground, fills `k` with its contact, suspension and tyre. False for a
+    // wheel in the air.
+    static bool CastWheel(PhysicsSystem& sys, BodyState& b, Motion& m, float dt,
+                          std::vector<PhysicsSystem::RayHitRaw>& hits, Work& k) {
+        WheelCollider& w = *k.w;
+        const float travelMax = w.suspension_distance_;
 
         // Motor and the wheel's own drag act on the spin whether or not it touches anything.
         w.omega_ += w.motor_torque_ * dt / k.I;
         w.omega_ /= 1.0f + w.damping_rate_ * dt / k.I;
         k.brakeMax = w.brake_torque_ * dt;
 
-        // From the top of the wheel at full compression down to its bottom at full extension.
-        glm::vec3 from = mount + k.up * k.R;
-        float length = travelMax + 2.0f * k.R;
-        sys.CastRay(from, from - k.up * length, detail::LayerCollisionMask(w.gameObject().layer()), false, false,
-                    &b, hits);
+        const glm::vec3 from = k.from;
+        const float length = k.length;
+        sys.CastRayAmongCandidates(from, from - k.up * length, detail::LayerCollisionMask(w.gameObject().layer()),
+                                   &b, hits);
         if (hits.empty()) {
             w.grounded_ = false;
             w.travel_ = travelMax;

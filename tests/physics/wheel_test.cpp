@@ -4,6 +4,8 @@
 
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/mesh_collider.hpp"
+#include "engine/physics/sphere_collider.hpp"
 #include "engine/physics/wheel_collider.hpp"
 #include "fixture.hpp"
 
@@ -274,6 +276,54 @@ TEST_F(WheelTest, WorldPoseFollowsSuspensionSteeringSpinAndMount) {
     Frames(1);
     ASSERT_TRUE(w->GetGroundHit(hit));
     EXPECT_NEAR(car.transform().InverseTransformPoint(hit.point).x, -1.2f, 0.01f);
+}
+
+// The wheels of a body share one walk of the broadphase; each must still
+// meet what a plain ray down its travel meets, nearest first, and of two
+// equally near (twin boxes) the same one.
+TEST_F(WheelTest, EachWheelFindsWhatARayDownItsTravelFinds) {
+    const int ground = LayerMask::NameToLayer("Ground");
+    auto onGround = [&](GameObject* go) {
+        go->set_layer(ground);
+        return go;
+    };
+    onGround(Box("Step", {-0.8f, 0.1f, 1.35f}, {0.5f, 0.2f, 0.5f}));
+    GameObject* ball = onGround(GameObject::Create("Ball"));
+    ball->transform().set_position({0.8f, 0.0f, 1.35f});
+    ball->AddComponent<SphereCollider>()->set_radius(0.15f);
+    onGround(Box("TwinA", {-0.8f, 0.05f, -1.35f}, {0.4f, 0.1f, 0.4f}));
+    onGround(Box("TwinB", {-0.8f, 0.05f, -1.35f}, {0.4f, 0.1f, 0.4f}));
+    GameObject* plate = onGround(GameObject::Create("Plate"));
+    const glm::vec3 corners[] = {{0.4f, 0.1f, -1.8f}, {1.2f, 0.1f, -1.8f}, {1.2f, 0.1f, -0.9f}, {0.4f, 0.1f, -0.9f}};
+    const std::uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+    plate->AddComponent<MeshCollider>()->SetMesh(corners, triangles);
+    // A car in the air over them all: the first step's rays start where it was put.
+    TestCar car = MakeCar({0, 0.8f, 0});
+    struct Ray {
+        glm::vec3 from, down;
+        float length;
+    };
+    std::array<Ray, 4> rays;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const WheelCollider& w = *car.wheels[i];
+        const Transform& t = w.transform();
+        rays[i] = {t.TransformPoint(w.center()) + t.up() * w.radius(), -t.up(),
+                   w.suspensionDistance() + 2.0f * w.radius()};
+    }
+    Frames(1);
+    const char* expected[] = {"Step", "Ball", nullptr, "Plate"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("wheel " + std::to_string(i));
+        RaycastHit ray;
+        ASSERT_TRUE(Physics::Raycast(rays[i].from, rays[i].down, ray, rays[i].length, LayerMask::GetMask("Ground")));
+        if (expected[i]) {
+            EXPECT_EQ(ray.collider->gameObject().name(), expected[i]);
+        }
+        WheelHit hit;
+        ASSERT_TRUE(car.wheels[i]->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, ray.collider);
+        EXPECT_LT(glm::distance(hit.point, ray.point), 1e-5f);
+    }
 }
 
 TEST_F(WheelTest, AlmostZeroTimeScaleLeavesADrivingCarAlmostStill) {
