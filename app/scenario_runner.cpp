@@ -1,9 +1,12 @@
 #include "app/scenario_runner.hpp"
 
+#include "engine/core/clock.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 
+#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/text_source.hpp"
 #include "engine/core/time.hpp"
@@ -68,22 +71,29 @@ Outcome ScenarioRunner::FramesFor(double seconds, long long& frames) const {
 }
 
 Outcome ScenarioRunner::Advance(double seconds) {
-    long long n = 0;
-    if (Outcome tooMany = FramesFor(seconds, n)) return tooMany;
-    RunFrames(n);
-    return std::nullopt;
+    return RunFor(seconds, [] { return false; });
 }
 
 Outcome ScenarioRunner::Until(const std::vector<Token>& condition, double seconds) {
-    long long limit = 0;
-    if (Outcome tooMany = FramesFor(seconds, limit)) return tooMany;
-    Outcome r = Check(condition);
-    for (long long i = 0; r && i < limit && !quit_; ++i) {
-        runFrame_();
-        r = Check(condition);
-    }
+    Outcome r;
+    if (Outcome tooMany = RunFor(seconds, [&] { return !(r = Check(condition)); })) return tooMany;
     if (r) r->expected += " within " + ShownNumber(seconds) + " s";
     return r;
+}
+
+// On the manual clock a wait is a count of frames. In a window it is the
+// world's real time: frames that draw nothing new are quick, and a count of
+// them would end a wait long before a real-time routine is due.
+Outcome ScenarioRunner::RunFor(double seconds, const std::function<bool()>& done) {
+    if (dynamic_cast<engine::ManualClock*>(&world_.clock()) == nullptr) {
+        double end = world_.timeState().unscaledTime + seconds;
+        while (!done() && !quit_ && world_.timeState().unscaledTime < end) runFrame_();
+        return std::nullopt;
+    }
+    long long limit = 0;
+    if (Outcome tooMany = FramesFor(seconds, limit)) return tooMany;
+    for (long long i = 0; !done() && i < limit && !quit_; ++i) runFrame_();
+    return std::nullopt;
 }
 
 engine::GameObject* ScenarioRunner::Resolve(const std::string& path, Failure& why) const {

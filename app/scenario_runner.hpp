@@ -62,6 +62,8 @@ private:
     // The frames `seconds` of real time take (a partial frame counts as one).
     Outcome FramesFor(double seconds, long long& frames) const;
     Outcome Until(const std::vector<Token>& condition, double seconds);
+    // Frames until done() or `seconds` have gone by; refuses more than kMaxFrames.
+    Outcome RunFor(double seconds, const std::function<bool()>& done);
 
     engine::World& world_;
     double frameTime_;
