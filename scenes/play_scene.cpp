@@ -49,6 +49,7 @@ namespace {
 
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr int kLevelsPerMode = 10;
+constexpr float kPauseCardHeight = 320.0f;  // the card under three buttons, as the pause panel has
 
 // The publisher's other games behind the cross-promotion buttons.
 const std::vector<std::string> kOtherGames = {
@@ -419,7 +420,9 @@ icons::Icon ResultIcon(const std::string& op) {
 GameObject* ResultPanel(game::pLAYui* play, GameObject* canvas, const std::string& name, const std::string& title,
                         const std::vector<std::pair<std::string, std::string>>& buttons) {
     GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
-    GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {720, 360});
+    // A row of large buttons needs less card under it than the taller tiles.
+    const bool many = buttons.size() > 3;
+    GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {720, many ? 360.0f : kPauseCardHeight});
     kit::RoundedImage(card, kit::colors::Card, 26.0f);
     GameObject* band = kit::Rect(card, "Band", {0, 1}, {1, 1}, {-52, 8}, {0, -14});
     kit::RoundedImage(band, kit::colors::Accent, 4.0f, false);
@@ -427,7 +430,6 @@ GameObject* ResultPanel(game::pLAYui* play, GameObject* canvas, const std::strin
     heading->fontStyle = engine::ui::FontStyle::Bold;
     // The buttons sit straight under the panel, over its card: "PausePanel/Resume";
     // each an icon with its word.
-    const bool many = buttons.size() > 3;
     float width = many ? 120.0f : 200.0f, gap = many ? 14.0f : 20.0f;
     float height = many ? 120.0f : kit::kTouch;
     float row = static_cast<float>(buttons.size()) * (width + gap) - gap;
@@ -436,7 +438,7 @@ GameObject* ResultPanel(game::pLAYui* play, GameObject* canvas, const std::strin
         const std::string& op = buttons[i].first;
         glm::vec4 colour = i == 0 && op != "Restart" ? kit::colors::Go : kit::colors::Button;
         kit::IconButton(panel, op, buttons[i].second, ResultIcon(op), kCentre, {width, height},
-                        {x, many ? -60.0f : -50.0f}, Dispatch(play, op), colour,
+                        {x, many ? -60.0f : -55.0f}, Dispatch(play, op), colour,
                         many ? kit::IconLayout::Above : kit::IconLayout::Beside);
     }
     panel->SetActive(false);
@@ -482,8 +484,9 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
     GameObject* pause = ResultPanel(play, canvas, "PausePanel", "Paused",
                                     {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}});
     // Its icon and words follow the sound's state (pLAYui::ShowSound).
+    // Beside the title, level with it.
     auto* sound = kit::IconButton(pause, "SoundOnOff", "Sound on", icons::SoundOn(), kCentre, {130, kit::kTouch},
-                                  {255, 100},
+                                  {255, 0.5f * kPauseCardHeight - 76.0f},
                                   [play] {
                                       play->ClickSound();
                                       play->SoundOnOff();
