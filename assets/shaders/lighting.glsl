@@ -45,24 +45,33 @@ float LightReach(int i, vec3 P, out vec3 L) {
     return att;
 }
 
+// One light's diffuse and Blinn highlight, `c` the colour of it that reaches P.
+void AddLight(vec3 c, vec3 L, vec3 N, vec3 V, float gloss, float power, inout vec3 diffuse, inout vec3 specular) {
+    float ndl = max(dot(N, L), 0.0);
+    diffuse += c * ndl;
+    if (gloss > 0.0 && ndl > 0.0) specular += c * pow(max(dot(N, normalize(L + V)), 0.0), power) * gloss;
+}
+
 // Diffuse from every light plus ambient, and a Blinn highlight scaled by gloss.
 vec3 Lighting(vec3 albedo, vec3 N, vec3 P, float gloss) {
     vec3 V = normalize(u_CameraPos - P);
     vec3 diffuse = u_Ambient;
     vec3 specular = vec3(0.0);
     float power = exp2(1.0 + gloss * 10.0);
+#ifdef SUN_ONLY
+    // The renderer draws this form when the sun, light 0, is the only light:
+    // no loop, and the arrays read at a constant index.
+    vec3 L = -u_LightDir[0].xyz;
+    float lit = u_ShadowLight == 0 && dot(N, L) > 0.0 ? SunShadow(P, N) : 1.0;
+    AddLight(u_LightColor[0].rgb * lit, L, N, V, gloss, power, diffuse, specular);
+#else
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= u_LightCount) break;
         vec3 L;
         float att = LightReach(i, P, L);
-        float ndl = max(dot(N, L), 0.0);
-        if (i == u_ShadowLight && ndl > 0.0) att *= SunShadow(P, N);
-        vec3 c = u_LightColor[i].rgb * att;
-        diffuse += c * ndl;
-        if (gloss > 0.0 && ndl > 0.0) {
-            vec3 H = normalize(L + V);
-            specular += c * pow(max(dot(N, H), 0.0), power) * gloss;
-        }
+        if (i == u_ShadowLight && dot(N, L) > 0.0) att *= SunShadow(P, N);
+        AddLight(u_LightColor[i].rgb * att, L, N, V, gloss, power, diffuse, specular);
     }
+#endif
     return albedo * diffuse + specular;
 }

@@ -48,6 +48,7 @@ struct FrameData {
     glm::vec3 sunDir{0.3f, 0.8f, 0.5f}, sunColor{0.0f};
     glm::vec3 fogColor{0.0f};
     int sunIndex = -1;     // the sun's place among the lights, -1 when it is not one of them
+    bool sunOnly = false;  // the sun is the one light: shaders draw in their SUN_ONLY form
     int shadowLight = -1;  // the light the shadow map shades, -1 none
     glm::mat4 shadowMatrix{1.0f};
     glm::vec4 shadowArea{0.0f};
@@ -220,6 +221,7 @@ void GatherLights(FrameData& f) {
     Light* sun = SunLight(dirs);
     for (int i = 0; i < f.lightCount; ++i)
         if (chosen[static_cast<std::size_t>(i)] == sun) f.sunIndex = i;
+    f.sunOnly = f.lightCount == 1 && f.sunIndex == 0;
     if (sun) {
         f.sunDir = -sun->transform().forward();
         f.sunColor = glm::vec3(sun->color) * sun->intensity;
@@ -399,19 +401,21 @@ bool RenderSystem::HandleEvent(const SDL_Event& e) { return overlay_ && overlay_
 
 void RenderSystem::EndFrame() { RenderTexture::TickTemporaryPool(); }
 
-bool RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mainTex, Shader* variant) {
-    if (&m == lastMaterial_ && !mainTex && !variant) return true;
-    if (!gpu::UseMaterial(m, mainTex, variant)) {
+Shader* RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mainTex, Shader* variant) {
+    if (&m == lastMaterial_ && !mainTex && !variant) return lastShader_;
+    Shader* shader = variant ? variant : m.shader().get();
+    if (shader && f.sunOnly && shader->hasSunOnlyForm()) shader = shader->Variant(Shader::kSunOnly).get();
+    if (!gpu::UseMaterial(m, mainTex, shader)) {
         lastMaterial_ = nullptr;
-        return false;
+        return nullptr;
     }
     lastMaterial_ = mainTex || variant ? nullptr : &m;
-    const Shader& shader = variant ? *variant : *m.shader();
-    if (programPass_[shader.program()] != pass_) {
-        SetFrameUniforms(shader, f);
-        programPass_[shader.program()] = pass_;
+    lastShader_ = shader;
+    if (programPass_[shader->program()] != pass_) {
+        SetFrameUniforms(*shader, f);
+        programPass_[shader->program()] = pass_;
     }
-    return true;
+    return shader;
 }
 
 // The whole picture as numbers: what every camera, light, mesh, set of
@@ -706,9 +710,10 @@ struct RenderSystem::CameraPass {
             return a.m < b.m;
         });
         for (const Opaque& o : opaque) {
-            if (!sys.Use(*o.m, f)) continue;
+            Shader* shader = sys.Use(*o.m, f);
+            if (!shader) continue;
             const glm::mat4& model = o.r->transform().localToWorldMatrix();
-            SetModel(*o.m->shader(), model);
+            SetModel(*shader, model);
             DrawMeshSeen(*o.mesh, model, frustum, f.cameraPos);
         }
         sys.EndStep("opaque");
@@ -731,9 +736,9 @@ struct RenderSystem::CameraPass {
             return a->material.get() < b->material.get();
         });
         for (InstancedMeshRenderer* r : sets) {
-            Shader& variant = *r->material->shader()->Variant("INSTANCED");
-            if (!sys.Use(*r->material, f, nullptr, &variant)) continue;
-            SetModel(variant, r->transform().localToWorldMatrix());
+            Shader* shader = sys.Use(*r->material, f, nullptr, r->material->shader()->Variant("INSTANCED").get());
+            if (!shader) continue;
+            SetModel(*shader, r->transform().localToWorldMatrix());
             gpu::DrawInstanced(*r);
         }
         sys.lastMaterial_ = nullptr;
@@ -781,23 +786,25 @@ struct RenderSystem::CameraPass {
         for (const Transparent& t : transparent) {
             quads.clear();
             if (t.mesh) {
-                const Material& m = *t.mesh->sharedMaterial();
-                if (!sys.Use(m, f)) continue;
+                Shader* shader = sys.Use(*t.mesh->sharedMaterial(), f);
+                if (!shader) continue;
                 const glm::mat4& model = t.mesh->transform().localToWorldMatrix();
-                SetModel(*m.shader(), model);
+                SetModel(*shader, model);
                 DrawMeshSeen(*t.mesh->mesh(), model, frustum, f.cameraPos);
             } else if (t.sprite) {
                 const Material& m = t.sprite->material ? *t.sprite->material : *SpriteRenderer::DefaultMaterial();
-                if (!sys.Use(m, f, t.sprite->sprite->texture.get())) continue;
-                SetModel(*m.shader(), glm::mat4(1.0f));
+                Shader* shader = sys.Use(m, f, t.sprite->sprite->texture.get());
+                if (!shader) continue;
+                SetModel(*shader, glm::mat4(1.0f));
                 BuildSpriteQuad(*t.sprite, f, quads);
                 gpu::DrawQuads(quads);
             } else if (t.particles) {
                 const Material& m = t.particles->renderer.material
                                         ? *t.particles->renderer.material
                                         : *ParticleSystem::DefaultMaterial(BlendMode::AlphaBlend);
-                if (!sys.Use(m, f)) continue;
-                SetModel(*m.shader(), glm::mat4(1.0f));
+                Shader* shader = sys.Use(m, f);
+                if (!shader) continue;
+                SetModel(*shader, glm::mat4(1.0f));
                 BuildParticleQuads(*t.particles, f, quads);
                 gpu::DrawQuads(quads);
             }

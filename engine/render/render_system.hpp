@@ -80,8 +80,10 @@ private:
     void DrawOverlayList(glm::ivec2 screen);
     std::vector<float> DescribeFrame(glm::ivec2 screen) const;
     // `variant`: one of the material's shader's variants draws in its place.
-    bool Use(const Material& m, const FrameData& f, const class Texture* mainTex = nullptr,
-             class Shader* variant = nullptr);
+    // The shader bound (its sun-only form in a pass lit by the sun alone), or
+    // nullptr when it cannot draw.
+    class Shader* Use(const Material& m, const FrameData& f, const class Texture* mainTex = nullptr,
+                      class Shader* variant = nullptr);
     // The sun's depth map around the first camera that draws to the screen,
     // when the quality level asks for one; cameras then sample it.
     void DrawSunShadowMap();
@@ -105,6 +107,7 @@ private:
     std::unordered_map<unsigned, unsigned> programPass_;  // program -> pass its frame uniforms are from
     unsigned pass_ = 0;
     const Material* lastMaterial_ = nullptr;
+    class Shader* lastShader_ = nullptr;  // what lastMaterial_ bound
     std::chrono::steady_clock::time_point lastFrame_{};
     double renderSeconds_ = 0.0;
     bool presented_ = false;

@@ -164,6 +164,7 @@ std::shared_ptr<Shader> Shader::Variant(const std::string& define) {
     s->fragmentLabel_ = fragmentLabel_ + " (" + define + ")";
     s->ParseProperties();
     if (define == kLowQuality) s->hasLowForm_ = false;  // it is that form
+    if (define == kSunOnly) s->hasSunOnlyForm_ = false;
     if (gpu::Active()) s->EnsureProgram();
     variants_.emplace_back(define, s);
     return s;
@@ -183,6 +184,7 @@ void Shader::ParseProperties() {
     // which is all our shaders use; enough to find properties.
     std::istringstream lines(vertexSource_ + "\n" + fragmentSource_);
     hasLowForm_ = Contains(vertexSource_, kLowQuality) || Contains(fragmentSource_, kLowQuality);
+    hasSunOnlyForm_ = Contains(vertexSource_, kSunOnly) || Contains(fragmentSource_, kSunOnly);
     std::string line;
     while (std::getline(lines, line)) {
         auto semi = line.find(';');

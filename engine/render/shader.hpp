@@ -77,6 +77,11 @@ public:
     // variant, their cheaper form for the oldest phones; everything below
     // (the program, its uniforms) is of the form drawn at the current level.
     static constexpr const char* kLowQuality = "LOW_QUALITY";
+    // Sources that test SUN_ONLY have a form for passes lit by the sun alone
+    // (the renderer picks it): a loop over the light arrays, read at a
+    // varying index, costs a software renderer dearly on every pixel.
+    static constexpr const char* kSunOnly = "SUN_ONLY";
+    bool hasSunOnlyForm() const { return hasSunOnlyForm_; }
     const std::vector<ShaderProperty>& properties() const { return properties_; }
     const ShaderProperty* FindProperty(std::string_view name) const;
     // Compiled and linked (with a GPU) or at least loaded (without one).
@@ -114,6 +119,7 @@ private:
     std::array<int, static_cast<std::size_t>(ShaderBuiltin::Count)> builtins_{};
     std::vector<std::pair<std::string, std::shared_ptr<Shader>>> variants_;
     bool hasLowForm_ = false;
+    bool hasSunOnlyForm_ = false;
     unsigned program_ = 0;
     bool tried_ = false;
     bool failed_ = false;

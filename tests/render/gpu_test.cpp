@@ -136,6 +136,32 @@ TEST_F(RenderTest, LitBoxShowsItsLitColourAtTheCentreAndTheClearColourAtACorner)
     }
 }
 
+// Lit by the sun alone, shaders draw a form of their own without the loop
+// over lights; a lamp out of reach brings the loop back, and the picture,
+// glossy highlight and all, is the same.
+TEST_F(RenderTest, TheSunAloneLightsAsTheSunAmongOtherLightsDoes) {
+    MeshRenderer* box = Box({0, 0, 0}, {0.8f, 0.3f, 0.2f, 1.0f});
+    box->sharedMaterial()->SetFloat("_Glossiness", 0.6f);
+    engine::Find("Sun")->transform().set_eulerAngles({20, 30, 0});
+    auto target = std::make_shared<RenderTexture>(64, 64, TextureFormat::RGBA8, true);
+    camera->targetTexture = target;
+    camera->transform().set_position({-2, 1.5f, -4});
+    camera->transform().LookAt(glm::vec3(0.0f));
+    Frame();
+    auto alone = Graphics::ReadPixels(*target);
+    auto* lamp = GameObject::Create("lamp")->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->range = 1.0f;
+    lamp->transform().set_position({0, 50, 0});
+    Frame();
+    auto withLamp = Graphics::ReadPixels(*target);
+    for (glm::ivec2 p : {glm::ivec2(32, 32), glm::ivec2(26, 36), glm::ivec2(40, 28), glm::ivec2(1, 1)}) {
+        SCOPED_TRACE(testing::Message() << "pixel " << p.x << ", " << p.y);
+        ExpectColour(alone->GetPixel(p.x, p.y), glm::vec3(withLamp->GetPixel(p.x, p.y)), 1.0f / 255.0f);
+    }
+    EXPECT_GT(glm::distance(glm::vec3(alone->GetPixel(32, 32)), glm::vec3(kBackground)), 0.1f);
+}
+
 TEST_F(RenderTest, PointAndSpotLightsReachOnlyWhatTheyShouldAndManyAtOnce) {
     engine::Find("Sun")->SetActive(false);
     RenderSettings::ambientLight = {0, 0, 0, 1};
