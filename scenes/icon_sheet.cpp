@@ -29,13 +29,17 @@ void BuildIconSheet() {
         {"Back", icons::Back()},       {"Steering", icons::Steering()}, {"Spring", icons::Spring()},
         {"Restart", icons::Restart()}, {"Home", icons::Home()},         {"Next", icons::Next()},
         {"Star", icons::Star()},       {"Gear", icons::Gear()},         {"Shield", icons::Shield()},
-        {"Bird", icons::Bird()},       {"Wind", icons::Wind()},         {"Stick", icons::Stick()},       {"Arrows", icons::Arrows()},   {"Tilt", icons::Tilt()},
+        {"Bird", icons::Bird()},       {"Wind", icons::Wind()},         {"Stick", icons::Stick()},
+        {"Arrows", icons::Arrows()},   {"Tilt", icons::Tilt()},
     };
-    const float sizes[] = {24, 48, 96};
-    const int perRow = 10;
+    // Two bands of thirteen fit the 1280 x 720 screen, named in print a size
+    // under the smallest the game uses, so the names keep to their columns.
+    constexpr int kSheetLabel = kit::type::Caption - 4;
+    const float sizes[] = {24, 48, 88};
+    const int perRow = 13;
     for (std::size_t i = 0; i < all.size(); ++i) {
         int col = static_cast<int>(i) % perRow, band = static_cast<int>(i) / perRow;
-        float x = 70.0f + 122.0f * static_cast<float>(col);
+        float x = 60.0f + 96.0f * static_cast<float>(col);
         float top = -40.0f - 300.0f * static_cast<float>(band);
         float y = top;
         for (float size : sizes) {
@@ -45,7 +49,7 @@ void BuildIconSheet() {
                       all[i].second, kit::colors::Text);
             y -= 0.5f * size + 8.0f;
         }
-        kit::Label(canvas, std::string(all[i].first) + "Name", all[i].first, kit::type::Caption, {0, 1}, {120, 30},
+        kit::Label(canvas, std::string(all[i].first) + "Name", all[i].first, kSheetLabel, {0, 1}, {108, 30},
                    {x, y - 14});
     }
 }
