@@ -100,6 +100,10 @@ MenuStage BuildMenuStage() {
     stage.skyRain->SetFloat("_CloudCover", 0.95f);
     stage.dayAmbient = {0.48f, 0.50f, 0.55f, 1.0f};
     stage.rainAmbient = {0.20f, 0.22f, 0.28f, 1.0f};
+    // The meadow fades into the sky's horizon well before its edge, so no
+    // hard green line runs behind the trees.
+    RenderSettings::fog = true;
+    RenderSettings::fogDensity = 0.011f;
 
     // Meadow, a gravel yard round the turntable, trees along the back.
     GameObject* ground = MeshObject("Ground", nullptr, Mesh::Plane({300.0f, 300.0f}, 8), Lit({0.34f, 0.45f, 0.22f, 1.0f}),

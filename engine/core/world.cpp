@@ -127,6 +127,7 @@ void World::DoLoadScene(int index) {
     for (auto& o : objects_)
         if (!o->transform().parent() && !o->persistent_) MarkDestroying(o.get());
     FreeDestroyed();
+    for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->SceneUnloaded();
     active_scene_ = index;
     BeginCreation();
     Guarded("building scene " + scenes_[index].name, [&] { scenes_[index].build(); });

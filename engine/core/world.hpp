@@ -31,6 +31,7 @@ public:
     virtual void Interface() {}               // after LateUpdate: UI events, OnGUI passes
     virtual void Render() {}
     virtual void EndFrame() {}                // after destroys and scene loads
+    virtual void SceneUnloaded() {}           // the old scene is gone, the new one not yet built
     virtual void SceneLoaded() {}             // after a new scene's creation steps
 
     // The world this system has been added to, or nullptr.

@@ -401,6 +401,8 @@ bool RenderSystem::HandleEvent(const SDL_Event& e) { return overlay_ && overlay_
 
 void RenderSystem::EndFrame() { RenderTexture::TickTemporaryPool(); }
 
+void RenderSystem::SceneUnloaded() { RenderSettings::Reset(); }
+
 Shader* RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mainTex, Shader* variant) {
     if (&m == lastMaterial_ && !mainTex && !variant) return lastShader_;
     Shader* shader = variant ? variant : m.shader().get();

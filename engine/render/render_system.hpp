@@ -38,6 +38,8 @@ public:
 
     void Render() override;
     void EndFrame() override;
+    // Sky, fog, ambient and sun belong to a scene: the next starts from the defaults.
+    void SceneUnloaded() override;
 
     // Feed every SDL event here first (F1 and the developer overlay); true
     // means the overlay used it and the game should not see it.

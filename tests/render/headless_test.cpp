@@ -136,6 +136,27 @@ TEST_F(HeadlessRender, RenderOnlyEmptiesTheOverlayList) {
     EXPECT_TRUE(DrawList2D::Overlay().quads().empty());
 }
 
+// The sky, fog and ambient are the scene's own: a scene that sets none of
+// them shows the defaults, whatever the scene before it set.
+TEST_F(HeadlessRender, RenderSettingsStartEachSceneFromTheDefaults) {
+    world.AddScene("foggy", [] {
+        RenderSettings::fog = true;
+        RenderSettings::fogDensity = 0.05f;
+        RenderSettings::ambientLight = {0.9f, 0.1f, 0.1f, 1.0f};
+        RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
+    });
+    bool sawDefaults = false;
+    world.AddScene("plain", [&] {
+        sawDefaults = !RenderSettings::fog && !RenderSettings::skybox &&
+                      RenderSettings::ambientLight == glm::vec4(0.35f, 0.37f, 0.42f, 1.0f);
+    });
+    world.LoadSceneNow(0);
+    EXPECT_TRUE(RenderSettings::fog);
+    world.LoadSceneNow(1);
+    EXPECT_TRUE(sawDefaults);
+    EXPECT_FALSE(RenderSettings::fog);
+}
+
 // ------------------------------------------------------------ cameras
 
 struct CameraTest : WorldTest {
