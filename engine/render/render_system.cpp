@@ -426,7 +426,7 @@ Shader* RenderSystem::Use(const Material& m, const FrameData& f, const Texture* 
 // content version). Two frames with the same numbers show the same picture.
 // Empty when that cannot be told: a camera draws into a texture, or the
 // developer overlay is open.
-std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen) const {
+std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vector<float>* against) const {
     std::vector<float> now;
     if (!skipUnchangedFrames || (overlay_ && overlay_->visible())) return now;
     now.reserve(shown_.size());
@@ -481,6 +481,9 @@ std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen) const {
         mat(cam->worldToCameraMatrix());
         mat(cam->projectionMatrix());
     }
+    // A moving view differs by here: the rest (every mesh and overlay quad) need not be described.
+    if (against && (now.size() > against->size() || !std::equal(now.begin(), now.end(), against->begin())))
+        return now;
     for (Light* l : Light::allLights()) {
         put(static_cast<int>(l->type), l->intensity, l->range, l->spotAngle, l->innerSpotAngle);
         vec(l->color);
@@ -548,7 +551,7 @@ void RenderSystem::Render() {
         list.Clear();
         return;
     }
-    if (screenshot_.empty() && !shown_.empty() && DescribeFrame(window_->drawableSize()) == shown_) {
+    if (screenshot_.empty() && !shown_.empty() && DescribeFrame(window_->drawableSize(), &shown_) == shown_) {
         list.Clear();
         return;
     }

@@ -80,7 +80,9 @@ private:
     struct CameraPass;
     void DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 targetSize);
     void DrawOverlayList(glm::ivec2 screen);
-    std::vector<float> DescribeFrame(glm::ivec2 screen) const;
+    // `against`: a description to match; one that differs from it early (a
+    // camera that moved) ends there, a prefix that never matches in full.
+    std::vector<float> DescribeFrame(glm::ivec2 screen, const std::vector<float>* against = nullptr) const;
     // `variant`: one of the material's shader's variants draws in its place.
     // The shader bound (its sun-only form in a pass lit by the sun alone), or
     // nullptr when it cannot draw.
