@@ -262,7 +262,7 @@ constexpr glm::vec2 kTopButton{kit::kTouch, kit::kTouch};
 constexpr float kTopRow = -112.0f;
 // The HUD's plate and the shade behind figures over the 3D view: dark enough
 // that white figures read on snow and sky alike.
-constexpr glm::vec4 kPlate{0.04f, 0.05f, 0.05f, 0.78f};
+constexpr glm::vec4 kPlate{0.04f, 0.05f, 0.05f, 0.6f};  // the gate ahead shows through
 
 // A click that sounds and then calls the play screen's dispatcher with the button's name.
 Click Dispatch(game::pLAYui* play, const std::string& name) {
