@@ -426,7 +426,8 @@ Shader* RenderSystem::Use(const Material& m, const FrameData& f, const Texture* 
 // content version). Two frames with the same numbers show the same picture.
 // Empty when that cannot be told: a camera draws into a texture, or the
 // developer overlay is open.
-std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vector<float>* against) const {
+std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vector<float>* against,
+                                               bool* viewMoved, bool camerasOnly) const {
     std::vector<float> now;
     if (!skipUnchangedFrames || (overlay_ && overlay_->visible())) return now;
     now.reserve(shown_.size());
@@ -482,8 +483,10 @@ std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vec
         mat(cam->projectionMatrix());
     }
     // A moving view differs by here: the rest (every mesh and overlay quad) need not be described.
-    if (against && (now.size() > against->size() || !std::equal(now.begin(), now.end(), against->begin())))
-        return now;
+    bool moved =
+        against && (now.size() > against->size() || !std::equal(now.begin(), now.end(), against->begin()));
+    if (viewMoved) *viewMoved = moved;
+    if (moved || camerasOnly) return now;
     for (Light* l : Light::allLights()) {
         put(static_cast<int>(l->type), l->intensity, l->range, l->spotAngle, l->innerSpotAngle);
         vec(l->color);
@@ -551,7 +554,9 @@ void RenderSystem::Render() {
         list.Clear();
         return;
     }
-    if (screenshot_.empty() && !shown_.empty() && DescribeFrame(window_->drawableSize(), &shown_) == shown_) {
+    bool viewMoved = false;
+    if (screenshot_.empty() && !shown_.empty() &&
+        DescribeFrame(window_->drawableSize(), &shown_, &viewMoved) == shown_) {
         list.Clear();
         return;
     }
@@ -617,7 +622,10 @@ void RenderSystem::Render() {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
     // Described after drawing: textures drawn for the first time are on the GPU now.
-    shown_ = DescribeFrame(screen);
+    // A view that moved since the last frame likely moves on: only its cameras
+    // are kept to compare with, and the first still frame after it is drawn
+    // once more, to be described in full.
+    shown_ = DescribeFrame(screen, nullptr, nullptr, viewMoved);
     list.Clear();
     if (!screenshot_.empty()) {
         screenshotSaved_ = Screenshot::SaveFrame(screenshot_);

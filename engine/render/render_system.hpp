@@ -80,9 +80,11 @@ private:
     struct CameraPass;
     void DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 targetSize);
     void DrawOverlayList(glm::ivec2 screen);
-    // `against`: a description to match; one that differs from it early (a
-    // camera that moved) ends there, a prefix that never matches in full.
-    std::vector<float> DescribeFrame(glm::ivec2 screen, const std::vector<float>* against = nullptr) const;
+    // `against`: a description to match; one whose cameras differ from it (a
+    // view that moved) ends after them, a prefix that never matches in full,
+    // and says so in `viewMoved`. `camerasOnly`: ends there anyway.
+    std::vector<float> DescribeFrame(glm::ivec2 screen, const std::vector<float>* against = nullptr,
+                                     bool* viewMoved = nullptr, bool camerasOnly = false) const;
     // `variant`: one of the material's shader's variants draws in its place.
     // The shader bound (its sun-only form in a pass lit by the sun alone), or
     // nullptr when it cannot draw.

@@ -785,6 +785,9 @@ TEST_F(RenderTest, UnchangedFramesAreSkippedAndEveryChangeDraws) {
          }, true},
         {"the sun dimmed", [&] { Light::allLights().front()->intensity = 0.5f; }, true},
         {"the camera moved", [&] { camera->transform().set_position({0, 0, -6}); }, true},
+        // After a moving view only its cameras were described: once more, in full.
+        {"the camera still", [] {}, true},
+        {"the camera still again", [] {}, false},
         {"a sky, the clock running", [&] {
              camera->clearFlags = CameraClearFlags::Skybox;
              RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
