@@ -1,11 +1,16 @@
 #include "engine/ui/icons.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
+
+#include <glm/trigonometric.hpp>
 
 namespace engine::ui::icons {
 
 namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
 
 constexpr float kLine = 0.085f;  // the stroke width most icons share
 
@@ -90,7 +95,7 @@ Icon Lights() {
         // The lamp: a half disc facing left, flat side to the left.
         std::vector<glm::vec2> lamp;
         for (int k = 0; k <= 16; ++k) {
-            float a = (-90.0f + 180.0f * static_cast<float>(k) / 16.0f) * 3.14159265f / 180.0f;
+            float a = glm::radians(-90.0f + 180.0f * static_cast<float>(k) / 16.0f);
             lamp.push_back({0.56f + 0.26f * std::cos(a), 0.5f + 0.26f * std::sin(a)});
         }
         s.Fill(std::move(lamp));
@@ -162,7 +167,7 @@ Icon Steering() {
         s.Circle(c, 0.13f);
         // Three spokes, each wider at the hub than at the rim: left, right and down.
         for (float deg : {190.0f, -10.0f, 270.0f}) {
-            float a = deg * 3.14159265f / 180.0f;
+            float a = glm::radians(deg);
             glm::vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
             s.Fill({c + d * 0.1f - n * 0.07f, c + d * 0.37f - n * 0.045f, c + d * 0.37f + n * 0.045f,
                     c + d * 0.1f + n * 0.07f});
@@ -177,7 +182,7 @@ Icon Stick() {
         s.Ring(c, 0.46f, 0.04f);
         // Arrowheads just inside the ring: the four ways the stick goes.
         for (int k = 0; k < 4; ++k) {
-            float a = static_cast<float>(k) * 3.14159265f / 2.0f;
+            float a = static_cast<float>(k) * kPi / 2.0f;
             glm::vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
             s.Fill({c + d * 0.31f - n * 0.07f, c + d * 0.39f, c + d * 0.31f + n * 0.07f});
         }
@@ -197,14 +202,14 @@ Icon Tilt() {
     static Icon i = Once([](VectorShape& s) {
         // A phone held sideways, tipped to the right, and the way it rocks over it.
         glm::vec2 c{0.5f, 0.4f};
-        float a = -20.0f * 3.14159265f / 180.0f;
+        float a = glm::radians(-20.0f);
         glm::vec2 x{std::cos(a), std::sin(a)}, y{-x.y, x.x};
         glm::vec2 h = x * 0.34f, v = y * 0.19f;
         s.Stroke({c - h - v, c + h - v, c + h + v, c - h + v}, kLine, true);
         s.Circle(c + h * 0.78f, 0.035f);
         s.Arc({0.5f, 0.16f}, 0.7f, 62.0f, 118.0f, 0.07f);
         for (float deg : {62.0f, 118.0f}) {
-            float r = deg * 3.14159265f / 180.0f;
+            float r = glm::radians(deg);
             glm::vec2 p = glm::vec2(0.5f, 0.16f) + 0.7f * glm::vec2(std::cos(r), std::sin(r));
             glm::vec2 along = deg < 90.0f ? glm::vec2(std::sin(r), -std::cos(r)) : glm::vec2(-std::sin(r), std::cos(r));
             glm::vec2 side{-along.y, along.x};
@@ -257,8 +262,8 @@ Icon Star() {
         glm::vec2 c{0.5f, 0.47f};
         std::vector<glm::vec2> core;
         for (int k = 0; k < 5; ++k) {
-            float outer = (90.0f + 72.0f * static_cast<float>(k)) * 3.14159265f / 180.0f;
-            float a = outer + 36.0f * 3.14159265f / 180.0f, b = outer - 36.0f * 3.14159265f / 180.0f;
+            float outer = glm::radians(90.0f + 72.0f * static_cast<float>(k));
+            float a = outer + glm::radians(36.0f), b = outer - glm::radians(36.0f);
             glm::vec2 tip = c + 0.4f * glm::vec2(std::cos(outer), std::sin(outer));
             glm::vec2 l = c + 0.165f * glm::vec2(std::cos(a), std::sin(a));
             glm::vec2 r = c + 0.165f * glm::vec2(std::cos(b), std::sin(b));
@@ -275,7 +280,7 @@ Icon Gear() {
         glm::vec2 c{0.5f, 0.5f};
         s.Ring(c, 0.22f, 0.13f);
         for (int k = 0; k < 8; ++k) {
-            float a = static_cast<float>(k) * 3.14159265f / 4.0f;
+            float a = static_cast<float>(k) * kPi / 4.0f;
             glm::vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
             // Each tooth a little wider at its root, reaching into the rim.
             s.Fill({c + d * 0.24f - n * 0.075f, c + d * 0.4f - n * 0.055f, c + d * 0.4f + n * 0.055f,

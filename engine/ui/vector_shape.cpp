@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/input/input.hpp"
 #include "engine/render/draw2d.hpp"
@@ -12,7 +13,7 @@ namespace engine::ui {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 // Points along a circle's arc; enough that the chords stay within a tenth of
 // a pixel of the circle up to 400 pixels across.

@@ -3,6 +3,7 @@
 // apart at a glance by their outline and their colour.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -108,7 +109,7 @@ void Arches(const BodyFrame& f, float flare) {
     constexpr int kPieces = 9;
     for (std::size_t a = 0; a < s.axles.size(); ++a) {
         MeshPtr arch;
-        const float seg = 3.14159265f * ra / static_cast<float>(kPieces) * 1.08f;
+        const float seg = std::numbers::pi_v<float> * ra / static_cast<float>(kPieces) * 1.08f;
         for (int i = 0; i < kPieces; ++i) {
             float t = 3.14159265f * (static_cast<float>(i) + 0.5f) / static_cast<float>(kPieces);
             glm::vec3 at{x, hubY + ra * std::sin(t), s.axles[a].z + ra * std::cos(t)};
