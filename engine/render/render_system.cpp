@@ -95,16 +95,17 @@ void DrawMeshSeen(const Mesh& mesh, const glm::mat4& model, const Frustum& frust
         float d = detail > 0.0f ? DistanceTo(b, eye) : 0.0f;
         runs.push_back(p.levels[d <= detail ? 0 : d <= 3.0f * detail ? 1 : 2]);
     }
-    // Runs that follow on in the index buffer are one draw.
+    // Runs that follow on in the index buffer are one draw, merged in place.
     std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Mesh::Patch::Run> merged;
+    std::size_t kept = 0;
     for (const Mesh::Patch::Run& r : runs) {
-        if (!merged.empty() && merged.back().first + merged.back().count == r.first)
-            merged.back().count += r.count;
+        if (kept > 0 && runs[kept - 1].first + runs[kept - 1].count == r.first)
+            runs[kept - 1].count += r.count;
         else
-            merged.push_back(r);
+            runs[kept++] = r;
     }
-    gpu::DrawMeshRuns(mesh, merged);
+    runs.resize(kept);
+    gpu::DrawMeshRuns(mesh, runs);
 }
 
 const Material& DefaultLit() {
