@@ -9,6 +9,7 @@
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/pLAYui.hpp"
 #include "game/drive/playerController.hpp"
+#include "game/state/SavedValues.hpp"
 
 namespace app {
 
@@ -16,8 +17,8 @@ void StoreDriveChoice(const Options& o) {
     if (!o.level) return;
     engine::Prefs::SetInt("Mode", o.level->mode);
     engine::Prefs::SetInt(game::playerController::LevelKey(o.level->mode), o.level->level);
-    // A fresh save has no vehicle until the menu picks the first; the drive
-    // skips the menu, so it picks the same one, or there would be none to drive.
+    // A fresh save has no "Car" until the garage stores the first vehicle; the
+    // drive skips the menu, so it stores the same one, as the garage would.
     if (o.car)
         engine::Prefs::SetInt("Car", *o.car);
     else if (!engine::Prefs::HasKey("Car"))
@@ -50,7 +51,7 @@ std::optional<int> AutoDrive::Result(engine::World& world, std::ostream& out) co
     if (!play || play->result() == game::pLAYui::Result::None) return std::nullopt;
     using R = game::pLAYui::Result;
     char line[128];
-    int car = engine::Prefs::GetInt("Car");
+    int car = game::SavedValues::Vehicle();
     if (play->result() == R::Complete)
         std::snprintf(line, sizeof line, "complete %s car %d in %.2f s", drive, car, play->resultTime());
     else

@@ -16,6 +16,7 @@
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/carSelectionHandler.hpp"
 #include "game/menus/mainUi.hpp"
+#include "game/state/SavedValues.hpp"
 #include "game/state/StoreLinks.hpp"
 #include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
@@ -64,8 +65,7 @@ void pLAYui::Start() {
     Timer = kDriveSeconds;
     StartCoroutine(TimerC());
     const engine::Ref<engine::GameObject>* cars[] = {&car1, &car2, &car3, &car4, &car5};
-    for (int n = 1; n <= 5; ++n)
-        if (engine::Prefs::GetInt("Car") == n) SetActive(*cars[n - 1], true);
+    SetActive(*cars[SavedValues::Vehicle() - 1], true);
     RestoreControlScheme();
     engine::platform::SetSleepTimeout(engine::platform::SleepTimeout::NeverSleep);
     SetActive(PausePanel, false);

@@ -1,7 +1,7 @@
 #include "game/menus/GarageVehicleButton.hpp"
 
-#include "engine/store/store.hpp"
 #include "game/menus/carSelectionHandler.hpp"
+#include "game/state/SavedValues.hpp"
 
 namespace game {
 
@@ -19,7 +19,7 @@ void GarageVehicleButton::LateUpdate() { Refresh(); }
 
 void GarageVehicleButton::Refresh() {
     Show(LockBadge, carSelectionHandler::IsLocked(Vehicle));
-    Show(ChosenFrame, engine::Prefs::GetInt("Car") == Vehicle);
+    Show(ChosenFrame, SavedValues::Vehicle() == Vehicle);
 }
 
 }  // namespace game

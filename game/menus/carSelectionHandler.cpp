@@ -9,6 +9,7 @@
 #include "game/ads/AdsManager.hpp"
 #include "game/ads/CPInterstitialAd.hpp"
 #include "game/menus/mainUi.hpp"
+#include "game/state/SavedValues.hpp"
 
 namespace game {
 
@@ -34,17 +35,11 @@ void carSelectionHandler::Start() {
         SetActive(MainPanel, true);
         IsClick = false;
     }
-    int v = ShownVehicle();
-    if (!engine::Prefs::HasKey("Car")) engine::Prefs::SetInt("Car", v);
-    if (v == 0) return;  // a stored choice we do not know: leave the garage as built
-    ShowOnly(v);
+    if (!engine::Prefs::HasKey("Car")) engine::Prefs::SetInt("Car", 1);
+    // A stored value it does not know (a text, a number out of 1 to 5) shows
+    // vehicle 1, the one the drive takes.
+    ShowOnly(SavedValues::Vehicle());
     CarLockHandler();
-}
-
-int carSelectionHandler::ShownVehicle() {
-    if (!engine::Prefs::HasKey("Car")) return 1;
-    int v = engine::Prefs::GetInt("Car");
-    return v >= 1 && v <= 5 ? v : 0;
 }
 
 void carSelectionHandler::ShowOnly(int v) {
@@ -96,16 +91,16 @@ engine::GameObject* carSelectionHandler::UnlockPanel(int v) const {
 }
 
 void carSelectionHandler::CarLockHandler() {
-    int v = engine::Prefs::GetInt("Car");
-    if (v < 2 || v > 5) return;
+    int v = SavedValues::Vehicle();
+    if (v == 1) return;  // always available: the buttons stay as they are
     bool locked = IsLocked(v);
     SetActive(BuyButton, locked);
     SetActive(PlayButton, !locked);
 }
 
 void carSelectionHandler::BuyCars() {
-    int v = engine::Prefs::GetInt("Car");
-    if (v < 2 || v > 5) {
+    int v = SavedValues::Vehicle();
+    if (v == 1) {
         SetActive(MainPanel, false);
         SetActive(ModeSelectionPanel, true);
         return;

@@ -51,9 +51,6 @@ public:
     void BackFromSettings();
     void OnCrossPermotionAd();
 
-    // The vehicle the garage shows as the menu opens: the stored choice, 1 on a
-    // fresh save, 0 for a stored number it does not know (all five stay as built).
-    static int ShownVehicle();
     // Whether vehicle v (2 to 5) is locked now; vehicle 1 and any other number never are.
     static bool IsLocked(int v);
     // The unlock panel of vehicle v (2 to 5), else empty.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.hpp"
+#include "app/autodrive.hpp"
 #include "app/engine_host.hpp"
 #include "app/options.hpp"
 #include "app/runner_commands.hpp"
@@ -18,6 +20,7 @@
 #include "engine/core/text_source.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/store.hpp"
+#include "scenes/build_list.hpp"
 #include "tests/net/server/https_test_server.hpp"
 
 namespace {
@@ -408,20 +411,63 @@ TEST(App, TheAutopilotFinishesLevelOneOfEachModeWithEachVehicle) {
         }
 }
 
-// A failed drive says how it failed and exits 1: with no vehicle the clock runs out.
 // A first start straight into a drive gets the vehicle a fresh menu would pick.
 TEST(App, ADriveOnAFreshSaveHasTheFirstVehicle) {
     Result r = RunScript("frames 2\nexpect scene PlayScene\nexpect pref Car == 1\nexpect active car1\n", {"--level", "1:1"});
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
-TEST(App, ADriveWithNoVehicleFailsOnTime) {
-    RunDir dir;
-    engine::Store::Open(dir / "p.sqlite")->SetInt("Car", 0);
-    Result r = RunArgs(dir.With({"--headless", "--frame-time", "0.05", "--level", "1:1", "--autodrive"}));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.rfind("failed 1:1 car 0 at 259.", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(" s (time)\n"), std::string::npos) << r.out;
+// A stored "Car" out of 1 .. 5, or a text, drives vehicle 1 rather than none,
+// the result line names the vehicle driven, and the store keeps its value.
+TEST(App, AStoredCarOutOfRangeDrivesTheFirstVehicle) {
+    struct Case {
+        std::function<void(engine::Store&)> put;
+        std::string dumped;  // the store's line for "Car" after the drive
+    };
+    auto number = [](int v) { return [v](engine::Store& s) { s.SetInt("Car", v); }; };
+    const Case cases[] = {{number(0), "Car = 0"},
+                          {number(6), "Car = 6"},
+                          {number(999), "Car = 999"},
+                          {number(-1), "Car = -1"},
+                          {[](engine::Store& s) { s.SetString("Car", "Jeep"); }, "Car = \"Jeep\""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dumped);
+        RunDir dir;
+        c.put(*engine::Store::Open(dir / "p.sqlite"));
+        Result r = RunArgs(dir.With({"--headless", "--level", "1:1", "--autodrive"}));
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("complete 1:1 car 1 in ", 0), 0u) << r.out;
+        EXPECT_NE(engine::Store::Open(dir / "p.sqlite")->Dump().find(c.dumped + "\n"), std::string::npos);
+    }
+}
+
+// The failed line says how the drive ended: a vehicle left standing (the
+// autopilot never switched on) runs out of time.
+TEST(App, ADriveLeftStandingFailsOnTime) {
+    auto store = engine::Store::InMemory();
+    engine::Prefs::Use(store.get());
+    app::Options o;
+    o.headless = true;
+    o.frameTime = 0.05;
+    o.level = app::Options::Drive{1, 1};
+    std::string error;
+    app::EngineHost host(o, error);
+    ASSERT_TRUE(host.ok()) << error;
+    scenes::RegisterAll(host.world());
+    app::StoreDriveChoice(o);
+    app::OpenDrive(host.world());
+    app::AutoDrive drive(o);
+    std::ostringstream out;
+    std::optional<int> status;
+    for (int n = 0; n < 6000 && !status; ++n) {
+        host.RunFrame();
+        status = drive.Result(host.world(), out);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.str().rfind("failed 1:1 car 1 at 259.", 0), 0u) << out.str();
+    EXPECT_NE(out.str().find(" s (time)\n"), std::string::npos) << out.str();
+    host.world().Clear();
+    engine::Prefs::Use(nullptr);
 }
 
 // The README's tables are the runner's table: every form registered is
