@@ -10,6 +10,7 @@
 #include "engine/store/store.hpp"
 #include "game/drive/levelManager.hpp"
 #include "game/drive/pLAYui.hpp"
+#include "game/state/SavedValues.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 
 namespace game {
@@ -106,7 +107,7 @@ void playerController::ApplyProgress() {
     for (int m = 1; m <= 3; ++m) {
         if (mode != m) continue;
         const ModeKeys& k = kModes[m - 1];
-        int progress = engine::Prefs::GetInt(k.progress);
+        int progress = SavedValues::Progress(k.progress);
         if (engine::Prefs::GetInt(k.level) == progress && progress <= 9) engine::Prefs::SetInt(k.progress, progress + 1);
     }
 }

@@ -17,8 +17,8 @@ namespace {
 
 // Progress of any one mode at `level` or more.
 bool AnyProgressReaches(int level) {
-    return engine::Prefs::GetInt("LevelCompletedStunt") >= level || engine::Prefs::GetInt("LevelCompletedSpline") >= level ||
-           engine::Prefs::GetInt("LevelCompleted") >= level;
+    return SavedValues::Progress("LevelCompletedStunt") >= level || SavedValues::Progress("LevelCompletedSpline") >= level ||
+           SavedValues::Progress("LevelCompleted") >= level;
 }
 
 void SetSettingOn(const engine::Ref<engine::GameObject>& panel, bool on) {

@@ -12,6 +12,7 @@
 #include "game/drive/pLAYui.hpp"
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/carSelectionHandler.hpp"
+#include "game/state/SavedValues.hpp"
 #include "game/state/StoreLinks.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
@@ -78,7 +79,7 @@ void mainUi::UnlockLevels(const char* progressKey, std::vector<engine::Ref<engin
         return;
     }
     // A progress past the last button (only a hand-edited store) unlocks them all.
-    for (int i = 0; i < engine::Prefs::GetInt(progressKey) && i < static_cast<int>(buttons.size()); ++i)
+    for (int i = 0; i < SavedValues::Progress(progressKey) && i < static_cast<int>(buttons.size()); ++i)
         Unlock(buttons[static_cast<std::size_t>(i)].get());
 }
 

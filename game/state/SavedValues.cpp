@@ -9,4 +9,9 @@ int Vehicle() {
     return v >= 1 && v <= 5 ? v : 1;
 }
 
+int Progress(const char* progressKey) {
+    int p = engine::Prefs::GetInt(progressKey);  // missing or a text reads as 0
+    return p >= 1 ? p : 1;
+}
+
 }  // namespace game::SavedValues

@@ -13,6 +13,11 @@ namespace SavedValues {
 // drive with no vehicle could only run out of time.
 int Vehicle();
 
+// The progress of a mode under its key ("LevelCompleted", ...): the stored
+// number, or 1 when it is missing, a text, or 0 or less. Level 1 of a mode is
+// always playable.
+int Progress(const char* progressKey);
+
 }  // namespace SavedValues
 
 }  // namespace game

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,38 @@ TEST(ProgressRule, OnlyTheHighestUnlockedLevelOfTheCurrentModeUnlocksTheNext) {
         EXPECT_EQ(engine::Prefs::GetInt("LevelCompletedSpline"), c.splineAfter) << what;
         engine::Prefs::Use(nullptr);
     }
+}
+
+// A progress that is missing, a text, or 0 or less reads as 1: finishing level
+// 1 stores 2, as on a fresh save; finishing level 2 leaves the store as it was.
+TEST(ProgressRule, AProgressThatIsNoNumberOrBelowOneCountsAsOne) {
+    struct Case {
+        const char* what;
+        std::function<void()> put;  // stores the value under "LevelCompletedStunt"
+    };
+    auto number = [](int v) { return [v] { engine::Prefs::SetInt("LevelCompletedStunt", v); }; };
+    auto text = [](const char* t) { return [t] { engine::Prefs::SetString("LevelCompletedStunt", t); }; };
+    const Case cases[] = {{"0", number(0)},
+                          {"-1", number(-1)},
+                          {"the lowest integer", number(std::numeric_limits<int>::min())},
+                          {"a text", text("ten")},
+                          {"an empty text", text("")},
+                          {"missing", [] {}}};
+    for (const Case& c : cases)
+        for (int level : {1, 2}) {
+            auto store = engine::Store::InMemory();
+            engine::Prefs::Use(store.get());
+            engine::Prefs::SetInt("Mode", 2);
+            engine::Prefs::SetInt("LevelStunt", level);
+            c.put();
+            std::string before = store->Dump();
+            game::playerController::ApplyProgress();
+            if (level == 1)
+                EXPECT_EQ(engine::Prefs::GetInt("LevelCompletedStunt"), 2) << c.what;
+            else
+                EXPECT_EQ(store->Dump(), before) << c.what;
+            engine::Prefs::Use(nullptr);
+        }
 }
 
 // ---------------------------------------------------------------- follow camera
