@@ -1,6 +1,7 @@
 #include "game/drive/pLAYui.hpp"
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/audio/audio_listener.hpp"
 #include "engine/core/log.hpp"
@@ -287,7 +288,9 @@ void pLAYui::RestoreControlScheme() {
 
 void pLAYui::SetMobileController() {
     int p = WhichControl;
-    WhichControl = p + 1;
+    // A hand-edited position at the very top stays there rather than overflow:
+    // out of 0..3 it applies nothing either way.
+    WhichControl = p < std::numeric_limits<std::int32_t>::max() ? p + 1 : p;
     if (p < 0 || p > 3) return;  // a hand-edited store: nothing to apply at this position
     if (p == 3) WhichControl = 0;
     ApplyControlScheme(p);

@@ -266,6 +266,19 @@ TEST(ProgressRule, AProgressThatIsNoNumberOrBelowOneCountsAsOne) {
         }
 }
 
+// A stored scheme number at the top of the integer range is out of 0..3 like
+// any other: nothing is applied, at the start or on the button, and the
+// position stays where it is instead of overflowing round to negative.
+TEST_F(DriveTest, ASchemeNumberAtTheTopOfTheRangeStaysIgnored) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    engine::Prefs::SetInt("ControlNo", kTop);
+    Start();
+    EXPECT_EQ(play->WhichControl, kTop);
+    play->SetMobileController();
+    EXPECT_EQ(play->WhichControl, kTop);
+    EXPECT_EQ(engine::Prefs::GetInt("ControlNo"), kTop);
+}
+
 // ---------------------------------------------------------------- follow camera
 
 struct CameraTest : GameTest {
