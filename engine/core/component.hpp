@@ -8,6 +8,7 @@
 namespace engine {
 
 class GameObject;
+class ObjectIndex;
 class Transform;
 class Collider;
 struct Collision;
@@ -78,6 +79,7 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class ObjectIndex;
 
     GameObject* owner_ = nullptr;
     unsigned hooks_ = kAllHooks;
@@ -87,6 +89,8 @@ private:
     bool enabled_called_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroying_ = false;
     unsigned long long created_frame_ = 0;
+    unsigned long long serial_ = 0;  // creation order in its world
+    unsigned bucket_ = 0;            // its class's list in the world's type index
 };
 
 }  // namespace engine

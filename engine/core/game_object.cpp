@@ -1,6 +1,7 @@
 #include "engine/core/game_object.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/component.hpp"
 #include "engine/core/guarded.hpp"
@@ -21,6 +22,12 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         return nullptr;
     }
     return w->CreateObject(std::move(name), parent);
+}
+
+void GameObject::set_tag(std::string t) {
+    if (t == tag_) return;
+    std::string from = std::exchange(tag_, std::move(t));
+    world_->Retagged(this, from);
 }
 
 bool GameObject::persistent() const {

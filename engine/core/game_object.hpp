@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -9,6 +10,7 @@
 namespace engine {
 
 class Component;
+class ObjectIndex;
 class Transform;
 class World;
 
@@ -25,7 +27,8 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
+    // The world's tag index follows the change.
+    void set_tag(std::string t);
     int layer() const { return layer_; }
     void set_layer(int l) {
         layer_ = l;
@@ -86,6 +89,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Component;
+    friend class ObjectIndex;
     GameObject(World& world, std::string name);
 
     // Component::Hook bits of the hooks T overrides.
@@ -110,6 +114,7 @@ private:
     void NotifyActive(bool was_active);
 
     World* world_;
+    std::uint64_t serial_ = 0;  // creation order in its world
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

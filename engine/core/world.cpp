@@ -141,7 +141,9 @@ void World::DoLoadScene(int index) {
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* raw = go.get();
+    raw->serial_ = ++objects_made_;
     objects_.push_back(std::move(go));
+    index_.AddObject(raw);
     if (parent) {
         raw->transform_->parent_ = &parent->transform();
         parent->transform().children_.push_back(raw->transform_.get());
@@ -154,7 +156,9 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::Register(Component* c) {
     c->Attached();
     c->created_frame_ = time_.frameCount;
+    c->serial_ = ++components_made_;
     components_.push_back(c);
+    index_.AddComponent(c);
     for (int i = 0; i < kHookLists; ++i)
         if (c->hooks_ & (1u << i)) hooked_[i].push_back(c);
     pending_start_.push_back(c);
@@ -244,6 +248,7 @@ void World::FreeDestroyed() {
         if (dead_components.empty() && dead_objects.empty()) continue;
         freed_any_ = true;
         for (auto& [key, registry] : registries_) registry->Forget(dead_components);
+        index_.Forget(dead_objects, dead_components);
         auto dead = [&](Component* c) { return c && dead_components.count(c); };
         // Routine frames and delayed calls go before the components they belong to.
         std::erase_if(routines_, [&](const auto& s) { return !s->running && dead(s->owner); });
@@ -276,6 +281,7 @@ GameObject* World::Find(const std::string& nameOrPath) const {
     bool anchored = !nameOrPath.empty() && nameOrPath.front() == '/';
     auto parts = SplitPath(nameOrPath);
     if (parts.empty()) return nullptr;
+    ++full_scans_;
     for (auto& o : objects_)
         if (!o->destroying_ && o->activeInHierarchy() && PathMatches(o.get(), parts, anchored))
             return o.get();
@@ -287,21 +293,24 @@ std::vector<GameObject*> World::FindAllByPath(const std::string& path) const {
     auto parts = SplitPath(path);
     std::vector<GameObject*> out;
     if (parts.empty()) return out;
+    ++full_scans_;
     for (auto& o : objects_)
         if (!o->destroying_ && PathMatches(o.get(), parts, anchored)) out.push_back(o.get());
     return out;
 }
 
 GameObject* World::FindWithTag(const std::string& tag) const {
-    for (auto& o : objects_)
-        if (!o->destroying_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    if (const auto* tagged = index_.Tagged(tag))
+        for (GameObject* o : *tagged)
+            if (!o->destroying_ && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (!o->destroying_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    if (const auto* tagged = index_.Tagged(tag))
+        for (GameObject* o : *tagged)
+            if (!o->destroying_ && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
@@ -325,7 +334,9 @@ const std::vector<Component*>* World::HookList(unsigned hook) const {
 }
 
 void World::ForEachActive(Component::Hook overriding, const std::function<void(Component&)>& fn) const {
-    const std::vector<Component*>& list = HookList(overriding) ? *HookList(overriding) : components_;
+    const std::vector<Component*>* hooked = HookList(overriding);
+    if (!hooked) ++full_scans_;
+    const std::vector<Component*>& list = hooked ? *hooked : components_;
     // Indexed: fn may add components, which join the end of the list.
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];

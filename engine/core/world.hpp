@@ -10,6 +10,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/object_index.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/routine.hpp"
 
@@ -81,35 +82,44 @@ public:
     void Destroy(GameObject* go);
     void Destroy(Component* c);
     void DontDestroyOnLoad(GameObject* go);
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Every object, creation order; walking it is a full scan (fullScans()).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const {
+        ++full_scans_;
+        return objects_;
+    }
     std::size_t objectCount() const { return objects_.size(); }
 
-    // Active objects only, like a game expects.
+    // Active objects only, like a game expects; the first made when several match.
+    // By name or path: a walk over every object, for tools and start-up.
     GameObject* Find(const std::string& nameOrPath) const;
+    // By tag: read from the tag index, costing what carries the tag.
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
-    // Every object, active or not, whose full path ends with `path`'s names.
+    // Every object, active or not, whose full path ends with `path`'s names (a full scan).
     std::vector<GameObject*> FindAllByPath(const std::string& path) const;
 
+    // Components of type T (or derived from it) that are active and enabled,
+    // in creation order: read from the type index, costing what is of that type.
     template <class T>
     T* FindObjectOfType() const {
-        for (Component* c : components_)
-            if (c && c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        Component* c = index_.FirstActive(&detail::kTypeKey<T>, &IsA<T>);
+        return c ? dynamic_cast<T*>(c) : nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (Component* c : index_.AllActive(&detail::kTypeKey<T>, &IsA<T>)) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
     // Calls fn on every component that is active and enabled, in creation order;
-    // with a hook, only on those whose class overrides it.
+    // with a hook, only on those whose class overrides it. Without one it is a
+    // full scan.
     void ForEachActive(const std::function<void(Component&)>& fn) const;
     void ForEachActive(Component::Hook overriding, const std::function<void(Component&)>& fn) const;
+
+    // How many times something walked every object or component (the lookups
+    // above that say so): a frame of play should add none.
+    std::uint64_t fullScans() const { return full_scans_; }
 
     // While building a scene, creation steps wait until the whole scene exists.
     void BeginCreation();
@@ -196,6 +206,11 @@ private:
     void FreeDestroyed();
     void MarkDestroying(GameObject* go);
     void DoLoadScene(int index);
+    void Retagged(GameObject* go, const std::string& from) { index_.Retag(go, from); }
+    template <class T>
+    static bool IsA(const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    }
 
     std::unique_ptr<Clock> clock_;
     double start_real_ = 0.0;
@@ -213,6 +228,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;    // creation order; null once freed
+    ObjectIndex index_;                     // by tag and by type
+    std::uint64_t objects_made_ = 0, components_made_ = 0;
+    mutable std::uint64_t full_scans_ = 0;
     // The components whose class overrides each per-frame hook, in creation
     // order (null once freed): a frame's passes walk only those.
     static constexpr int kHookLists = 4;  // FixedUpdate, Update, LateUpdate, OnGUI
