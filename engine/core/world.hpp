@@ -82,7 +82,7 @@ public:
     void Destroy(GameObject* go);
     void Destroy(Component* c);
     void DontDestroyOnLoad(GameObject* go);
-    // Every object, creation order; walking it is a full scan (fullScans()).
+    // Every object, in creation order; each call counts as a full scan (fullScans()).
     const std::vector<std::unique_ptr<GameObject>>& objects() const {
         ++full_scans_;
         return objects_;
