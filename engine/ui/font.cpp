@@ -77,9 +77,10 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes) {
 // reads only its tables and the outlines of the glyphs it draws, so only those
 // pages come into memory (and the system may drop them again).
 std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waiting on a FIFO for a writer; only a regular file is mapped.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
         Log::Warning("font: cannot read " + path.string());
         return nullptr;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 
 #include "engine/core/log.hpp"
@@ -343,6 +346,67 @@ TEST_F(AssetsTest, ReadFileBytesReturnsTheExactBytes) {
     auto empty = ReadFileBytes(dir / "empty.bin");
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
+}
+
+// A file that is in the first folder but cannot be read is that folder's:
+// reading it says why, and no copy from a later folder is read instead.
+TEST_F(AssetsTest, AFileThereButUnreadableIsNotTakenFromTheNextFolder) {
+    namespace fs = std::filesystem;
+    setenv("BRAMBLETON_ASSETS", dir.c_str(), 1);
+    const fs::path frag = dir / "shaders" / "lit.frag";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+        bool file = true;  // FileExists: anything but a folder
+    };
+    const Case cases[] = {
+        {"a loop", [&] { fs::create_symlink("lit.frag", frag); }, "is a loop of symbolic links"},
+        {"a broken link", [&] { fs::create_symlink("gone.frag", frag); }, "is a link to a file that does not exist"},
+        {"a folder", [&] { fs::create_directory(frag); }, "is a folder, not a file", false},
+        {"a device", [&] { fs::create_symlink("/dev/zero", frag); }, "is a device, not a regular file"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(frag.c_str(), 0600), 0); }, "is a FIFO, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(frag);
+        c.make();
+        EXPECT_EQ(AssetPath("shaders/lit.frag"), frag);
+        EXPECT_EQ(FileExists(frag), c.file);
+        std::string why;
+        EXPECT_FALSE(ReadFileText(AssetPath("shaders/lit.frag"), kMaxFileBytes, &why));
+        EXPECT_EQ(why, c.says);
+    }
+    fs::remove_all(frag);
+    // Not there at all: the next folder's, as the lookup order says.
+    EXPECT_TRUE(fs::equivalent(AssetPath("shaders/lit.frag"), fs::path(BT_SOURCE_DIR) / "assets" / "shaders" / "lit.frag"));
+    EXPECT_FALSE(FileExists(frag));
+}
+
+// A $BRAMBLETON_ASSETS that is no folder is named in the log, once.
+TEST_F(AssetsTest, AnEnvironmentFolderThatIsNoneIsAnError) {
+    const std::string gone = (dir / "gone").string();
+    setenv("BRAMBLETON_ASSETS", gone.c_str(), 1);
+    Log::ClearSink();
+    AssetRoots();
+    AssetPath("shaders/lit.frag");
+    std::size_t said = 0;
+    for (const auto& l : Log::Lines())
+        said += l.level == LogLevel::Error && l.text == "assets: $BRAMBLETON_ASSETS " + gone + " does not exist; not used";
+    EXPECT_EQ(said, 1u);
+}
+
+// The limit holds for what is read, not for the size a file claims (/proc's claim 0).
+TEST_F(AssetsTest, ReadFileBytesKeepsToItsLimit) {
+    std::ofstream(dir / "five.bin", std::ios::binary) << "12345";
+    EXPECT_TRUE(ReadFileBytes(dir / "five.bin", 5));
+    std::string why;
+    EXPECT_FALSE(ReadFileBytes(dir / "five.bin", 4, &why));
+    EXPECT_EQ(why, "is over the limit of 4 bytes");
+    ASSERT_EQ(std::filesystem::file_size("/proc/self/maps"), 0u);
+    EXPECT_TRUE(ReadFileBytes("/proc/self/maps"));
+    EXPECT_FALSE(ReadFileBytes("/proc/self/maps", 10, &why));
+    EXPECT_EQ(why, "is over the limit of 10 bytes");
 }
 
 // Without a GPU a set keeps its copies and knows where they are.

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/ui/font.hpp"
@@ -29,8 +30,9 @@ struct FontFileTest : UiTest {
 };
 
 TEST_F(FontFileTest, WhatIsNoFontGivesNone) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.ttf").c_str(), 0600), 0);  // not waited on for a writer
     const fs::path cases[] = {dir / "missing.ttf", Write("empty.ttf", ""), Write("text.ttf", "not a font at all"),
-                              dir};
+                              dir, dir / "pipe.ttf"};
     for (const fs::path& p : cases) EXPECT_EQ(Font::FromFile(p), nullptr) << p;
 }
 
