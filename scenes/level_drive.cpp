@@ -108,6 +108,9 @@ void RegisterLevelTools(World& world) {
     for (int mode = 1; mode <= 3; ++mode)
         for (int n = 1; n <= 10; ++n) {
             if (!engine::FileExists(LevelFilePath(mode, n))) continue;
+            // Read once at the start, so that a file the game refuses is named
+            // in the log before anyone picks its level.
+            LoadLevel(mode, n);
             world.AddScene("level:" + std::to_string(mode) + ":" + std::to_string(n), [mode, n] {
                 DirectionalLight("Sun", {42.0f, -35.0f, 0.0f}, 1.05f);
                 RenderSettings::skybox = RenderSettings::CreateSkyMaterial();

@@ -23,6 +23,8 @@ int LineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line)
 
 [[noreturn]] void Fail(const toml::node& at, std::string what) { throw Fault{LineOf(at), std::move(what)}; }
 
+std::string Metres(float m) { return std::to_string(static_cast<int>(m)) + " m"; }
+
 // Refuses keys the format does not have: a misspelt key would otherwise be a
 // silently missing value.
 void OnlyKeys(const toml::table& t, std::initializer_list<std::string_view> keys, const std::string& where) {
@@ -82,6 +84,31 @@ const toml::table& Table(const toml::node& n, const std::string& what) {
 
 constexpr float kWorld = 5000.0f;  // nothing of a level lies further out than this
 
+// The most a level holds, far above what the shipped levels use (the README's
+// table), so that what is built from a file stays bounded.
+constexpr std::size_t kMostCheckpoints = 100;
+constexpr std::size_t kMostWater = 50;
+constexpr std::size_t kMostProps = 500;
+constexpr std::size_t kMostScenery = 1000;
+constexpr float kLongestFence = 500.0f;  // m; a panel every 3 m or so
+constexpr float kMostFence = 5000.0f;    // m of all the fences together
+constexpr int kMostScatter = 2000;
+constexpr std::size_t kMostKinds = 16;   // entries of a kinds list (a kind may be named twice)
+constexpr std::size_t kMostRoute = 500;
+constexpr std::size_t kMostRoadPoints = 500;
+constexpr float kLongestRoad = 20000.0f;  // m along its points; a sample every 2 m
+constexpr std::size_t kMostGaps = 50;
+constexpr std::size_t kMostLevelFileBytes = std::size_t{4} << 20;
+
+// Refuses an array longer than `most` at its first entry too many:
+// "checkpoint 101: a level has at most 100 checkpoints".
+void AtMost(const toml::array& a, std::size_t most, const std::string& entry, const std::string& whole,
+            const std::string& plural) {
+    if (a.size() > most)
+        Fail(*a.get(most), entry + " " + std::to_string(most + 1) + ": " + whole + " has at most " +
+                               std::to_string(most) + " " + plural);
+}
+
 // [x, z] on the ground or [x, y, z].
 glm::vec3 Position(const toml::node& n, const std::string& what, bool& onGround) {
     const toml::array& a = Array(n, what);
@@ -121,13 +148,15 @@ LevelBox Box(const toml::table& t, const std::string& where, std::initializer_li
     return b;
 }
 
-std::vector<const toml::table*> Tables(const toml::table& root, std::string_view key) {
+std::vector<const toml::table*> Tables(const toml::table& root, std::string_view key, std::size_t most,
+                                       const std::string& plural) {
     std::vector<const toml::table*> out;
     const toml::node* n = root.get(key);
     if (!n) return out;
     const toml::array* a = n->as_array();
     if (!a || !a->is_array_of_tables()) Fail(*n, "\"" + std::string(key) + "\" must be written as [[" +
                                                   std::string(key) + "]] tables");
+    AtMost(*a, most, std::string(key), "a level", plural);
     for (const toml::node& e : *a) out.push_back(e.as_table());
     return out;
 }
@@ -154,7 +183,8 @@ SceneryKind SceneryKindOf(const toml::node& n, const std::string& what) {
     Fail(n, what + " must be one of conifer, broadleaf, bush, rock, fence");
 }
 
-LevelScenery Scenery(const toml::table& t, const std::string& where) {
+// `fences` is how long the fences before this one run together.
+LevelScenery Scenery(const toml::table& t, const std::string& where, float& fences) {
     LevelScenery s;
     s.kind = SceneryKindOf(Need(t, "kind", where), where + "kind");
     s.box = Box(t, where, {"kind", "scale", "to"}, false, glm::vec3(0.0f));
@@ -168,7 +198,11 @@ LevelScenery Scenery(const toml::table& t, const std::string& where) {
         glm::vec3 end = Position(*to, where + "to", onGround);
         if (!onGround) Fail(*to, where + "to must be [x, z] on the ground");
         s.to = {end.x, end.z};
-        if (glm::distance(s.to, glm::vec2(s.box.position.x, s.box.position.z)) < 1.0f) Fail(*to, where + "a fence must be at least 1 m long");
+        float length = glm::distance(s.to, glm::vec2(s.box.position.x, s.box.position.z));
+        if (length < 1.0f) Fail(*to, where + "a fence must be at least 1 m long");
+        if (length > kLongestFence) Fail(*to, where + "a fence is at most " + Metres(kLongestFence) + " long");
+        fences += length;
+        if (fences > kMostFence) Fail(*to, where + "the fences of a level run at most " + Metres(kMostFence) + " together");
     }
     return s;
 }
@@ -178,12 +212,13 @@ LevelScatter Scatter(const toml::table& t) {
     OnlyKeys(t, {"seed", "count", "within", "clear", "kinds"}, where);
     LevelScatter s;
     s.seed = Integer(Need(t, "seed", where), where + "seed", 0, 1 << 30);
-    s.count = Integer(Need(t, "count", where), where + "count", 0, 2000);
+    s.count = Integer(Need(t, "count", where), where + "count", 0, kMostScatter);
     s.within = OptionalIn(t, "within", where, s.within, 5.0, 400.0);
     s.clear = OptionalIn(t, "clear", where, s.clear, 6.0, 100.0);
     if (s.within <= s.clear) Fail(t, where + "within must be more than clear");
     const toml::array& kinds = Array(Need(t, "kinds", where), where + "kinds");
     if (kinds.empty()) Fail(kinds, where + "kinds must name at least one kind");
+    if (kinds.size() > kMostKinds) Fail(*kinds.get(kMostKinds), where + "kinds lists at most " + std::to_string(kMostKinds) + " kinds");
     for (const toml::node& k : kinds) {
         SceneryKind kind = SceneryKindOf(k, where + "kinds");
         if (kind == SceneryKind::Fence) Fail(k, where + "fences are placed by hand, not scattered");
@@ -199,6 +234,7 @@ LevelHurdles Hurdles(const toml::table& t) {
     h.height = OptionalIn(t, "height", where, h.point.onGround ? 14.0f : 0.0f, 0.0, 100.0);
     const toml::array& kinds = Array(Need(t, "kinds", where), where + "kinds");
     if (kinds.empty()) Fail(kinds, where + "kinds must name at least one obstacle");
+    if (kinds.size() > kMostKinds) Fail(*kinds.get(kMostKinds), where + "kinds lists at most " + std::to_string(kMostKinds) + " obstacles");
     for (const toml::node& k : kinds) {
         auto kind = k.as_string() ? HurdleNamed(k.as_string()->get()) : std::nullopt;
         if (!kind) Fail(k, where + "kinds must be barrel, boulder, crate or log");
@@ -238,18 +274,18 @@ LevelData Read(const toml::table& root, const std::string& source) {
 
     d.start = Box(Table(Need(root, "start", ""), "start"), "start: ", {}, false, glm::vec3(0.0f));
 
-    auto checkpoints = Tables(root, "checkpoint");
+    auto checkpoints = Tables(root, "checkpoint", kMostCheckpoints, "checkpoints");
     if (checkpoints.empty()) Fail(root, "a level needs at least one [[checkpoint]]");
     for (std::size_t i = 0; i < checkpoints.size(); ++i)
         d.checkpoints.push_back(Box(*checkpoints[i], "checkpoint " + std::to_string(i + 1) + ": ", {}, false, kGateSize));
     d.onFinish = Box(Table(Need(root, "on_finish", ""), "on_finish"), "on_finish: ", {}, false, kGateSize);
     d.finish = Box(Table(Need(root, "finish", ""), "finish"), "finish: ", {}, false, kGateSize);
 
-    auto water = Tables(root, "water");
+    auto water = Tables(root, "water", kMostWater, "water volumes");
     for (std::size_t i = 0; i < water.size(); ++i)
         d.water.push_back(Box(*water[i], "water " + std::to_string(i + 1) + ": ", {}, true, {}));
 
-    auto props = Tables(root, "prop");
+    auto props = Tables(root, "prop", kMostProps, "props");
     for (std::size_t i = 0; i < props.size(); ++i) {
         std::string where = "prop " + std::to_string(i + 1) + ": ";
         const toml::node& kind = Need(*props[i], "kind", where);
@@ -262,9 +298,10 @@ LevelData Read(const toml::table& root, const std::string& source) {
         d.props.push_back(p);
     }
 
-    auto scenery = Tables(root, "scenery");
+    auto scenery = Tables(root, "scenery", kMostScenery, "scenery entries");
+    float fences = 0.0f;
     for (std::size_t i = 0; i < scenery.size(); ++i)
-        d.scenery.push_back(Scenery(*scenery[i], "scenery " + std::to_string(i + 1) + ": "));
+        d.scenery.push_back(Scenery(*scenery[i], "scenery " + std::to_string(i + 1) + ": ", fences));
     if (const toml::node* sc = root.get("scatter")) d.scatter = Scatter(Table(*sc, "scatter"));
 
     if (const toml::node* r = root.get("road")) {
@@ -275,6 +312,8 @@ LevelData Read(const toml::table& root, const std::string& source) {
         lr.width = NumberIn(Need(road, "width", "road: "), "road: width", 3.0, 40.0);
         const toml::array& pts = Array(Need(road, "points", "road: "), "road: points");
         if (pts.size() < 2) Fail(pts, "road: points needs at least two points");
+        AtMost(pts, kMostRoadPoints, "road point", "a road", "points");
+        float length = 0.0f;
         for (std::size_t i = 0; i < pts.size(); ++i) {
             std::string what = "road point " + std::to_string(i + 1);
             const toml::array& p = Array(*pts.get(i), what);
@@ -283,12 +322,17 @@ LevelData Read(const toml::table& root, const std::string& source) {
             for (std::size_t c = 0; c < 3; ++c) rp.position[static_cast<int>(c)] = NumberIn(*p.get(c), what, -kWorld, kWorld);
             if (p.size() >= 4) rp.bank = NumberIn(*p.get(3), what + " bank", -45.0, 45.0);
             if (p.size() == 5) rp.width = NumberIn(*p.get(4), what + " width", 3.0, 40.0);
-            if (!lr.points.empty() && glm::distance(lr.points.back().position, rp.position) < 1.0f)
-                Fail(p, what + " lies on the one before it");
+            if (!lr.points.empty()) {
+                float step = glm::distance(lr.points.back().position, rp.position);
+                if (step < 1.0f) Fail(p, what + " lies on the one before it");
+                length += step;
+                if (length > kLongestRoad) Fail(p, what + ": a road runs at most " + Metres(kLongestRoad) + " along its points");
+            }
             lr.points.push_back(rp);
         }
         if (const toml::node* g = road.get("gaps")) {
             const toml::array& gaps = Array(*g, "road: gaps");
+            AtMost(gaps, kMostGaps, "road gap", "a road", "gaps");
             for (std::size_t i = 0; i < gaps.size(); ++i) {
                 std::string what = "road gap " + std::to_string(i + 1);
                 const toml::array& gap = Array(*gaps.get(i), what);
@@ -312,6 +356,7 @@ LevelData Read(const toml::table& root, const std::string& source) {
 
     const toml::array& route = Array(Need(root, "route", ""), "route");
     if (route.size() < 2) Fail(route, "route needs at least two points");
+    AtMost(route, kMostRoute, "route point", "a route", "points");
     for (std::size_t i = 0; i < route.size(); ++i) {
         bool onGround = false;
         d.route.push_back(Position(*route.get(i), "route point " + std::to_string(i + 1), onGround));
@@ -370,8 +415,9 @@ LevelLoad ParseLevel(std::string_view text, const std::string& source) {
 }
 
 LevelLoad LoadLevelFile(const std::filesystem::path& path) {
-    auto text = engine::ReadFileText(path);
-    if (!text) return {std::nullopt, path.string() + ": cannot be read"};
+    std::string why;
+    auto text = engine::ReadFileText(path, kMostLevelFileBytes, &why);
+    if (!text) return {std::nullopt, path.string() + ": " + why};
     return ParseLevel(*text, path.string());
 }
 

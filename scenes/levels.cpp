@@ -473,7 +473,7 @@ LevelParts Build(const LevelData& d) {
 
 }  // namespace
 
-std::optional<LevelParts> BuildLevel(int mode, int number) {
+std::optional<LevelData> LoadLevel(int mode, int number) {
     auto path = LevelFilePath(mode, number);
     if (path.empty() || !engine::FileExists(path)) {
         Log::Error("no level data for mode " + std::to_string(mode) + " level " + std::to_string(number) +
@@ -490,7 +490,13 @@ std::optional<LevelParts> BuildLevel(int mode, int number) {
                    " level " + std::to_string(load.level->number));
         return std::nullopt;
     }
-    return Build(*load.level);
+    return std::move(load.level);
+}
+
+std::optional<LevelParts> BuildLevel(int mode, int number) {
+    std::optional<LevelData> level = LoadLevel(mode, number);
+    if (!level) return std::nullopt;
+    return Build(*level);
 }
 
 std::optional<LevelParts> BuildLevel(const LevelData& level) { return Build(level); }

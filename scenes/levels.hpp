@@ -43,6 +43,9 @@ struct LevelParts {
     bool onTerrain = true;                         // false: the level is at sea
 };
 
+// Reads mode 1..3, level 1..10 from assets/levels/; nullopt (with an error
+// logged) when there is no file or it is refused.
+std::optional<LevelData> LoadLevel(int mode, int number);
 // Builds mode 1..3, level 1..10 from assets/levels/ in the current world;
 // nullopt (with an error logged) when there is no data or the file is bad.
 std::optional<LevelParts> BuildLevel(int mode, int number);

@@ -1,7 +1,12 @@
 // Level files: every shipped one loads and builds; bad ones are refused with
 // their file, line and what is wrong.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -125,10 +130,137 @@ TEST(LevelFile, BadFilesAreRefusedWithFileLineAndReason) {
     }
 }
 
+std::string Times(int n, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+// Every list and length has a ceiling: a file just over it is refused with
+// the line of the first thing too many and the limit; one at it loads.
+TEST(LevelFile, ListsAndLengthsOverTheirCeilingAreRefusedWithFileLineAndLimit) {
+    struct Case {
+        const char* what;
+        std::function<std::string(bool over)> level;
+        const char* expect;  // for the file over the ceiling
+    };
+    const std::string good = kGood;  // 13 lines: what is added starts on line 14
+    const std::string road = Replace(good, "mode = 1", "mode = 3") + "[road]\nwidth = 8\n";  // points on line 16
+    auto fence = [](int to) { return "[[scenery]]\nkind = \"fence\"\nposition = [0, 0]\nto = [0, " + std::to_string(to) + "]\n"; };
+    const Case cases[] = {
+        {"checkpoints", [&](bool over) { return good + Times(over ? 100 : 99, "[[checkpoint]]\nposition = [0, 40]\n"); },
+         "big.toml:212: checkpoint 101: a level has at most 100 checkpoints"},
+        {"water", [&](bool over) { return good + Times(over ? 51 : 50, "[[water]]\nposition = [0, 0, 0]\nsize = [5, 2, 5]\n"); },
+         "big.toml:164: water 51: a level has at most 50 water volumes"},
+        {"props", [&](bool over) {
+             return good + Times(over ? 501 : 500, "[[prop]]\nkind = \"rock\"\nposition = [1, 1]\nsize = [1, 1, 1]\n");
+         },
+         "big.toml:2014: prop 501: a level has at most 500 props"},
+        {"scenery", [&](bool over) { return good + Times(over ? 1001 : 1000, "[[scenery]]\nkind = \"bush\"\nposition = [5, 5]\n"); },
+         "big.toml:3014: scenery 1001: a level has at most 1000 scenery entries"},
+        {"a fence", [&](bool over) { return good + fence(over ? 501 : 500); },
+         "big.toml:17: scenery 1: a fence is at most 500 m long"},
+        {"the fences", [&](bool over) { return good + Times(over ? 11 : 10, fence(500)); },
+         "big.toml:57: scenery 11: the fences of a level run at most 5000 m together"},
+        {"route", [&](bool over) {
+             std::string points;
+             for (int i = 0; i < (over ? 501 : 500); ++i) points += "[0, " + std::to_string(i) + "],\n";
+             return Replace(good, "route = [[0, 0], [0, 100]]", "route = [\n" + points + "]");
+         },
+         "big.toml:506: route point 501: a route has at most 500 points"},
+        {"road points", [&](bool over) {
+             std::string points;
+             for (int i = 0; i < (over ? 501 : 500); ++i) points += "[0, 0, " + std::to_string(10 * i) + "],\n";
+             return road + "points = [\n" + points + "]\n";
+         },
+         "big.toml:517: road point 501: a road has at most 500 points"},
+        {"road length", [&](bool over) {
+             // 8 km, 8 km and 4 km make the ceiling; one more of 8 km passes it.
+             return road + "points = [\n[0, 0, -4000],\n[0, 0, 4000],\n[0, 0, -4000],\n" +
+                    (over ? "[0, 0, 4000],\n" : "[0, 0, 0],\n") + "]\n";
+         },
+         "big.toml:20: road point 4: a road runs at most 20000 m along its points"},
+        {"road gaps", [&](bool over) {
+             std::string gaps;
+             for (int i = 0; i < (over ? 51 : 50); ++i) gaps += "[" + std::to_string(10 * i + 1) + ", " + std::to_string(10 * i + 5) + "],\n";
+             return road + "points = [[0, 0, 0], [0, 0, 2000]]\ngaps = [\n" + gaps + "]\n";
+         },
+         "big.toml:68: road gap 51: a road has at most 50 gaps"},
+        {"scatter count", [&](bool over) {
+             return good + "[scatter]\nseed = 1\ncount = " + (over ? "2001" : "2000") + "\nkinds = [\"rock\"]\n";
+         },
+         "big.toml:16: scatter: count must lie in 0 .. 2000"},
+        {"scatter kinds", [&](bool over) {
+             return good + "[scatter]\nseed = 1\ncount = 5\nkinds = [\n" + Times(over ? 17 : 16, "\"rock\",\n") + "]\n";
+         },
+         "big.toml:34: scatter: kinds lists at most 16 kinds"},
+        {"hurdle kinds", [&](bool over) {
+             return good + "[hurdles]\nposition = [0, 50]\nkinds = [\n" + Times(over ? 17 : 16, "\"log\",\n") + "]\n";
+         },
+         "big.toml:33: hurdles: kinds lists at most 16 obstacles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelLoad at = ParseLevel(c.level(false), "big.toml");
+        EXPECT_TRUE(at.level) << at.error;
+        LevelLoad over = ParseLevel(c.level(true), "big.toml");
+        EXPECT_FALSE(over.level);
+        EXPECT_EQ(over.error, c.expect);
+    }
+}
+
 TEST(LevelFile, AMissingFileSaysSo) {
     LevelLoad load = LoadLevelFile("/nonexistent/track-01.toml");
     EXPECT_FALSE(load.level);
-    EXPECT_NE(load.error.find("/nonexistent/track-01.toml"), std::string::npos);
+    EXPECT_EQ(load.error, "/nonexistent/track-01.toml: does not exist");
+}
+
+// Only a regular file of at most 4 MB is read: a FIFO is not waited on, a
+// device not read forever, and each is refused with its file and reason.
+TEST(LevelFile, WhatIsNoRegularFileOrTooBigIsRefusedWithItsReason) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bt-level-files-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string pad = "\n# " + std::string(70, '.');
+    auto sized = [&](const fs::path& p, std::size_t bytes) {
+        std::string text = kGood;
+        while (text.size() + pad.size() < bytes) text += pad;
+        text += "\n" + std::string(bytes - text.size() - 1, '#');
+        std::ofstream(p, std::ios::binary) << text;
+        EXPECT_EQ(fs::file_size(p), bytes);
+        return p;
+    };
+    ASSERT_EQ(::mkfifo((dir / "fifo.toml").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.toml");
+    fs::create_symlink("loop.toml", dir / "loop.toml");
+    fs::create_symlink("gone.toml", dir / "broken.toml");
+    fs::create_directories(dir / "folder.toml");
+    const std::size_t kLimit = std::size_t{4} << 20;
+    struct Case {
+        fs::path path;
+        const char* says;  // empty: it loads
+    };
+    const Case cases[] = {
+        {dir / "fifo.toml", "is a FIFO, not a regular file"},
+        {dir / "zero.toml", "is a device, not a regular file"},
+        {dir / "loop.toml", "is a loop of symbolic links"},
+        {dir / "broken.toml", "is a link to a file that does not exist"},
+        {dir / "folder.toml", "is a folder, not a file"},
+        {sized(dir / "big.toml", kLimit + 1), "is over the limit of 4 MB"},
+        {sized(dir / "full.toml", kLimit), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        LevelLoad load = LoadLevelFile(c.path);
+        if (!*c.says) {
+            EXPECT_TRUE(load.level) << load.error;
+            continue;
+        }
+        EXPECT_FALSE(load.level);
+        EXPECT_EQ(load.error, c.path.string() + ": " + c.says);
+    }
+    fs::remove_all(dir);
 }
 
 struct LevelBuildTest : ::testing::Test {
