@@ -225,14 +225,17 @@ bool CheckInputFiles(const Options& o, std::string& error) {
             return false;
         }
     }
-    // The log is appended to: an existing path must be a file, or the start
-    // would wait on a FIFO or fail on a folder.
+    // The log is appended to: an existing path must be a file or a character
+    // device (/dev/null, a terminal); a FIFO would hold up the start until
+    // something reads it, and a folder cannot be written.
     if (!o.logPath.empty()) {
         std::error_code ec;
         auto st = std::filesystem::status(o.logPath, ec);
-        if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st) &&
+            !std::filesystem::is_character_file(st)) {
             error = "--log '" + Printable(o.logPath) + "' " +
-                    (std::filesystem::is_directory(st) ? "is a folder, not a file" : "is not a regular file");
+                    (std::filesystem::is_directory(st) ? "is a folder, not a file"
+                                                       : "is neither a file nor a character device");
             return false;
         }
     }

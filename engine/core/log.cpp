@@ -52,10 +52,12 @@ bool OpenFile(const std::filesystem::path& path) {
     CloseFile();
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    // Only a file is appended to: a FIFO would hold up the start until
-    // something reads it.
-    if (auto st = std::filesystem::status(path, ec); std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
-        Warning("log file " + path.string() + " is not a regular file; logging to the console only");
+    // Only a file or a character device (/dev/null, a terminal) is appended to:
+    // a FIFO would hold up the start until something reads it.
+    if (auto st = std::filesystem::status(path, ec); std::filesystem::exists(st) &&
+                                                      !std::filesystem::is_regular_file(st) &&
+                                                      !std::filesystem::is_character_file(st)) {
+        Warning("log file " + path.string() + " is neither a file nor a character device; logging to the console only");
         return false;
     }
     s.file.open(path, std::ios::app);
