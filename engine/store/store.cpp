@@ -138,6 +138,36 @@ bool Exec(sqlite3* db, const char* sql, int* rcOut) {
     return *rcOut == SQLITE_OK;
 }
 
+// Reads every row into `cache` (emptied first). SQLITE_DONE when all were read; on failure the
+// cache is left empty. `warn`: say which rows were skipped (once, when the file is opened).
+int LoadRows(sqlite3* db, Cache& cache, bool warn) {
+    cache.clear();
+    Statement rows(db, "SELECT key, value FROM prefs");
+    if (!rows.ok()) return rows.rc();
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        std::string key = ColumnText(rows.get(), 0);
+        if (key.empty()) {
+            // Older builds let one in; nothing can read it, so it is not loaded.
+            if (warn) Log::Warning("store: ignoring a value saved under an empty key");
+            continue;
+        }
+        int type = sqlite3_column_type(rows.get(), 1);
+        if (type == SQLITE_TEXT) {
+            cache[key] = Entry{ColumnText(rows.get(), 1), true};
+        } else if (type == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(rows.get(), 1);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                if (warn) Log::Warning("store: ignoring key '" + key + "', its value is out of range");
+                continue;
+            }
+            cache[key] = Entry{static_cast<int>(v), true};
+        }
+    }
+    if (rc != SQLITE_DONE) cache.clear();
+    return rc;
+}
+
 // Checks the table's shape and loads its rows. haveTable says whether there is one.
 OpenResult LoadTable(sqlite3* db, Cache& cache, bool& haveTable) {
     cache.clear();
@@ -181,31 +211,8 @@ OpenResult LoadTable(sqlite3* db, Cache& cache, bool& haveTable) {
     if (rc != SQLITE_DONE) return Failure(db, rc);
     if (n != std::size(expected)) return {OpenStatus::Damaged, "prefs table has the wrong shape"};
 
-    Statement rows(db, "SELECT key, value FROM prefs");
-    if (!rows.ok()) return Failure(db, rows.rc());
-    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        std::string key = ColumnText(rows.get(), 0);
-        if (key.empty()) {
-            // Older builds let one in; nothing can read it, so it is not loaded.
-            Log::Warning("store: ignoring a value saved under an empty key");
-            continue;
-        }
-        int type = sqlite3_column_type(rows.get(), 1);
-        if (type == SQLITE_TEXT) {
-            cache[key] = Entry{ColumnText(rows.get(), 1), true};
-        } else if (type == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(rows.get(), 1);
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-                Log::Warning("store: ignoring key '" + key + "', its value is out of range");
-                continue;
-            }
-            cache[key] = Entry{static_cast<int>(v), true};
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        cache.clear();
-        return Failure(db, rc);
-    }
+    rc = LoadRows(db, cache, true);
+    if (rc != SQLITE_DONE) return Failure(db, rc);
     return {};
 }
 
@@ -398,6 +405,10 @@ std::optional<fs::path> MoveAside(const fs::path& path) {
     return std::nullopt;
 }
 
+// Several copies of the game may share one file. Reads are served from the cache, which is
+// brought up to date first whenever another copy has saved to the file since this one last
+// looked (SQLite's data version tells, at the cost of one small statement), so no value this
+// copy writes is based on one another copy has since changed.
 class SqliteStore final : public Store {
 public:
     SqliteStore(fs::path path, sqlite3* db, Cache cache)
@@ -409,6 +420,15 @@ public:
                            sqlite3_errmsg(db_));
                 upsert_.reset();
             }
+            dataVersion_ = std::make_unique<Statement>(db_, "PRAGMA data_version");
+            if (!dataVersion_->ok()) {
+                Log::Error("store: cannot follow other copies' changes to " + path_.string() +
+                           ": " + sqlite3_errmsg(db_));
+                dataVersion_.reset();
+            }
+            // Another copy may have saved since the rows were loaded; this also notes the
+            // version they were read at.
+            Refresh(true);
         }
     }
 
@@ -418,13 +438,18 @@ public:
             Log::Error("store: " + std::to_string(pending_.size()) +
                        " changes could not be saved to " + path_.string() + ": " + lastError_);
         upsert_.reset();
+        dataVersion_.reset();
         if (db_) sqlite3_close(db_);
     }
 
     // The empty key never reaches the cache, so reads of it give the default.
-    bool HasKey(const std::string& key) const override { return cache_.count(key) != 0; }
+    bool HasKey(const std::string& key) const override {
+        Refresh(false);
+        return cache_.count(key) != 0;
+    }
 
     int GetInt(const std::string& key, int defaultValue) const override {
+        Refresh(false);
         auto it = cache_.find(key);
         if (it == cache_.end()) return defaultValue;
         const int* v = std::get_if<int>(&it->second.value);
@@ -434,6 +459,7 @@ public:
     void SetInt(const std::string& key, int value) override { Set(key, Value(value)); }
 
     std::string GetString(const std::string& key, const std::string& defaultValue) const override {
+        Refresh(false);
         auto it = cache_.find(key);
         if (it == cache_.end()) return defaultValue;
         const std::string* v = std::get_if<std::string>(&it->second.value);
@@ -445,6 +471,7 @@ public:
     }
 
     std::string Dump() const override {
+        Refresh(false);
         std::string out;
         for (const auto& [key, entry] : cache_) {
             out += Quoted(key);
@@ -466,8 +493,13 @@ private:
             Log::Error("store: refusing to save a value under an empty key");
             return;
         }
-        auto it = cache_.find(key);
-        if (it != cache_.end() && it->second.onDisk && it->second.value == value) return;
+        // A value equal to the one on disk needs no write, if the cache still holds what is on
+        // disk: another copy may have changed it since.
+        auto onDisk = [&] {
+            auto it = cache_.find(key);
+            return it != cache_.end() && it->second.onDisk && it->second.value == value;
+        };
+        if (onDisk() && Refresh(false) && onDisk()) return;
         Entry& e = cache_[key];
         e.value = std::move(value);
         e.onDisk = !db_;
@@ -483,6 +515,52 @@ private:
         }
     }
 
+    // Reloads the cache when another connection has changed the file since the last look,
+    // keeping this copy's unsaved changes on top. True when the cache is as current as that.
+    // A file that cannot be read leaves the cache as it is (no value is lost) and is logged once
+    // until it reads again. `wait`: wait out another copy's lock as writes do; reads after a
+    // failure do not, so a file held for long costs one wait, not one per read.
+    bool Refresh(bool wait) const {
+        if (!db_) return true;  // memory only: the cache is all there is
+        if (!dataVersion_) return false;
+        const bool quick = reloadFailing_ && !wait;
+        if (quick) sqlite3_busy_timeout(db_, 0);
+        bool ok = Reload();
+        if (quick) sqlite3_busy_timeout(db_, kBusyWaitMs);
+        if (ok && reloadFailing_) {
+            reloadFailing_ = false;
+            Log::Info("store: " + path_.string() + " can be read again");
+        } else if (!ok && !reloadFailing_) {
+            reloadFailing_ = true;
+            Log::Error("store: cannot read " + path_.string() + " for changes other copies of the "
+                       "game saved (" + readError_ + "); going on with this run's values");
+        }
+        return ok;
+    }
+
+    bool Reload() const {
+        sqlite3_stmt* s = dataVersion_->get();
+        int rc = sqlite3_step(s);
+        const sqlite3_int64 version = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        // Reset at once, so the statement holds no read lock between calls.
+        sqlite3_reset(s);
+        if (rc != SQLITE_ROW) {
+            readError_ = sqlite3_errmsg(db_);
+            return false;
+        }
+        if (knownVersion_ == version) return true;
+        // Read after the version: a change in between is read now and seen again next time.
+        Cache fresh;
+        if (LoadRows(db_, fresh, false) != SQLITE_DONE) {
+            readError_ = sqlite3_errmsg(db_);
+            return false;
+        }
+        for (const std::string& key : pending_) fresh[key] = cache_.at(key);
+        cache_.swap(fresh);
+        knownVersion_ = version;
+        return true;
+    }
+
     // Writes every change not yet on disk in one transaction. The write lock is taken up front,
     // so the busy handler waits for other copies of the game, where a plain write could fail at
     // once on a snapshot another copy had moved past. Failed changes stay pending.
@@ -492,6 +570,13 @@ private:
             return false;
         }
         if (!Exec("BEGIN IMMEDIATE")) return false;
+        // Under the write lock nothing changes before the commit, so the cache read now is the
+        // file as this write leaves it.
+        if (!Refresh(true) && sqlite3_get_autocommit(db_)) {
+            // The failed read ended the transaction: the changes wait for the next try.
+            lastError_ = sqlite3_errmsg(db_);
+            return false;
+        }
         for (const std::string& key : pending_) {
             if (!Write(key, cache_.at(key).value)) {
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -539,7 +624,12 @@ private:
     fs::path path_;
     sqlite3* db_ = nullptr;  // null: memory only
     std::unique_ptr<Statement> upsert_;
-    Cache cache_;
+    std::unique_ptr<Statement> dataVersion_;
+    // Reads refresh the cache, so these change under const methods too.
+    mutable Cache cache_;
+    mutable std::optional<sqlite3_int64> knownVersion_;  // the file's version the cache reflects
+    mutable bool reloadFailing_ = false;
+    mutable std::string readError_;
     std::set<std::string> pending_;  // keys whose value in the cache is not on disk yet
     std::string lastError_;
 };

@@ -8,6 +8,11 @@ namespace engine {
 // The persistent key-value store: 32-bit integers and texts under text keys.
 // Every write is committed durably before it returns, so a crash or kill loses
 // nothing that was written before it. No deletion, no floats.
+// Several processes may have one file open: each read first takes in whatever
+// the others committed since (a change of this process not saved yet stays on
+// top), so a value computed from a read is based on the file as it stands. A
+// file that cannot be read for that keeps the values the process has, logged
+// once.
 class Store {
 public:
     // Opens or creates the store file (and its folder). Never throws.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -731,6 +732,104 @@ TEST_F(StoreFileTest, SaveThatCannotBeWrittenIsLoadedAndLeftAlone) {
     if (ran < static_cast<int>(std::size(cases)))
         std::printf("note: %d case(s) need root to set up another owner and were not run\n",
                     static_cast<int>(std::size(cases)) - ran);
+}
+
+// Another copy of the game saves to the file this one has open: every kind of read sees the new
+// value at once, a value computed from one is based on it, and a write of what this copy last
+// saw is not skipped as if it were still on disk.
+TEST_F(StoreFileTest, ChangesAnotherProcessSavedAreSeenAndNotWrittenOver) {
+    auto store = Store::Open(path_);
+    store->SetInt("LevelCompleted", 2);
+    store->SetInt("Car", 1);
+    store->SetString("Sound", "On");
+    auto other = [&](std::vector<std::string> steps) {
+        steps.insert(steps.begin(), path_.string());
+        WriterResult w = RunWriter(dir_, steps);
+        ASSERT_TRUE(w.Exited()) << w.Why();
+    };
+
+    struct ReadCase {
+        const char* name;
+        std::vector<std::string> change;  // the other process's steps
+        std::function<void()> check;      // the first read after them
+    };
+    const ReadCase reads[] = {
+        {"HasKey", {"int", "Seen", "1"}, [&] { EXPECT_TRUE(store->HasKey("Seen")); }},
+        {"GetInt", {"int", "LevelCompleted", "4"}, [&] { EXPECT_EQ(store->GetInt("LevelCompleted"), 4); }},
+        {"GetString", {"text", "Sound", "Off"}, [&] { EXPECT_EQ(store->GetString("Sound"), "Off"); }},
+        {"Dump", {"int", "Car", "3"},
+         [&] { EXPECT_EQ(store->Dump(), "Car = 3\nLevelCompleted = 4\nSeen = 1\nSound = \"Off\"\n"); }},
+    };
+    for (const ReadCase& c : reads) {
+        SCOPED_TRACE(c.name);
+        other(c.change);
+        if (HasFatalFailure()) return;
+        c.check();
+    }
+
+    // Read, then write what follows from it: the file's value is the one built on.
+    other({"int", "LevelCompleted", "6"});
+    store->SetInt("LevelCompleted", store->GetInt("LevelCompleted") + 1);
+    // This copy last saw Car 3 and saves 1; the other saves 3 meanwhile; this copy saves 3 again.
+    store->SetInt("Car", 1);
+    other({"int", "Car", "3"});
+    store->SetInt("Car", 1);
+    EXPECT_EQ(Store::Open(path_)->Dump(),
+              "Car = 1\nLevelCompleted = 7\nSeen = 1\nSound = \"Off\"\n");
+    EXPECT_FALSE(Logged(LogLevel::Error, ""));
+}
+
+// A change this copy could not save yet (the file was locked) stays this copy's value when what
+// others saved meanwhile is read in, and reaches the file with the next write.
+TEST_F(StoreFileTest, UnsavedChangeStaysOnTopOfWhatOthersSaved) {
+    auto store = Store::Open(path_);
+    store->SetInt("Car", 1);
+    store->SetString("Sound", "On");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    Exec(other, "BEGIN IMMEDIATE");
+    store->SetInt("Car", 2);  // waits out the lock, then keeps the change in memory
+    Exec(other, "UPDATE prefs SET value = 9 WHERE key = 'Car'; "
+                "UPDATE prefs SET value = 'Off' WHERE key = 'Sound'; COMMIT");
+    sqlite3_close(other);
+
+    EXPECT_EQ(store->GetInt("Car"), 2);
+    EXPECT_EQ(store->GetString("Sound"), "Off");
+    store->SetInt("Mode", 1);
+    EXPECT_EQ(Store::Open(path_)->Dump(), "Car = 2\nMode = 1\nSound = \"Off\"\n");
+}
+
+// A file that cannot be read for others' changes (here its table renamed away by another
+// program) loses no value: reads go on from what this copy has, the log says so once, and once
+// the file reads again its news is seen.
+TEST_F(StoreFileTest, FileThatCannotBeReadKeepsTheValuesAndLogsOnce) {
+    auto store = Store::Open(path_);
+    store->SetInt("Car", 1);
+    store->SetString("Sound", "On");
+    store->SetInt("Mine", 3);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    Exec(other, "ALTER TABLE prefs RENAME TO kept");
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(store->GetInt("Car"), 1);
+        EXPECT_EQ(store->GetString("Sound"), "On");
+        EXPECT_TRUE(store->HasKey("Mine"));
+    }
+    EXPECT_EQ(store->Dump(), "Car = 1\nMine = 3\nSound = \"On\"\n");
+    EXPECT_EQ(std::count_if(Lines().begin(), Lines().end(),
+                            [&](const engine::LogLine& l) {
+                                return l.level == LogLevel::Error &&
+                                       l.text.find("cannot read " + path_.string()) != std::string::npos;
+                            }),
+              1);
+
+    Exec(other, "ALTER TABLE kept RENAME TO prefs; UPDATE prefs SET value = 5 WHERE key = 'Car'");
+    sqlite3_close(other);
+    EXPECT_EQ(store->GetInt("Car"), 5);
+    EXPECT_EQ(store->GetInt("Mine"), 3);
+    EXPECT_TRUE(Logged(LogLevel::Info, path_.string() + " can be read again"));
 }
 
 // Several copies of the game writing one file at once: every write that returned is on disk.
