@@ -36,8 +36,8 @@ void playerController::Start() {
     // A previous drive may have left time slowed or nearly stopped.
     engine::Time::set_timeScale(1.0f);
     SetActive(LevelFailed, false);
-    int mode = engine::Prefs::GetInt("Mode");
-    if (mode >= 1 && mode <= 3 && !PlaceAtLevel(mode)) return;
+    driveMode_ = engine::Prefs::GetInt("Mode");
+    if (driveMode_ >= 1 && driveMode_ <= 3 && !PlaceAtLevel(driveMode_)) return;
     LM = engine::FindObjectOfType<levelManager>();
 }
 
@@ -49,6 +49,7 @@ bool playerController::PlaceAtLevel(int mode) {
     const auto& levels = mode == 1 ? TrackLevels : mode == 2 ? StuntLevels : SplineRoadLevel;
     const char* key = kModes[mode - 1].level;
     int i = engine::Prefs::GetInt(key) - 1;
+    driveLevel_ = i + 1;
     bool known = i >= 0 && i < static_cast<int>(starts.size()) && i < static_cast<int>(levels.size());
     engine::Transform* start = known ? starts[static_cast<std::size_t>(i)].get() : nullptr;
     engine::GameObject* level = known ? levels[static_cast<std::size_t>(i)].get() : nullptr;
@@ -77,7 +78,7 @@ void playerController::OnTriggerEnter(engine::Collider& other) {
     }
     if (go.tag() == "Finish") {
         EnableBox(go, false);
-        ApplyProgress();
+        ApplyProgress(driveMode_, driveLevel_);
         if (playui) playui->OnLvlCpmlt();
         return;
     }
@@ -102,14 +103,12 @@ const char* playerController::ProgressKey(int mode) {
     return mode >= 1 && mode <= 3 ? kModes[mode - 1].progress : nullptr;
 }
 
-void playerController::ApplyProgress() {
-    int mode = engine::Prefs::GetInt("Mode");
-    for (int m = 1; m <= 3; ++m) {
-        if (mode != m) continue;
-        const ModeKeys& k = kModes[m - 1];
-        int progress = SavedValues::Progress(k.progress);
-        if (engine::Prefs::GetInt(k.level) == progress && progress <= 9) engine::Prefs::SetInt(k.progress, progress + 1);
-    }
+void playerController::ApplyProgress(int mode, int level) {
+    const char* key = ProgressKey(mode);
+    if (!key) return;
+    // Read now, not at the start: another copy of the game may have raised it meanwhile.
+    int progress = SavedValues::Progress(key);
+    if (level == progress && progress <= 9) engine::Prefs::SetInt(key, progress + 1);
 }
 
 engine::Routine playerController::CheckPointCollectS() {

@@ -207,25 +207,30 @@ TEST(ProgressRule, OnlyTheHighestUnlockedLevelOfTheCurrentModeUnlocksTheNext) {
     struct Case {
         int mode, level, progress;
         int trackAfter, stuntAfter, splineAfter;
+        int storedLevel = 0;  // the mode's level key at the finish, when not the drive's level
     };
     // Keys not under test hold 5, and the other modes' level keys hold 5 too, so
-    // a rule that looked at the wrong mode would move them.
+    // a rule that looked at the wrong mode would move them. "Mode" holds 5 as well:
+    // the rule goes by the drive's mode and level, which another copy of the game
+    // on the same save cannot change under it.
     const Case cases[] = {
         {1, 3, 3, 4, 5, 5}, {1, 2, 3, 3, 5, 5}, {1, 10, 10, 10, 5, 5}, {1, 9, 9, 10, 5, 5},
         {2, 3, 3, 5, 4, 5}, {3, 7, 7, 5, 5, 8},  {0, 5, 5, 5, 5, 5},
+        // Another copy chose level 3 meanwhile: finishing level 2 still unlocks nothing,
+        // and finishing level 3 while it chose 2 still unlocks level 4.
+        {1, 2, 3, 3, 5, 5, 3}, {1, 3, 3, 4, 5, 5, 2},
     };
     for (const Case& c : cases) {
         auto store = engine::Store::InMemory();
         engine::Prefs::Use(store.get());
-        for (const char* k : {"Level", "LevelStunt", "LevelSpline", "LevelCompleted", "LevelCompletedStunt",
+        for (const char* k : {"Mode", "Level", "LevelStunt", "LevelSpline", "LevelCompleted", "LevelCompletedStunt",
                               "LevelCompletedSpline"})
             engine::Prefs::SetInt(k, 5);
-        engine::Prefs::SetInt("Mode", c.mode);
         if (c.mode >= 1 && c.mode <= 3) {
-            engine::Prefs::SetInt(game::playerController::LevelKey(c.mode), c.level);
+            engine::Prefs::SetInt(game::playerController::LevelKey(c.mode), c.storedLevel ? c.storedLevel : c.level);
             engine::Prefs::SetInt(game::playerController::ProgressKey(c.mode), c.progress);
         }
-        game::playerController::ApplyProgress();
+        game::playerController::ApplyProgress(c.mode, c.level);
         std::string what = "mode " + std::to_string(c.mode) + " level " + std::to_string(c.level);
         EXPECT_EQ(engine::Prefs::GetInt("LevelCompleted"), c.trackAfter) << what;
         EXPECT_EQ(engine::Prefs::GetInt("LevelCompletedStunt"), c.stuntAfter) << what;
@@ -257,7 +262,7 @@ TEST(ProgressRule, AProgressThatIsNoNumberOrBelowOneCountsAsOne) {
             engine::Prefs::SetInt("LevelStunt", level);
             c.put();
             std::string before = store->Dump();
-            game::playerController::ApplyProgress();
+            game::playerController::ApplyProgress(2, level);
             if (level == 1)
                 EXPECT_EQ(engine::Prefs::GetInt("LevelCompletedStunt"), 2) << c.what;
             else
