@@ -263,6 +263,46 @@ TEST(LevelFile, WhatIsNoRegularFileOrTooBigIsRefusedWithItsReason) {
     fs::remove_all(dir);
 }
 
+// The parser's whitespace table misreads most characters beyond ASCII (its
+// undefined behaviour under UBSan), so where TOML allows only ASCII such a
+// character is refused before it, with file and line; strings and comments
+// keep any UTF-8.
+TEST(LevelFile, CharactersBeyondAsciiOnlyInStringsAndComments) {
+    const std::string fcbf = "\xEF\xB2\xBF";  // U+FCBF, one the parser's table misreads
+    struct Case {
+        std::string from, to;
+        const char* expect;  // "bad.toml:LINE: reason"; empty: the level loads
+    };
+    const Case cases[] = {
+        {"mode = 1", "mode = 1" + fcbf, "bad.toml:1: character U+FCBF outside a string or comment"},
+        {"number = 4", "number = 4\nnumb\xC3\xA9r = 4", "bad.toml:3: character U+00E9 outside a string or comment"},
+        {"number = 4", "number = 4 \xFF", "bad.toml:2: byte 0xFF outside a string or comment"},
+        // The parser reads a bare value (a number, a date and a time after a space) to its end, quotes and all.
+        {"mode = 1", "mode = 1'''" + fcbf + "'''", "bad.toml:1: character U+FCBF outside a string or comment"},
+        {"number = 4", "number = 4\nday = 1979-05-27 '" + fcbf + "'", "bad.toml:3: character U+FCBF outside a string or comment"},
+        {"\"A test\"", "\"\"\"A \\" + fcbf + " test\"\"\"", "bad.toml:3: character U+FCBF after a backslash in a multi-line string"},
+        {"\"A test\"", "\"\"\"A \\\n  " + fcbf + " test\"\"\"", "bad.toml:4: character U+FCBF after a backslash in a multi-line string"},
+        // The closing quotes take two more into the string; what follows is outside it.
+        {"\"A test\"", "\"\"\"A\n\"test\"\"\"\"\" " + fcbf, "bad.toml:4: character U+FCBF outside a string or comment"},
+        {"\"A test\"", "\"Caf\xC3\xA9 " + fcbf + "\"", ""},
+        {"title = \"A test\"", "title='Caf\xC3\xA9'", ""},
+        {"\"A test\"", "'" + fcbf + "' # " + fcbf, ""},
+        {"\"A test\"", "\"\"\"A \\\n  test " + fcbf + "\n\"\"\"", ""},
+        {"\"A test\"", "'''A\n" + fcbf + "''''", ""},
+        {"mode = 1", "\xEF\xBB\xBFmode = 1", ""},  // a byte order mark
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        LevelLoad load = ParseLevel(Replace(kGood, c.from, c.to), "bad.toml");
+        if (*c.expect) {
+            EXPECT_FALSE(load.level);
+            EXPECT_EQ(load.error, c.expect);
+        } else {
+            EXPECT_TRUE(load.level) << load.error;
+        }
+    }
+}
+
 struct LevelBuildTest : ::testing::Test {
     World world;
     PhysicsSystem physics;
