@@ -176,7 +176,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             }
             in = &file;
         }
-        ScenarioRunner runner(world, opt.frameTime, frame);
+        ScenarioRunner runner(world, opt.frameTime, frame, [&] { return host.quitRequested(); });
         AddAllCommands(runner, host);
         return runner.Run(*in, out);
     }

@@ -1,8 +1,11 @@
 #include "app/engine_host.hpp"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -14,6 +17,10 @@
 
 namespace app {
 namespace {
+
+volatile std::sig_atomic_t quitSignal = 0;
+
+extern "C" void OnQuitSignal(int) { quitSignal = 1; }
 
 long long WallNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -43,6 +50,10 @@ EngineHost::EngineHost(const Options& options, std::string& error)
       fps_(options.fps),
       fullscreen_(options.fullscreen),
       stamps_(std::getenv("BRAMBLETON_FRAME_STAMPS") != nullptr) {
+    // A window ends on SIGTERM and SIGINT as on its close, and a script says it
+    // was interrupted; any other headless run has nothing to finish and dies of
+    // the signal. Caught before the window is made, so SDL leaves them to us.
+    if (!options.headless || !options.script.empty()) CatchQuitSignals();
     std::unique_ptr<engine::Clock> clock;
     if (options.headless) {
         auto m = std::make_unique<engine::ManualClock>();
@@ -95,6 +106,10 @@ EngineHost::~EngineHost() {
     if (stamps_ && framesShown_ > 0)
         std::fprintf(stderr, "frame-stamp last %lld %lld\n", framesShown_, lastShownAt_);
     KeepWindowPlace();
+    if (signalsCaught_) {
+        sigaction(SIGTERM, &formerTerm_, nullptr);
+        sigaction(SIGINT, &formerInt_, nullptr);
+    }
     if (!world_) return;
     // Objects go first, while the systems they talk to on the way out still exist.
     world_->Clear();
@@ -110,6 +125,23 @@ EngineHost::~EngineHost() {
     input_.reset();
     world_.reset();
     window_.reset();
+}
+
+// SDL's own handlers are there only while it runs video, and a headless run
+// has none; ours serve both. Without SA_RESTART a script's read of its next
+// line on standard input returns at the signal, and is told.
+void EngineHost::CatchQuitSignals() {
+    quitSignal = 0;
+    struct sigaction caught {};
+    caught.sa_handler = OnQuitSignal;
+    sigemptyset(&caught.sa_mask);
+    sigaction(SIGTERM, &caught, &formerTerm_);
+    sigaction(SIGINT, &caught, &formerInt_);
+    signalsCaught_ = true;
+}
+
+bool EngineHost::quitRequested() const {
+    return (signalsCaught_ && quitSignal != 0) || (window_ && window_->quitRequested());
 }
 
 // The window opens where and as large as the player left it, unless --window says otherwise.

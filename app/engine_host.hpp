@@ -1,4 +1,6 @@
 #pragma once
+#include <signal.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +48,9 @@ public:
     engine::RenderSystem& renderer() { return *render_; }
     engine::AudioSystem& audio() { return *audio_; }
     bool headless() const { return !window_; }
-    bool quitRequested() const { return window_ && window_->quitRequested(); }
+    // The window's close, or SIGTERM or SIGINT to a windowed run or a headless
+    // run of a script; seen at once, between frames too.
+    bool quitRequested() const;
 
     // One iteration of the main loop: events, the world's frame, showing it,
     // and (windowed) the frame cap. While minimised: events only, then a nap.
@@ -74,6 +78,7 @@ public:
     std::optional<bool> ScreenshotResult() const;
 
 private:
+    void CatchQuitSignals();
     void HandleEvent(const union SDL_Event& e);
     void RestoreWindowPlace(engine::WindowOptions& wo) const;
     void KeepWindowPlace() const;
@@ -83,6 +88,8 @@ private:
 
     Options options_;
     bool ok_ = false;
+    bool signalsCaught_ = false;
+    struct sigaction formerTerm_ {}, formerInt_ {};
     engine::ManualClock* manual_ = nullptr;
     PausableClock* pausable_ = nullptr;
     std::unique_ptr<engine::Window> window_;

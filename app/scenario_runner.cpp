@@ -41,8 +41,8 @@ std::string ShownLine(const std::string& line) {
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(engine::World& world, double frameTime, FrameFn runFrame)
-    : world_(world), frameTime_(frameTime), runFrame_(std::move(runFrame)) {
+ScenarioRunner::ScenarioRunner(engine::World& world, double frameTime, FrameFn runFrame, QuitFn hostQuit)
+    : world_(world), frameTime_(frameTime), runFrame_(std::move(runFrame)), hostQuit_(std::move(hostQuit)) {
     RegisterBuiltins();
 }
 
@@ -57,7 +57,7 @@ std::vector<ScriptEntry> ScenarioRunner::Entries() const {
 }
 
 void ScenarioRunner::RunFrames(long long n) {
-    for (long long i = 0; i < n && !quit_; ++i) runFrame_();
+    for (long long i = 0; i < n && !Stopped(); ++i) runFrame_();
 }
 
 Outcome ScenarioRunner::FramesFor(double seconds, long long& frames) const {
@@ -87,12 +87,12 @@ Outcome ScenarioRunner::Until(const std::vector<Token>& condition, double second
 Outcome ScenarioRunner::RunFor(double seconds, const std::function<bool()>& done) {
     if (dynamic_cast<engine::ManualClock*>(&world_.clock()) == nullptr) {
         double end = world_.timeState().unscaledTime + seconds;
-        while (!done() && !quit_ && world_.timeState().unscaledTime < end) runFrame_();
+        while (!done() && !Stopped() && world_.timeState().unscaledTime < end) runFrame_();
         return std::nullopt;
     }
     long long limit = 0;
     if (Outcome tooMany = FramesFor(seconds, limit)) return tooMany;
-    for (long long i = 0; !done() && i < limit && !quit_; ++i) runFrame_();
+    for (long long i = 0; !done() && i < limit && !Stopped(); ++i) runFrame_();
     return std::nullopt;
 }
 
@@ -151,11 +151,22 @@ int ScenarioRunner::Run(std::istream& script, std::ostream& out) {
     int number = 0;
     while (!quit_ && std::getline(script, line)) {
         ++number;
-        if (Outcome r = RunLine(line)) {
+        Outcome r = RunLine(line);
+        // Whatever the line made of its cut-short frames, the run did not finish.
+        if (interrupted()) {
+            out << "FAIL line " << number << ": " << ShownLine(line) << ": interrupted" << std::endl;
+            return 1;
+        }
+        if (r) {
             out << "FAIL line " << number << ": " << ShownLine(line) << ": expected "
                 << Printable(r->expected, kShownDetail) << ", saw " << Printable(r->saw, kShownDetail) << std::endl;
             return 1;
         }
+    }
+    // A read of the next line cut short by a signal looks like the script's end.
+    if (!quit_ && interrupted()) {
+        out << "FAIL line " << number + 1 << ": interrupted" << std::endl;
+        return 1;
     }
     out << "scenario passed" << std::endl;
     return 0;

@@ -28,8 +28,12 @@ struct ScriptEntry {
 class ScenarioRunner {
 public:
     using FrameFn = std::function<void()>;
+    using QuitFn = std::function<bool()>;
 
-    ScenarioRunner(engine::World& world, double frameTime, FrameFn runFrame);
+    // hostQuit tells when the host was asked to end the run (the window's
+    // close, SIGTERM, Ctrl-C): no frame runs after it, and the line it came in
+    // fails as interrupted.
+    ScenarioRunner(engine::World& world, double frameTime, FrameFn runFrame, QuitFn hostQuit = {});
 
     void Register(std::vector<ScriptEntry> entries);
     // Every command and condition, in the order registered.
@@ -64,10 +68,14 @@ private:
     Outcome Until(const std::vector<Token>& condition, double seconds);
     // Frames until done() or `seconds` have gone by; refuses more than kMaxFrames.
     Outcome RunFor(double seconds, const std::function<bool()>& done);
+    // The script's own quit, or the host's.
+    bool Stopped() const { return quit_ || interrupted(); }
+    bool interrupted() const { return hostQuit_ && hostQuit_(); }
 
     engine::World& world_;
     double frameTime_;
     FrameFn runFrame_;
+    QuitFn hostQuit_;
     std::vector<Registered> entries_;
     std::ostream* out_ = nullptr;
     bool quit_ = false;
