@@ -64,9 +64,7 @@ void AddGameCommands(ScenarioRunner& runner) {
          }},
         {Command, "ads fail-loads FORMAT N",
          [format](const Args& a) -> Outcome {
-             AdFormat f = format(a);
-             if (f == AdFormat::Banner) a.Refuse("FORMAT", "interstitial, rewarded or rewarded-interstitial");
-             TestNetwork::Get().FailNextLoads(f, static_cast<int>(a.Count("N")));
+             TestNetwork::Get().FailNextLoads(format(a), static_cast<int>(a.Count("N")));
              return std::nullopt;
          }},
         {Command, "ads close",

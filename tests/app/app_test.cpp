@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -470,13 +472,17 @@ TEST(App, ADriveLeftStandingFailsOnTime) {
     engine::Prefs::Use(nullptr);
 }
 
-// The README's tables are the runner's table: every form registered is
-// documented as it is matched, and nothing else is.
-TEST(App, TheReadmeListsExactlyTheRegisteredCommandsAndConditions) {
+std::string ReadmeText() {
     std::ifstream file(std::string(BT_SOURCE_DIR) + "/README.md");
     std::stringstream text;
     text << file.rdbuf();
-    const std::string readme = text.str();
+    return text.str();
+}
+
+// The README's tables are the runner's table: every form registered is
+// documented as it is matched, and nothing else is.
+TEST(App, TheReadmeListsExactlyTheRegisteredCommandsAndConditions) {
+    const std::string readme = ReadmeText();
     // The forms in the first column of the table after `heading`, `\|` read as `|`.
     auto tableAfter = [&](const std::string& heading) {
         std::vector<std::string> forms;
@@ -518,6 +524,124 @@ TEST(App, TheReadmeListsExactlyTheRegisteredCommandsAndConditions) {
     std::string usage = app::UsageText();
     EXPECT_NE(readme.find("```\n" + usage.substr(usage.find("brambleton [flags]")) + "```\n"), std::string::npos)
         << "README's command line differs from:\n" << usage;
+}
+
+// The values the README gives a slot are the runner's: each is taken by
+// every form with that slot, and a form that refuses a word names the same
+// list. A list is a sentence such as "FORMAT is `a`, `b` or `c`." (for every
+// form with FORMAT), or two or more `quoted` words in parentheses in a table
+// row whose form has one value slot ("a gamepad button (`A`, `B`, ...)").
+TEST(App, EveryValueTheReadmeGivesASlotIsTakenByTheFormsWithIt) {
+    std::string scripts = ReadmeText();
+    scripts = scripts.substr(scripts.find("\n## Scenario scripts\n"));
+    scripts = scripts.substr(0, scripts.find("\n## ", 1));
+    auto quotedWords = [](const std::string& text) {
+        static const std::regex quoted("`([^`]+)`");
+        std::vector<std::string> words;
+        for (std::sregex_iterator q(text.begin(), text.end(), quoted), end; q != end; ++q) words.push_back((*q)[1]);
+        return words;
+    };
+    // The value slots of a form, in order: its upper-case words, quotes and brackets aside.
+    auto slotsOf = [](const std::string& form) {
+        std::vector<std::string> slots;
+        std::istringstream words(form.substr(form.find(' ') + 1));
+        for (std::string w; words >> w;) {
+            std::erase_if(w, [](char c) { return c == '[' || c == ']' || c == '"'; });
+            if (!w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+                slots.push_back(w);
+        }
+        return slots;
+    };
+
+    struct ValueList {
+        std::string slot;
+        std::vector<std::string> values;
+        std::string form;  // empty: every form with the slot
+    };
+    std::vector<ValueList> lists;
+    static const std::regex sentence(R"(([A-Z]+) is ((?:`[^`]+`(?:, | or ))+`[^`]+`)\.)");
+    for (std::sregex_iterator m(scripts.begin(), scripts.end(), sentence), end; m != end; ++m)
+        lists.push_back({(*m)[1], quotedWords((*m)[2]), ""});
+    std::istringstream rows(scripts);
+    for (std::string row; std::getline(rows, row);) {
+        if (row.rfind("| `", 0) != 0) continue;
+        std::size_t cellEnd = row.find("` |");
+        std::string form = row.substr(3, cellEnd - 3);
+        for (std::size_t at; (at = form.find("\\|")) != std::string::npos;) form.erase(at, 1);
+        std::vector<std::string> slots = slotsOf(form);
+        if (slots.size() != 1) continue;
+        std::string inParentheses;
+        int depth = 0;
+        for (char c : row.substr(cellEnd + 3)) {
+            if (c == ')') --depth;
+            if (depth > 0) inParentheses += c;
+            if (c == '(') ++depth, inParentheses += ' ';
+        }
+        if (std::vector<std::string> values = quotedWords(inParentheses); values.size() >= 2)
+            lists.push_back({slots.front(), values, form});
+    }
+    ASSERT_FALSE(lists.empty());
+
+    app::Options o;
+    o.headless = true;
+    std::string error;
+    app::EngineHost host(o, error);
+    ASSERT_TRUE(host.ok()) << error;
+    app::ScenarioRunner runner(host.world(), o.frameTime, [&] { host.RunFrame(); });
+    app::AddAllCommands(runner, host);
+    // The form written out with `value` in `slot`: choices as their first
+    // word, the bracketed part left out, other slots a value they take.
+    auto line = [](const std::string& form, const std::string& slot, const std::string& value) {
+        static const std::map<std::string, std::string> filler = {
+            {"N", "0"}, {"SECONDS", "0"}, {"X", "0"}, {"Y", "0"}, {"VALUE", "0"}, {"CONDITION", "scene Nowhere"}};
+        std::istringstream words(form);
+        std::string out, w;
+        bool inGroup = false;
+        while (words >> w) {
+            bool opens = w.front() == '[', closes = w.back() == ']';
+            if (opens || inGroup) {
+                inGroup = !closes;
+                continue;
+            }
+            bool quoted = w.front() == '"';
+            std::string bare = quoted ? w.substr(1, w.size() - 2) : w;
+            if (!out.empty() && bare == slot) {
+                w = quoted ? app::Quote(value) : value;
+            } else if (!out.empty() && std::all_of(bare.begin(), bare.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+                auto f = filler.find(bare);
+                w = f != filler.end() ? f->second : quoted ? "\"x\"" : "x";
+            } else if (std::size_t bar = w.find('|'); bar != std::string::npos) {
+                w = w.substr(0, bar);
+            }
+            out += (out.empty() ? "" : " ") + w;
+        }
+        return out;
+    };
+    for (const ValueList& list : lists)
+        for (const app::ScriptEntry& e : runner.Entries()) {
+            std::vector<std::string> slots = slotsOf(e.form);
+            if (std::find(slots.begin(), slots.end(), list.slot) == slots.end()) continue;
+            if (!list.form.empty() && list.form != e.form) continue;
+            const bool command = e.kind == app::EntryKind::Command;
+            const std::string refused = e.form + " with " + list.slot + " ";
+            for (const std::string& value : list.values) {
+                std::string written = line(e.form, list.slot, value);
+                auto r = runner.RunLine(command ? written : "expect " + written);
+                EXPECT_FALSE(r && r->expected.rfind(refused, 0) == 0)
+                    << "'" << written << "' refuses the README's " << list.slot << " '" << value
+                    << "': expected " << r->expected;
+            }
+            if (!list.form.empty()) continue;
+            // A word out of the list: refused (or simply not matched), and a refusal names the README's list.
+            std::string all;
+            for (std::size_t i = 0; i < list.values.size(); ++i)
+                all += (i == 0 ? "" : i + 1 == list.values.size() ? " or " : ", ") + list.values[i];
+            std::string written = line(e.form, list.slot, "not-a-value");
+            auto r = runner.RunLine(command ? written : "expect " + written);
+            if (r && r->expected.rfind(refused, 0) == 0) {
+                EXPECT_EQ(r->expected.substr(refused.size()), all) << "'" << written << "'";
+            }
+        }
 }
 
 // Paths in scripts match the end of the object's path; ambiguity lists the candidates.
