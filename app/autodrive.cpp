@@ -5,24 +5,26 @@
 #include <string>
 
 #include "engine/core/world.hpp"
-#include "engine/store/store.hpp"
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/pLAYui.hpp"
-#include "game/drive/playerController.hpp"
-#include "game/state/SavedValues.hpp"
+#include "game/state/ChosenDrive.hpp"
+#include "game/state/SavedKeys.hpp"
 
 namespace app {
 
 void StoreDriveChoice(const Options& o) {
     if (!o.level) return;
-    engine::Prefs::SetInt("Mode", o.level->mode);
-    engine::Prefs::SetInt(game::playerController::LevelKey(o.level->mode), o.level->level);
-    // A fresh save has no "Car" until the garage stores the first vehicle; the
+    using Key = game::SavedKeys::Id;
+    const game::SavedKeys::ModeKeys* mode = game::SavedKeys::OfMode(o.level->mode);
+    if (!mode) return;  // --level takes modes 1 to 3 only
+    game::SavedKeys::SetInt(Key::Mode, mode->mode);
+    game::SavedKeys::SetInt(mode->level, o.level->level);
+    // A fresh save has no vehicle until the garage stores the first one; the
     // drive skips the menu, so it stores the same one, as the garage would.
     if (o.car)
-        engine::Prefs::SetInt("Car", *o.car);
-    else if (!engine::Prefs::HasKey("Car"))
-        engine::Prefs::SetInt("Car", 1);
+        game::SavedKeys::SetInt(Key::Car, *o.car);
+    else
+        game::SavedKeys::CreateIfMissing(Key::Car);
     if (o.weather) game::pLAYui::WhichWeather = *o.weather;
 }
 
@@ -48,10 +50,12 @@ std::optional<int> AutoDrive::Result(engine::World& world, std::ostream& out) co
         return 1;
     }
     auto* play = world.FindObjectOfType<game::pLAYui>();
-    if (!play || play->result() == game::pLAYui::Result::None) return std::nullopt;
+    // The play screen's scene always holds the drive's choice: the vehicle driven.
+    auto* chosen = world.FindObjectOfType<game::ChosenDrive>();
+    if (!play || !chosen || play->result() == game::pLAYui::Result::None) return std::nullopt;
     using R = game::pLAYui::Result;
     char line[128];
-    int car = game::SavedValues::Vehicle();
+    int car = chosen->vehicle;
     if (play->result() == R::Complete)
         std::snprintf(line, sizeof line, "complete %s car %d in %.2f s", drive, car, play->resultTime());
     else

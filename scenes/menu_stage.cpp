@@ -19,7 +19,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_settings.hpp"
 #include "game/menus/GarageTurntable.hpp"
-#include "game/state/SavedValues.hpp"
+#include "game/state/SavedKeys.hpp"
 #include "packages/vehicle_physics/headlights.hpp"
 #include "packages/vehicle_physics/vehicle_model.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
@@ -150,7 +150,7 @@ MenuStage BuildMenuStage() {
           {0.0f, 0.0f, 0.0f});
     MeshObject("Rim", turntable, Mesh::Cylinder(3.55f, kTop, 48), Lit({0.86f, 0.55f, 0.14f, 1.0f}, 0.3f),
           {0.0f, 0.0f, 0.0f});
-    const int shown = game::SavedValues::Vehicle();
+    const int shown = game::SavedKeys::Vehicle();
     for (int i = 0; i < vehicle_physics::kPresetCount; ++i)
         stage.cars.push_back(CarModel(turntable, i, kTop, shown == i + 1, stage));
 

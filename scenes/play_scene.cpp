@@ -15,7 +15,6 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_settings.hpp"
-#include "engine/store/store.hpp"
 #include "engine/ui/animator.hpp"
 #include "engine/ui/icons.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -30,6 +29,7 @@
 #include "game/drive/playerController.hpp"
 #include "game/settings/MenuBack.hpp"
 #include "game/settings/MenuNavigation.hpp"
+#include "game/state/ChosenDrive.hpp"
 #include "packages/vehicle_physics/autopilot.hpp"
 #include "packages/vehicle_physics/headlights.hpp"
 #include "packages/vehicle_physics/touch_controls.hpp"
@@ -186,11 +186,11 @@ struct Level {
     std::optional<LevelParts> parts;
 };
 
-Level ChosenLevel() {
+Level ChosenLevel(const game::ChosenDrive& drive) {
     Level l;
-    l.mode = Prefs::GetInt("Mode");
-    if (l.mode < 1 || l.mode > 3) return l;
-    l.number = Prefs::GetInt(game::playerController::LevelKey(l.mode));
+    if (!drive.keys()) return l;
+    l.mode = drive.mode;
+    l.number = drive.level;
     if (l.number >= 1 && l.number <= kLevelsPerMode) l.parts = BuildLevel(l.mode, l.number);
     return l;
 }
@@ -509,8 +509,12 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
 
 void BuildPlayScene() {
     GameObject::Create("MenuNavigation")->AddComponent<game::MenuNavigation>();
+    // The one reading of the store for this drive; the play screen and the
+    // vehicles find it here.
+    auto* drive = GameObject::Create("ChosenDrive")->AddComponent<game::ChosenDrive>();
+    drive->Read();
     World3D world = BuildWorld();
-    Level level = ChosenLevel();
+    Level level = ChosenLevel(*drive);
     if (level.parts) WireLevel(*level.parts);
 
     GameObject* playObject = GameObject::Create("pLAYui");

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/world.hpp"
-#include "engine/store/store.hpp"
 #include "game/menus/mainUi.hpp"
+#include "game/state/SavedKeys.hpp"
 
 namespace game {
 
@@ -14,7 +14,7 @@ namespace ads = mobile_ads;
 void AdsManager::Awake() {
     if (!ClaimInstance(this)) return;
     live_ = true;
-    IsPrivacyPolicyAccepted = engine::Prefs::GetString("IsPrivacyPolicyAccepted", "Yes") == "Yes";
+    IsPrivacyPolicyAccepted = SavedKeys::Text(SavedKeys::Id::IsPrivacyPolicyAccepted, "Yes") == "Yes";
 }
 
 void AdsManager::Start() {
@@ -41,7 +41,7 @@ void AdsManager::OnDestroy() {
 }
 
 void AdsManager::OnInitializationComplete() {
-    bool bannerConsent = engine::Prefs::GetString("IsPrivacyPolicyAccepted", "No") == "Yes";
+    bool bannerConsent = SavedKeys::Text(SavedKeys::Id::IsPrivacyPolicyAccepted, "No") == "Yes";
     for (auto& slot : bannerAd_Admob) {
         slot.IsPrivacyPolicyAcceptedBanner = bannerConsent;
         slot.LoadBannerAd();

@@ -10,14 +10,14 @@
 #include "engine/input/input.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/render_settings.hpp"
-#include "engine/store/store.hpp"
 #include "engine/ui/animator.hpp"
 #include "engine/ui/icons.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/carSelectionHandler.hpp"
 #include "game/menus/mainUi.hpp"
-#include "game/state/SavedValues.hpp"
+#include "game/state/ChosenDrive.hpp"
+#include "game/state/SavedKeys.hpp"
 #include "game/state/StoreLinks.hpp"
 #include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
@@ -30,7 +30,9 @@ namespace {
 constexpr float kStopped = 0.0001f;  // behind a panel: not 0, so real-time waits and tweens still move
 constexpr float kSlowMotion = 0.3f;
 
-bool SoundOn() { return engine::Prefs::GetString("Sound") == "On"; }
+using Key = SavedKeys::Id;
+
+bool SoundOn() { return SavedKeys::Text(Key::Sound) == "On"; }
 
 std::string TwoDigits(int v) {
     char b[16];
@@ -50,7 +52,7 @@ constexpr vehicle_physics::MobileInputType kSchemeInputs[pLAYui::kSchemes] = {
 
 void pLAYui::Awake() {
     // Track and stunt levels share one landscape; spline roads run over the sea.
-    int mode = engine::Prefs::GetInt("Mode");
+    int mode = ChosenDrive::OfScene().mode;
     if ((mode == 1 || mode == 2) && !Terrain.empty()) engine::Instantiate(Terrain);
 }
 
@@ -66,12 +68,11 @@ void pLAYui::Start() {
     Timer = kDriveSeconds;
     StartCoroutine(TimerC());
     const engine::Ref<engine::GameObject>* cars[] = {&car1, &car2, &car3, &car4, &car5};
-    SetActive(*cars[SavedValues::Vehicle() - 1], true);
+    SetActive(*cars[ChosenDrive::OfScene().vehicle - 1], true);
     RestoreControlScheme();
     engine::platform::SetSleepTimeout(engine::platform::SleepTimeout::NeverSleep);
     SetActive(PausePanel, false);
-    if (!engine::Prefs::HasKey("Sound")) {
-        engine::Prefs::SetString("Sound", "On");
+    if (SavedKeys::CreateIfMissing(Key::Sound)) {
         engine::AudioListener::set_pause(false);
     } else if (SoundOn()) {
         engine::AudioListener::set_pause(false);
@@ -105,16 +106,17 @@ void pLAYui::WeatherStep() {
         SetActive(GraphicOptimizeCrow, false);
         SetActive(LandingSpotCont, false);
     }
-    if (WhichWeather == 0) {
+    const int weather = ChosenDrive::OfScene().weather;
+    if (weather == 0) {
         if (DirectionalLight) DirectionalLight->intensity = 1.0f;
         engine::RenderSettings::ambientLight = DayColor;
         engine::RenderSettings::skybox = SkyboxDay;
-    } else if (WhichWeather == 1) {
+    } else if (weather == 1) {
         SetActive(RAIN, true);
         if (DirectionalLight) DirectionalLight->intensity = 0.4f;
         engine::RenderSettings::ambientLight = NightColor;
         engine::RenderSettings::skybox = SkyboxNight;
-    } else if (WhichWeather == 2) {
+    } else if (weather == 2) {
         // Night: no draw yields it today, but a stored value of 2 looks like one.
         if (DirectionalLight) DirectionalLight->intensity = 0.2f;
         engine::RenderSettings::ambientLight = NightColor;
@@ -243,12 +245,11 @@ void pLAYui::PlayUiButtons(const std::string& whichButton) {
 }
 
 void pLAYui::SoundOnOff() {
-    if (!engine::Prefs::HasKey("Sound")) {
-        engine::Prefs::SetString("Sound", "On");
+    if (SavedKeys::CreateIfMissing(Key::Sound)) {
         engine::AudioListener::set_pause(false);
     } else {
         bool on = SoundOn();
-        engine::Prefs::SetString("Sound", on ? "Off" : "On");
+        SavedKeys::SetText(Key::Sound, on ? "Off" : "On");
         engine::AudioListener::set_pause(on);
     }
     ShowSound();
@@ -277,12 +278,8 @@ void pLAYui::OnValueChangeSlider() {
 // ---------------------------------------------------------------- control schemes
 
 void pLAYui::RestoreControlScheme() {
-    if (engine::Prefs::HasKey("ControlNo")) {
-        WhichControl = engine::Prefs::GetInt("ControlNo");
-    } else {
-        engine::Prefs::SetInt("ControlNo", 0);
-        WhichControl = 0;
-    }
+    SavedKeys::CreateIfMissing(Key::ControlNo);
+    WhichControl = SavedKeys::Int(Key::ControlNo);
     SetMobileController();
 }
 
@@ -306,12 +303,12 @@ int pLAYui::SchemeInUse() {
 void pLAYui::ApplyControlScheme(int scheme) {
     vehicle_physics::VehicleSettings::mobileInputType = kSchemeInputs[scheme];
     // In the cycle's last step the store comes before the sets, as the others' after.
-    if (scheme == 3) engine::Prefs::SetInt("ControlNo", 3);
+    if (scheme == 3) SavedKeys::SetInt(Key::ControlNo, 3);
     SetActive(Steering, scheme == 3);
     SetActive(Arrow, scheme == 0);
     SetActive(Tilt, scheme == 1);
     SetActive(Joystick, scheme == 2);
-    if (scheme != 3) engine::Prefs::SetInt("ControlNo", scheme);
+    if (scheme != 3) SavedKeys::SetInt(Key::ControlNo, scheme);
 }
 
 // ---------------------------------------------------------------- rig sliders

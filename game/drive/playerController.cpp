@@ -7,23 +7,15 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/sprite_renderer.hpp"
-#include "engine/store/store.hpp"
 #include "game/drive/levelManager.hpp"
 #include "game/drive/pLAYui.hpp"
-#include "game/state/SavedValues.hpp"
+#include "game/state/ChosenDrive.hpp"
+#include "game/state/SavedKeys.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 
 namespace game {
 
 namespace {
-
-struct ModeKeys {
-    const char* level;
-    const char* progress;
-};
-constexpr ModeKeys kModes[] = {{"Level", "LevelCompleted"},
-                               {"LevelStunt", "LevelCompletedStunt"},
-                               {"LevelSpline", "LevelCompletedSpline"}};
 
 void EnableBox(engine::GameObject& go, bool on) {
     if (auto* box = go.GetComponent<engine::BoxCollider>()) box->set_enabled(on);
@@ -36,26 +28,26 @@ void playerController::Start() {
     // A previous drive may have left time slowed or nearly stopped.
     engine::Time::set_timeScale(1.0f);
     SetActive(LevelFailed, false);
-    driveMode_ = engine::Prefs::GetInt("Mode");
-    if (driveMode_ >= 1 && driveMode_ <= 3 && !PlaceAtLevel(driveMode_)) return;
+    // The scene's one reading of the choice: the keys may have changed since
+    // (another copy of the game on the same save).
+    const ChosenDrive& drive = ChosenDrive::OfScene();
+    if (drive.keys() && !PlaceAtLevel(drive.mode, drive.level)) return;
     LM = engine::FindObjectOfType<levelManager>();
 }
 
 // Steps 5 to 7 of the set-up; false when the level has no data and the menu was asked for instead.
-bool playerController::PlaceAtLevel(int mode) {
+bool playerController::PlaceAtLevel(int mode, int number) {
     const auto& starts = mode == 1 ? PlayerStartingPositionTracks
                          : mode == 2 ? PlayerStartingPositionStunt
                                      : PlayerStartingPositionSpline;
     const auto& levels = mode == 1 ? TrackLevels : mode == 2 ? StuntLevels : SplineRoadLevel;
-    const char* key = kModes[mode - 1].level;
-    int i = engine::Prefs::GetInt(key) - 1;
-    driveLevel_ = i + 1;
-    bool known = i >= 0 && i < static_cast<int>(starts.size()) && i < static_cast<int>(levels.size());
-    engine::Transform* start = known ? starts[static_cast<std::size_t>(i)].get() : nullptr;
-    engine::GameObject* level = known ? levels[static_cast<std::size_t>(i)].get() : nullptr;
+    bool known = number >= 1 && number <= static_cast<int>(starts.size()) && number <= static_cast<int>(levels.size());
+    auto i = static_cast<std::size_t>(known ? number - 1 : 0);
+    engine::Transform* start = known ? starts[i].get() : nullptr;
+    engine::GameObject* level = known ? levels[i].get() : nullptr;
     if (!start || !level) {
         // Better the menu than a drive with nowhere to go.
-        engine::Log::Error("no level data for mode " + std::to_string(mode) + " level " + std::to_string(i + 1) +
+        engine::Log::Error("no level data for mode " + std::to_string(mode) + " level " + std::to_string(number) +
                            "; back to the menu");
         engine::SceneManager::LoadScene("MainScene");
         return false;
@@ -78,7 +70,8 @@ void playerController::OnTriggerEnter(engine::Collider& other) {
     }
     if (go.tag() == "Finish") {
         EnableBox(go, false);
-        ApplyProgress(driveMode_, driveLevel_);
+        const ChosenDrive& drive = ChosenDrive::OfScene();
+        ApplyProgress(drive.mode, drive.level);
         if (playui) playui->OnLvlCpmlt();
         return;
     }
@@ -95,20 +88,12 @@ void playerController::OnTriggerEnter(engine::Collider& other) {
     }
 }
 
-const char* playerController::LevelKey(int mode) {
-    return mode >= 1 && mode <= 3 ? kModes[mode - 1].level : nullptr;
-}
-
-const char* playerController::ProgressKey(int mode) {
-    return mode >= 1 && mode <= 3 ? kModes[mode - 1].progress : nullptr;
-}
-
 void playerController::ApplyProgress(int mode, int level) {
-    const char* key = ProgressKey(mode);
-    if (!key) return;
+    const SavedKeys::ModeKeys* k = SavedKeys::OfMode(mode);
+    if (!k) return;
     // Read now, not at the start: another copy of the game may have raised it meanwhile.
-    int progress = SavedValues::Progress(key);
-    if (level == progress && progress <= 9) engine::Prefs::SetInt(key, progress + 1);
+    int progress = SavedKeys::Progress(*k);
+    if (level == progress && progress <= 9) SavedKeys::SetInt(k->progress, progress + 1);
 }
 
 engine::Routine playerController::CheckPointCollectS() {

@@ -33,19 +33,13 @@ public:
 
     // The progress rule on reaching a finish of `level` in `mode`: the mode's
     // progress grows by one when that level is the highest unlocked, up to 10.
-    // Mode and level are the drive's, as stored when it started: another copy
-    // of the game on the same save may store other choices while it runs.
+    // Mode and level are the drive's (ChosenDrive), as stored when its scene
+    // was built: another copy of the game on the same save may store other
+    // choices while it runs.
     static void ApplyProgress(int mode, int level);
-    // The saved keys of mode 1..3: its level ("Level", ...) and its progress
-    // ("LevelCompleted", ...); nullptr for any other mode.
-    static const char* LevelKey(int mode);
-    static const char* ProgressKey(int mode);
 
 private:
-    bool PlaceAtLevel(int mode);
-
-    int driveMode_ = 0;   // "Mode" when the drive started
-    int driveLevel_ = 0;  // that mode's level key then
+    bool PlaceAtLevel(int mode, int number);
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/menus/GarageVehicleButton.hpp"
 
 #include "game/menus/carSelectionHandler.hpp"
-#include "game/state/SavedValues.hpp"
+#include "game/state/SavedKeys.hpp"
 
 namespace game {
 
@@ -19,7 +19,7 @@ void GarageVehicleButton::LateUpdate() { Refresh(); }
 
 void GarageVehicleButton::Refresh() {
     Show(LockBadge, carSelectionHandler::IsLocked(Vehicle));
-    Show(ChosenFrame, SavedValues::Vehicle() == Vehicle);
+    Show(ChosenFrame, SavedKeys::Vehicle() == Vehicle);
 }
 
 }  // namespace game

@@ -4,21 +4,23 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
-#include "engine/store/store.hpp"
 #include "engine/ui/animator.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/ads/CPInterstitialAd.hpp"
 #include "game/menus/mainUi.hpp"
-#include "game/state/SavedValues.hpp"
+#include "game/state/SavedKeys.hpp"
 
 namespace game {
 
 namespace {
 
+using Key = SavedKeys::Id;
+
 // Progress of any one mode at `level` or more.
 bool AnyProgressReaches(int level) {
-    return SavedValues::Progress("LevelCompletedStunt") >= level || SavedValues::Progress("LevelCompletedSpline") >= level ||
-           SavedValues::Progress("LevelCompleted") >= level;
+    for (const SavedKeys::ModeKeys& mode : SavedKeys::Modes())
+        if (SavedKeys::Progress(mode) >= level) return true;
+    return false;
 }
 
 void SetSettingOn(const engine::Ref<engine::GameObject>& panel, bool on) {
@@ -29,16 +31,16 @@ void SetSettingOn(const engine::Ref<engine::GameObject>& panel, bool on) {
 }  // namespace
 
 void carSelectionHandler::Start() {
-    engine::Log::Info(std::to_string(engine::Prefs::GetInt("LevelCompleted")));
+    engine::Log::Info(std::to_string(SavedKeys::Int(Key::LevelCompleted)));
     engine::Time::set_timeScale(1.0f);
     if (IsClick) {
         SetActive(MainPanel, true);
         IsClick = false;
     }
-    if (!engine::Prefs::HasKey("Car")) engine::Prefs::SetInt("Car", 1);
+    SavedKeys::CreateIfMissing(Key::Car);
     // A stored value it does not know (a text, a number out of 1 to 5) shows
     // vehicle 1, the one the drive takes.
-    ShowOnly(SavedValues::Vehicle());
+    ShowOnly(SavedKeys::Vehicle());
     CarLockHandler();
 }
 
@@ -50,14 +52,14 @@ void carSelectionHandler::ShowOnly(int v) {
 // ---------------------------------------------------------------- the five vehicles
 
 void carSelectionHandler::Mazda() {
-    engine::Prefs::SetInt("Car", 1);
+    SavedKeys::SetInt(Key::Car, 1);
     ShowOnly(1);
     SetActive(BuyButton, false);
     SetActive(PlayButton, true);
 }
 
 void carSelectionHandler::ChooseAndCheck(int v) {
-    engine::Prefs::SetInt("Car", v);
+    SavedKeys::SetInt(Key::Car, v);
     ShowOnly(v);
     CarLockHandler();
 }
@@ -91,7 +93,7 @@ engine::GameObject* carSelectionHandler::UnlockPanel(int v) const {
 }
 
 void carSelectionHandler::CarLockHandler() {
-    int v = SavedValues::Vehicle();
+    int v = SavedKeys::Vehicle();
     if (v == 1) return;  // always available: the buttons stay as they are
     bool locked = IsLocked(v);
     SetActive(BuyButton, locked);
@@ -99,7 +101,7 @@ void carSelectionHandler::CarLockHandler() {
 }
 
 void carSelectionHandler::BuyCars() {
-    int v = SavedValues::Vehicle();
+    int v = SavedKeys::Vehicle();
     if (v == 1) {
         SetActive(MainPanel, false);
         SetActive(ModeSelectionPanel, true);

@@ -7,12 +7,11 @@
 #include "engine/platform/device.hpp"
 #include "engine/render/quality_settings.hpp"
 #include "engine/render/render_settings.hpp"
-#include "engine/store/store.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/drive/pLAYui.hpp"
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/carSelectionHandler.hpp"
-#include "game/state/SavedValues.hpp"
+#include "game/state/SavedKeys.hpp"
 #include "game/state/StoreLinks.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
@@ -20,21 +19,22 @@ namespace game {
 
 namespace {
 
-// Counter n (1 to 4) belongs to vehicle n + 1: its key, default, copy in
-// memory and pending request.
+using Key = SavedKeys::Id;
+
+// Counter n (1 to 4) belongs to vehicle n + 1: its key (with its created
+// value), copy in memory and pending request.
 struct Counter {
-    const char* key;
-    int created;
+    Key key;
     int* total;
     bool* request;
 };
 
 const Counter& CounterOf(int n) {
     static const Counter counters[] = {
-        {"RewardedAd1", 2, &mainUi::TotalWatchAd1, &mainUi::IsWatchAd1},
-        {"RewardedAd2", 3, &mainUi::TotalWatchAd2, &mainUi::IsWatchAd2},
-        {"RewardedAd3", 5, &mainUi::TotalWatchAd3, &mainUi::IsWatchAd3},
-        {"RewardedAd4", 6, &mainUi::TotalWatchAd4, &mainUi::IsWatchAd4},
+        {Key::RewardedAd1, &mainUi::TotalWatchAd1, &mainUi::IsWatchAd1},
+        {Key::RewardedAd2, &mainUi::TotalWatchAd2, &mainUi::IsWatchAd2},
+        {Key::RewardedAd3, &mainUi::TotalWatchAd3, &mainUi::IsWatchAd3},
+        {Key::RewardedAd4, &mainUi::TotalWatchAd4, &mainUi::IsWatchAd4},
     };
     return counters[n - 1];
 }
@@ -48,38 +48,38 @@ void Unlock(engine::ui::Button* button) {
 }  // namespace
 
 int mainUi::ApplySavedQuality() {
-    int q = engine::Prefs::GetInt("QualitySetting");
-    if (engine::Prefs::HasKey("QualitySetting") && q != 0 && q != 1 && q != 2) return -1;
-    engine::QualitySettings::SetQualityLevel(2 * q);
-    return q;
+    // Missing reads as 0; any number but 0, 1 and 2 leaves the quality as it is.
+    std::optional<int> q = SavedKeys::Number(Key::QualitySetting);
+    if (!q) return -1;
+    engine::QualitySettings::SetQualityLevel(2 * *q);
+    return *q;
 }
 
 void mainUi::Awake() {
     if (int q = ApplySavedQuality(); q >= 0 && Qualityset) Qualityset->SetValueWithoutNotify(q);
 
-    UnlockLevels("LevelCompleted", LevelButtonTracks);
-    UnlockLevels("LevelCompletedStunt", LevelButtonStunt);
-    UnlockLevels("LevelCompletedSpline", LevelButtonSpline);
+    UnlockLevels(1, LevelButtonTracks);
+    UnlockLevels(2, LevelButtonStunt);
+    UnlockLevels(3, LevelButtonSpline);
 
-    if (engine::Prefs::HasKey("Sound")) {
-        bool on = engine::Prefs::GetString("Sound") == "On";
+    if (SavedKeys::CreateIfMissing(Key::Sound)) {
+        engine::AudioListener::set_pause(false);
+    } else {
+        bool on = SavedKeys::Text(Key::Sound) == "On";
         engine::AudioListener::set_pause(!on);
         if (SoundToggle) SoundToggle->SetIsOnWithoutNotify(on);
-    } else {
-        engine::Prefs::SetString("Sound", "On");
-        engine::AudioListener::set_pause(false);
     }
 }
 
-void mainUi::UnlockLevels(const char* progressKey, std::vector<engine::Ref<engine::ui::Button>>& buttons) {
-    if (!engine::Prefs::HasKey(progressKey)) {
-        engine::Prefs::SetInt(progressKey, 1);
+void mainUi::UnlockLevels(int mode, std::vector<engine::Ref<engine::ui::Button>>& buttons) {
+    const SavedKeys::ModeKeys& keys = *SavedKeys::OfMode(mode);
+    if (SavedKeys::CreateIfMissing(keys.progress)) {
         engine::Log::Info("Created0");
         if (!buttons.empty()) Unlock(buttons[0].get());
         return;
     }
     // A progress past the last button (only a hand-edited store) unlocks them all.
-    for (int i = 0; i < SavedValues::Progress(progressKey) && i < static_cast<int>(buttons.size()); ++i)
+    for (int i = 0; i < SavedKeys::Progress(keys) && i < static_cast<int>(buttons.size()); ++i)
         Unlock(buttons[static_cast<std::size_t>(i)].get());
 }
 
@@ -101,8 +101,8 @@ void mainUi::Start() {
 void mainUi::LoadRewardedCounters() {
     for (int n = 1; n <= 4; ++n) {
         const Counter& c = CounterOf(n);
-        if (!engine::Prefs::HasKey(c.key)) engine::Prefs::SetInt(c.key, c.created);
-        *c.total = engine::Prefs::GetInt(c.key);
+        SavedKeys::CreateIfMissing(c.key);
+        *c.total = SavedKeys::Int(c.key);
         if (auto* text = CounterText(n)) text->set_text(std::to_string(*c.total));
     }
 }
@@ -126,7 +126,7 @@ void mainUi::Update() {
         if (!*c.request || !AdsManager::IsAdWtched) continue;
         AdsManager::IsAdWtched = false;
         *c.total -= 1;
-        engine::Prefs::SetInt(c.key, *c.total);
+        SavedKeys::SetInt(c.key, *c.total);
         if (auto* text = CounterText(n)) text->set_text(std::to_string(*c.total));
         if (*c.total <= 0 && CSH) {
             if (auto* panel = CSH->UnlockPanel(n + 1)) panel->SetActive(false);
@@ -202,7 +202,7 @@ engine::Routine mainUi::LoadingLvl() {
 // ---------------------------------------------------------------- mode and level
 
 void mainUi::OnModeSelection(int a) {
-    engine::Prefs::SetInt("Mode", a);
+    SavedKeys::SetInt(Key::Mode, a);
     if (a == 3)
         SetActive(LevelSplinePanel, true);
     else if (a == 2)
@@ -213,17 +213,17 @@ void mainUi::OnModeSelection(int a) {
 }
 
 void mainUi::Lev(int a) {
-    engine::Prefs::SetInt("Level", a);
+    SavedKeys::SetInt(SavedKeys::OfMode(1)->level, a);
     StartCoroutine(LoadingLvl());
 }
 
 void mainUi::StuntLev(int a) {
-    engine::Prefs::SetInt("LevelStunt", a);
+    SavedKeys::SetInt(SavedKeys::OfMode(2)->level, a);
     StartCoroutine(LoadingLvl());
 }
 
 void mainUi::SplineRoadLev(int a) {
-    engine::Prefs::SetInt("LevelSpline", a);
+    SavedKeys::SetInt(SavedKeys::OfMode(3)->level, a);
     StartCoroutine(LoadingLvl());
 }
 
@@ -244,15 +244,15 @@ void mainUi::BackOnMode() {
 void mainUi::QualitySetting(int quality) {
     if (quality < 0 || quality > 2) return;
     engine::QualitySettings::SetQualityLevel(2 * quality);
-    engine::Prefs::SetInt("QualitySetting", quality);
+    SavedKeys::SetInt(Key::QualitySetting, quality);
 }
 
 void mainUi::SoundOnOff(bool sound) {
     if (sound) {
-        engine::Prefs::SetString("Sound", "On");
+        SavedKeys::SetText(Key::Sound, "On");
         engine::AudioListener::set_pause(false);
     } else {
-        engine::Prefs::SetString("Sound", "Off");
+        SavedKeys::SetText(Key::Sound, "Off");
         engine::AudioListener::set_pause(true);
         engine::Log::Info("off");
     }

@@ -101,7 +101,7 @@ public:
 private:
     void LoadRewardedCounters();
     engine::ui::Text* CounterText(int n) const;
-    void UnlockLevels(const char* progressKey, std::vector<engine::Ref<engine::ui::Button>>& buttons);
+    void UnlockLevels(int mode, std::vector<engine::Ref<engine::ui::Button>>& buttons);
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/drive/levelManager.hpp"
 #include "game/drive/pLAYui.hpp"
 #include "game/drive/playerController.hpp"
+#include "game/state/SavedKeys.hpp"
 #include "game_fixture.hpp"
 
 namespace {
@@ -227,8 +228,9 @@ TEST(ProgressRule, OnlyTheHighestUnlockedLevelOfTheCurrentModeUnlocksTheNext) {
                               "LevelCompletedSpline"})
             engine::Prefs::SetInt(k, 5);
         if (c.mode >= 1 && c.mode <= 3) {
-            engine::Prefs::SetInt(game::playerController::LevelKey(c.mode), c.storedLevel ? c.storedLevel : c.level);
-            engine::Prefs::SetInt(game::playerController::ProgressKey(c.mode), c.progress);
+            const game::SavedKeys::ModeKeys& keys = *game::SavedKeys::OfMode(c.mode);
+            game::SavedKeys::SetInt(keys.level, c.storedLevel ? c.storedLevel : c.level);
+            game::SavedKeys::SetInt(keys.progress, c.progress);
         }
         game::playerController::ApplyProgress(c.mode, c.level);
         std::string what = "mode " + std::to_string(c.mode) + " level " + std::to_string(c.level);

@@ -11,7 +11,6 @@
 #include "engine/ui/event_system.hpp"
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/pLAYui.hpp"
-#include "game/drive/playerController.hpp"
 #include "game/settings/MenuNavigation.hpp"
 #include "game_fixture.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
@@ -90,7 +89,7 @@ TEST_F(FrameScanTest, TheMenuDrivenByKeysScansNothing) {
 // the drive, the autopilot looked for and the result read each frame.
 TEST_F(FrameScanTest, ADriveByTheAutopilotScansNothingFromStartToFinish) {
     engine::Prefs::SetInt("Mode", 1);
-    engine::Prefs::SetInt(game::playerController::LevelKey(1), 1);
+    engine::Prefs::SetInt("Level", 1);
     engine::Prefs::SetInt("Car", 1);
     net.SetFill(false);
     world.LoadSceneNow(0);

@@ -1,0 +1,121 @@
+#include "game/state/SavedKeys.hpp"
+
+#include <limits>
+
+#include "engine/core/log.hpp"
+#include "engine/store/store.hpp"
+
+namespace game {
+namespace {
+
+using Id = SavedKeys::Id;
+using Kind = SavedKeys::Kind;
+
+constexpr int kAny = std::numeric_limits<int>::min();
+constexpr int kAll = std::numeric_limits<int>::max();
+constexpr std::nullopt_t kNone = std::nullopt;
+
+// In the order of Id. A created value is stored only where `createdBy` says.
+constexpr std::array<SavedKeys::Info, SavedKeys::kCount> kInfo{{
+    {"QualitySetting", Kind::Integer, nullptr, 0, nullptr, "the menu's quality drop-down", 0, 2, kNone},
+    {"Sound", Kind::Text, "main menu creation, else the play screen's start", 0, "On",
+     "the menu's sound toggle and the pause panel's sound button", 0, 0, kNone},
+    {"Mode", Kind::Integer, nullptr, 0, nullptr, "the menu's mode buttons, a --level run", 1, 3, kNone},
+    {"Level", Kind::Integer, nullptr, 0, nullptr, "the track level buttons, a --level run", 1, 10, kNone},
+    {"LevelStunt", Kind::Integer, nullptr, 0, nullptr, "the stunt level buttons, a --level run", 1, 10, kNone},
+    {"LevelSpline", Kind::Integer, nullptr, 0, nullptr, "the spline-road level buttons, a --level run", 1, 10, kNone},
+    // Progress: the finish writes at most 10; more, only by hand, unlocks every level.
+    {"LevelCompleted", Kind::Integer, "main menu creation", 1, nullptr, "the progress rule at a finish", 1, kAll, 1},
+    {"LevelCompletedStunt", Kind::Integer, "main menu creation", 1, nullptr, "the progress rule at a finish", 1, kAll,
+     1},
+    {"LevelCompletedSpline", Kind::Integer, "main menu creation", 1, nullptr, "the progress rule at a finish", 1, kAll,
+     1},
+    {"Car", Kind::Integer, "garage start, a --level run", 1, nullptr, "the garage's vehicle buttons, a --level run", 1,
+     5, 1},
+    {"ControlNo", Kind::Integer, "the play screen's start", 0, nullptr, "the control-scheme button", 0, 3, kNone},
+    // Watched down to 0 or less, when the vehicle is unlocked for good.
+    {"RewardedAd1", Kind::Integer, "main menu start", 2, nullptr, "a rewarded ad watched for vehicle 2", kAny, kAll,
+     kNone},
+    {"RewardedAd2", Kind::Integer, "main menu start", 3, nullptr, "a rewarded ad watched for vehicle 3", kAny, kAll,
+     kNone},
+    {"RewardedAd3", Kind::Integer, "main menu start", 5, nullptr, "a rewarded ad watched for vehicle 4", kAny, kAll,
+     kNone},
+    {"RewardedAd4", Kind::Integer, "main menu start", 6, nullptr, "a rewarded ad watched for vehicle 5", kAny, kAll,
+     kNone},
+    // "Yes" grants consent; each reader passes its own default for a missing key.
+    {"IsPrivacyPolicyAccepted", Kind::Text, nullptr, 0, nullptr, "nothing in the game (a consent step outside it)", 0,
+     0, kNone},
+}};
+
+constexpr std::array<SavedKeys::ModeKeys, SavedKeys::kModes> kModeKeys{{
+    {1, Id::Level, Id::LevelCompleted},
+    {2, Id::LevelStunt, Id::LevelCompletedStunt},
+    {3, Id::LevelSpline, Id::LevelCompletedSpline},
+}};
+
+// A read or write of the wrong kind is a slip in the game's code: it would
+// turn the key's saved value into the other kind, so it is refused.
+bool IsKind(Id id, Kind kind) {
+    const SavedKeys::Info& info = SavedKeys::Of(id);
+    if (info.kind == kind) return true;
+    engine::Log::Error(std::string("saved key \"") + info.key + "\" is " +
+                       (info.kind == Kind::Integer ? "an integer" : "a text") + "; not written");
+    return false;
+}
+
+}  // namespace
+
+const SavedKeys::Info& SavedKeys::Of(Id id) { return kInfo[static_cast<std::size_t>(id)]; }
+
+const std::array<Id, SavedKeys::kCount>& SavedKeys::All() {
+    static const std::array<Id, kCount> all = [] {
+        std::array<Id, kCount> a{};
+        for (int i = 0; i < kCount; ++i) a[static_cast<std::size_t>(i)] = static_cast<Id>(i);
+        return a;
+    }();
+    return all;
+}
+
+bool SavedKeys::Has(Id id) { return engine::Prefs::HasKey(Of(id).key); }
+
+int SavedKeys::Int(Id id) { return engine::Prefs::GetInt(Of(id).key); }
+
+void SavedKeys::SetInt(Id id, int value) {
+    if (IsKind(id, Kind::Integer)) engine::Prefs::SetInt(Of(id).key, value);
+}
+
+std::string SavedKeys::Text(Id id, const std::string& missing) { return engine::Prefs::GetString(Of(id).key, missing); }
+
+void SavedKeys::SetText(Id id, const std::string& value) {
+    if (IsKind(id, Kind::Text)) engine::Prefs::SetString(Of(id).key, value);
+}
+
+bool SavedKeys::CreateIfMissing(Id id) {
+    const Info& info = Of(id);
+    if (!info.createdBy || Has(id)) return false;
+    if (info.kind == Kind::Integer)
+        engine::Prefs::SetInt(info.key, info.createdNumber);
+    else
+        engine::Prefs::SetString(info.key, info.createdText);
+    return true;
+}
+
+std::optional<int> SavedKeys::Number(Id id) {
+    const Info& info = Of(id);
+    if (info.kind != Kind::Integer) return std::nullopt;
+    int v = Int(id);
+    if (v >= info.lowest && v <= info.highest) return v;
+    return info.fallback;
+}
+
+const std::array<SavedKeys::ModeKeys, SavedKeys::kModes>& SavedKeys::Modes() { return kModeKeys; }
+
+const SavedKeys::ModeKeys* SavedKeys::OfMode(int mode) {
+    return mode >= 1 && mode <= kModes ? &kModeKeys[static_cast<std::size_t>(mode - 1)] : nullptr;
+}
+
+int SavedKeys::Vehicle() { return *Number(Id::Car); }
+
+int SavedKeys::Progress(const ModeKeys& mode) { return *Number(mode.progress); }
+
+}  // namespace game
