@@ -1,6 +1,7 @@
 #pragma once
-// What a vehicle is made of, as numbers: the presets fill these, the builder
-// turns them into objects, the controller drives by them.
+// What a vehicle is made of, as numbers: the presets' files (vehicle_file.hpp)
+// change what differs from these defaults, the builder turns them into
+// objects, the controller drives by them.
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,8 +69,11 @@ struct VehicleConfig {
     // Centre of mass in the body's axes: low, for stability.
     glm::vec3 centerOfMass{0.0f, -0.25f, 0.0f};
 
-    // Wheels: two per axle, `track` apart between their centres.
-    std::vector<AxleConfig> axles{};
+    // Wheels: two per axle, `track` apart between their centres. Unless told
+    // otherwise two axles: the front one steers, both drive, the rear one
+    // holds the handbrake, and the brakes lean to the front, where the weight
+    // goes when braking.
+    std::vector<AxleConfig> axles{{1.3f, true, true, false, 0.6f}, {-1.3f, false, true, true, 0.4f}};
     float track = 1.55f;
     float wheelRadius = 0.4f;
     float wheelWidth = 0.28f;
@@ -102,7 +106,9 @@ struct VehicleConfig {
     float steerFadeKmh = 110.0f;
     float steerSpeed = 160.0f;     // degrees per second the road wheels turn
 
-    float brakeTorque = 4000.0f;      // N m over all wheels at full brake
+    // N m over all wheels at full brake; a vehicle file that gives none
+    // brakes as hard as its tyres grip (GripBrakeTorque), likewise the handbrake.
+    float brakeTorque = 4000.0f;
     // Eases a wheel's brake while it locks, so the tyre keeps its grip and steering.
     bool antiLock = true;
     // Eases a driven wheel's torque while it spins, likewise.

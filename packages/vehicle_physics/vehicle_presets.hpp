@@ -1,6 +1,8 @@
 #pragma once
-// The game's five vehicles as configs, and the builder that makes a drivable
+// The game's five vehicles as configs, read from their files under
+// assets/vehicles/, and the builder that makes a drivable
 // vehicle (body, wheels, controller, sound, tyre effects, model) from a config.
+#include <filesystem>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -18,8 +20,12 @@ enum class VehiclePreset { LightCar, MonsterTruck, Jeep, Pickup, LongJeep };
 inline constexpr int kPresetCount = 5;
 
 // By preset, or by index 0 .. kPresetCount - 1 (out of range: the light car).
+// Each is read from its file on first use (VehicleOrDefaults: a file with a
+// mistake is named in the log and gives the default vehicle).
 const VehicleConfig& PresetConfig(VehiclePreset preset);
 const VehicleConfig& PresetConfig(int index);
+// The file a preset is read from: assets/vehicles/light-car.toml ...
+std::filesystem::path PresetFilePath(int index);
 
 struct BuildOptions {
     bool model = true;    // the drawn body, wheels and undercarriage
