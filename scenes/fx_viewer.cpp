@@ -29,9 +29,9 @@ struct Effect {
     const char* name;    // the objects are named "<name> <intensity>"
     const char* preset;  // in the particle library
 };
-const Effect kEffects[] = {{"Rain", "Rain"},           {"Snow", "Snow"},           {"Fog", "Fog"},
-                           {"Dust Storm", "DustStorm"}, {"Fireflies", "Fireflies"}, {"Sparks", "Sparks"},
-                           {"Smoke", "Smoke"},          {"Falling Leaves", "Leaves"}};
+const Effect kEffects[] = {{"Rain", "rain"},            {"Snow", "snow"},           {"Fog", "fog"},
+                           {"Dust Storm", "dust-storm"}, {"Fireflies", "fireflies"}, {"Sparks", "sparks"},
+                           {"Smoke", "smoke"},           {"Falling Leaves", "leaves"}};
 struct Intensity {
     const char* name;
     float amount;  // times the preset's emission
@@ -46,7 +46,7 @@ GameObject* EffectObject(const Effect& e, const Intensity& level) {
     for (auto& burst : ps->emission.bursts) burst.count = std::max(1, static_cast<int>(burst.count * level.amount));
     ps->main.maxParticles = std::max(1, static_cast<int>(ps->main.maxParticles * level.amount));
     // Sparks and smoke rise from a point: lift them to the middle of the view.
-    if (std::string(e.preset) == "Sparks" || std::string(e.preset) == "Smoke") go->transform().set_position({0.0f, 1.0f, 0.0f});
+    if (std::string(e.preset) == "sparks" || std::string(e.preset) == "smoke") go->transform().set_position({0.0f, 1.0f, 0.0f});
     return go;
 }
 

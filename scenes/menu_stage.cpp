@@ -157,7 +157,7 @@ MenuStage BuildMenuStage() {
     // Rain falls round the stage; authored off, the weather turns it on.
     stage.rain = GameObject::Create("RAIN");
     stage.rain->transform().set_position({-1.0f, 0.0f, 0.0f});
-    ApplyParticlePreset(*stage.rain->AddComponent<ParticleSystem>(), "Rain");
+    ApplyParticlePreset(*stage.rain->AddComponent<ParticleSystem>(), "rain");
     stage.rain->SetActive(false);
     return stage;
 }

@@ -127,7 +127,7 @@ World3D BuildWorld() {
     // Rain falls round the camera wherever the drive goes; authored off.
     w.rain = GameObject::Create("RAIN", cam);
     w.rain->transform().set_localPosition({0.0f, 6.0f, 8.0f});
-    ApplyParticlePreset(*w.rain->AddComponent<ParticleSystem>(), "Rain");
+    ApplyParticlePreset(*w.rain->AddComponent<ParticleSystem>(), "rain");
     Sound("RainSound", ProceduralSounds::Rain(), true, 0.5f, w.rain)->SetActive(true);
     w.rain->SetActive(false);
     return w;

@@ -63,7 +63,8 @@ struct Particle {
 };
 
 // What a particle system looks like and how it moves, grouped the way effect
-// editors group it; every default is here. Presets are values of this.
+// editors group it; every default is here. The effect library's files say
+// what differs from these.
 struct ParticleSettings {
     struct MainModule {
         float duration = 5.0f;
@@ -184,13 +185,9 @@ private:
     bool controlled_ = false;  // Play or Stop was called: playOnAwake steps aside
 };
 
-// A named look for the effect viewer and for game code ("Rain", "Dust"...).
-struct ParticlePreset {
-    std::string name;
-    ParticleSettings settings;
-};
-const std::vector<ParticlePreset>& ParticlePresets();
-// False (settings untouched) for an unknown name.
+// Sets the system to a look of the effect library ("rain", "dust"...: the
+// files of assets/effects/, particle_file.hpp). False, settings untouched, for
+// a name with no file or a file with a mistake (an error in the log).
 bool ApplyParticlePreset(ParticleSystem& system, const std::string& name);
 
 }  // namespace engine

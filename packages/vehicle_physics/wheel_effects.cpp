@@ -167,7 +167,7 @@ engine::ParticleSystem* WheelEffects::dust(int wheel) const {
 engine::ParticleSystem* WheelEffects::MakeDust() {
     engine::GameObject* go = engine::GameObject::Create("Dust", &gameObject());
     auto* ps = go->AddComponent<engine::ParticleSystem>();
-    engine::ApplyParticlePreset(*ps, "Dust");
+    engine::ApplyParticlePreset(*ps, "dust");
     // Emitted from here, as much as each wheel slides; the system only moves
     // and fades what it has been given.
     ps->main.playOnAwake = false;

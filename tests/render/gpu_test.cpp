@@ -482,7 +482,7 @@ TEST_F(RenderTest, ParticlesAndBlobShadowsDrawOverTheScene) {
     auto* fx = GameObject::Create("fx");
     fx->transform().set_position({0, 2, 0});
     auto* ps = fx->AddComponent<ParticleSystem>();
-    ASSERT_TRUE(ApplyParticlePreset(*ps, "Embers"));
+    ASSERT_TRUE(ApplyParticlePreset(*ps, "embers"));
     ps->renderer.renderMode = ParticleRenderMode::Billboard;
     ps->main.startSize = 3.0f;
     ps->main.startSpeed = 0.0f;

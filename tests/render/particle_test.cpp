@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
+#include "engine/render/particle_file.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/quality_settings.hpp"
 #include "tests/core/fixture.hpp"
@@ -181,18 +183,21 @@ TEST_F(ParticleTest, ColourAndSizeFollowTheirCurvesOverLifetime) {
     EXPECT_NEAR(c.w, 0.75f, 1e-4f);
 }
 
-TEST_F(ParticleTest, EveryPresetHasANameOfItsOwnAndMakesParticles) {
+// The library is the folder's files: each one reads and makes particles.
+TEST_F(ParticleTest, EveryEffectFileReadsAndMakesParticles) {
     std::set<std::string> names;
-    for (const auto& preset : ParticlePresets()) names.insert(preset.name);
-    EXPECT_EQ(names.size(), ParticlePresets().size());
-    for (const char* needed : {"Rain", "Dust", "Sparks", "Smoke", "Fire", "Snow"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BT_SOURCE_DIR) / "assets/effects"))
+        if (entry.path().extension() == ".toml") names.insert(entry.path().stem().string());
+    for (const char* needed : {"rain", "dust", "sparks", "smoke", "fire", "snow"})
         EXPECT_TRUE(names.count(needed));
     EXPECT_GE(names.size(), 12u);
 
-    for (const auto& preset : ParticlePresets()) {
-        SCOPED_TRACE(preset.name);
-        auto* ps = GameObject::Create(preset.name)->AddComponent<ParticleSystem>();
-        ASSERT_TRUE(ApplyParticlePreset(*ps, preset.name));
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        ParticleEffectLoad load = LoadParticleEffectFile(ParticleEffectPath(name));
+        EXPECT_TRUE(load.settings) << load.error;
+        auto* ps = GameObject::Create(name)->AddComponent<ParticleSystem>();
+        ASSERT_TRUE(ApplyParticlePreset(*ps, name));
         for (int i = 0; i < 30; ++i) ps->Simulate(1.0f / 60.0f);
         EXPECT_EQ(ps->particleCount(), 0);  // never started, never played
         ps->Play();
@@ -206,5 +211,6 @@ TEST_F(ParticleTest, EveryPresetHasANameOfItsOwnAndMakesParticles) {
     }
     auto* ps = Make(12.0f);
     EXPECT_FALSE(ApplyParticlePreset(*ps, "Lava Lamp"));
+    EXPECT_FALSE(ApplyParticlePreset(*ps, "lava-lamp"));
     EXPECT_FLOAT_EQ(ps->emission.rateOverTime, 12.0f);
 }
