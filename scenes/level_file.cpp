@@ -1,206 +1,20 @@
 #include "scenes/level_file.hpp"
 
 #include <array>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <utility>
 
-#include <toml++/toml.h>
-
+#include "engine/data/data_file.hpp"
 #include "engine/platform/assets.hpp"
 
 namespace scenes {
 
 namespace {
 
-// The first fault found: where and what. Thrown inside the reader only.
-struct Fault {
-    int line;
-    std::string what;
-};
-
-int LineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
-
-[[noreturn]] void Fail(const toml::node& at, std::string what) { throw Fault{LineOf(at), std::move(what)}; }
+using namespace engine::data;
 
 std::string Metres(float m) { return std::to_string(static_cast<int>(m)) + " m"; }
-
-// toml++ 3.3's table of whitespace beyond ASCII has holes: asked about most
-// such characters (U+00A1 .. U+0499, U+2EEE .. U+32E7, U+FB26 .. U+FEFE) it
-// reaches __builtin_unreachable, and what follows is undefined. It asks only
-// where TOML allows nothing but ASCII -- outside strings and comments, within
-// a bare value it reads to its end (a number, a date, a word), and next after
-// a backslash in a """ string -- so a character beyond ASCII there is refused
-// here, before the parser meets it. Strings and comments keep any UTF-8, and a
-// leading byte order mark is allowed.
-std::string CharacterAt(std::string_view text, std::size_t i) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
-    std::uint32_t c = lead & (0x3Fu >> more);
-    bool whole = more > 0 && lead < 0xF5 && i + static_cast<std::size_t>(more) < text.size();
-    for (int k = 1; whole && k <= more; ++k) {
-        auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-        whole = (next & 0xC0) == 0x80;
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    char name[24];
-    if (whole && c >= kLeast[more] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF))
-        std::snprintf(name, sizeof name, "character U+%04X", static_cast<unsigned>(c));
-    else
-        std::snprintf(name, sizeof name, "byte 0x%02X", static_cast<unsigned>(lead));
-    return name;
-}
-
-std::optional<Fault> OutsideAscii(std::string_view text) {
-    enum { Bare, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = Bare;
-    bool key = true;     // a key comes next, not a value
-    bool run = false;    // within a bare value, which the parser reads up to a space, ',', ']', '}' or '#'
-    bool ended = false;  // a value has just ended: a quote now opens no string (the parser stops there, or reads on)
-    std::string nest;    // open arrays '[' and inline tables '{'
-    int line = 1;
-    auto is = [&](std::size_t i, char c) { return i < text.size() && text[i] == c; };
-    auto blank = [&](std::size_t i) { return is(i, ' ') || is(i, '\t') || is(i, '\r') || is(i, '\n'); };
-    for (std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\n') {
-            ++line;
-            if (in != MultiBasic && in != MultiLiteral) in = Bare;  // a single-line string ends here, or is a fault
-            if (in == Bare) {
-                ended = ended || run;
-                run = false;
-                if (nest.empty()) {
-                    key = true;
-                    ended = false;
-                }
-            }
-            continue;
-        }
-        switch (in) {
-            case Bare: {
-                if (static_cast<unsigned char>(c) >= 0x80)
-                    return Fault{line, CharacterAt(text, i) + " outside a string or comment"};
-                bool ends = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == ',' || c == ']' ||
-                            c == '}' || c == '#';
-                if (run && !ends) break;
-                ended = ended || run;
-                run = false;
-                if (c == '#') {
-                    in = Comment;
-                } else if (c == ',') {
-                    key = !nest.empty() && nest.back() == '{';
-                    ended = false;
-                } else if (c == ']' || c == '}') {
-                    if (!nest.empty()) nest.pop_back();
-                    key = false;
-                    ended = true;
-                } else if (c == '=' && key) {
-                    key = false;
-                } else if ((c == '[' || c == '{') && !key) {
-                    nest += c;
-                    key = c == '{';
-                    ended = false;
-                } else if ((c == '"' || c == '\'') && (key || !ended)) {
-                    bool multi = is(i + 1, c) && is(i + 2, c);
-                    in = c == '"' ? (multi ? MultiBasic : Basic) : (multi ? MultiLiteral : Literal);
-                    if (multi) i += 2;
-                } else if (!key && !ends) {
-                    run = true;
-                }
-                break;
-            }
-            case Comment: break;
-            case Basic:
-            case Literal:
-                if (in == Basic && c == '\\' && !is(i + 1, '\n')) {
-                    ++i;
-                } else if (c == (in == Basic ? '"' : '\'')) {
-                    in = Bare;
-                    ended = !key;
-                }
-                break;
-            case MultiBasic:
-            case MultiLiteral: {
-                char quote = in == MultiBasic ? '"' : '\'';
-                if (c == quote && is(i + 1, quote) && is(i + 2, quote)) {
-                    // The closing three may take up to two more quotes into the string.
-                    i += 2;
-                    for (int extra = 0; extra < 2 && is(i + 1, quote); ++extra) ++i;
-                    in = Bare;
-                    ended = !key;
-                } else if (in == MultiBasic && c == '\\') {
-                    // An escape, or a line-ending backslash and the blank space after it.
-                    std::size_t next = i + 1;
-                    while (blank(next)) line += text[next++] == '\n';
-                    if (next < text.size() && static_cast<unsigned char>(text[next]) >= 0x80)
-                        return Fault{line, CharacterAt(text, next) + " after a backslash in a multi-line string"};
-                    i = next > i + 1 ? next - 1 : next;
-                }
-                break;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-// Refuses keys the format does not have: a misspelt key would otherwise be a
-// silently missing value.
-void OnlyKeys(const toml::table& t, std::initializer_list<std::string_view> keys, const std::string& where) {
-    for (auto&& [k, v] : t) {
-        bool known = false;
-        for (auto key : keys) known = known || k.str() == key;
-        if (!known) Fail(v, where + "unknown key \"" + std::string(k.str()) + "\"");
-    }
-}
-
-double Number(const toml::node& n, const std::string& what) {
-    if (auto i = n.as_integer()) return static_cast<double>(i->get());
-    if (auto f = n.as_floating_point()) {
-        if (!std::isfinite(f->get())) Fail(n, what + " must be a finite number");
-        return f->get();
-    }
-    Fail(n, what + " must be a number");
-}
-
-const toml::node& Need(const toml::table& t, std::string_view key, const std::string& where) {
-    const toml::node* n = t.get(key);
-    if (!n) Fail(t, where + "missing \"" + std::string(key) + "\"");
-    return *n;
-}
-
-float NumberIn(const toml::node& n, const std::string& what, double lo, double hi) {
-    double v = Number(n, what);
-    if (v < lo || v > hi) Fail(n, what + " must lie in " + std::to_string(lo) + " .. " + std::to_string(hi));
-    return static_cast<float>(v);
-}
-
-float OptionalIn(const toml::table& t, std::string_view key, const std::string& where, float fallback, double lo,
-                 double hi) {
-    const toml::node* n = t.get(key);
-    return n ? NumberIn(*n, where + std::string(key), lo, hi) : fallback;
-}
-
-int Integer(const toml::node& n, const std::string& what, int lo, int hi) {
-    auto i = n.as_integer();
-    if (!i) Fail(n, what + " must be a whole number");
-    if (i->get() < lo || i->get() > hi)
-        Fail(n, what + " must lie in " + std::to_string(lo) + " .. " + std::to_string(hi));
-    return static_cast<int>(i->get());
-}
-
-const toml::array& Array(const toml::node& n, const std::string& what) {
-    auto a = n.as_array();
-    if (!a) Fail(n, what + " must be an array");
-    return *a;
-}
-
-const toml::table& Table(const toml::node& n, const std::string& what) {
-    auto t = n.as_table();
-    if (!t) Fail(n, what + " must be a table");
-    return *t;
-}
 
 constexpr float kWorld = 5000.0f;  // nothing of a level lies further out than this
 
@@ -219,15 +33,6 @@ constexpr std::size_t kMostRoadPoints = 500;
 constexpr float kLongestRoad = 20000.0f;  // m along its points; a sample every 2 m
 constexpr std::size_t kMostGaps = 50;
 constexpr std::size_t kMostLevelFileBytes = std::size_t{4} << 20;
-
-// Refuses an array longer than `most` at its first entry too many:
-// "checkpoint 101: a level has at most 100 checkpoints".
-void AtMost(const toml::array& a, std::size_t most, const std::string& entry, const std::string& whole,
-            const std::string& plural) {
-    if (a.size() > most)
-        Fail(*a.get(most), entry + " " + std::to_string(most + 1) + ": " + whole + " has at most " +
-                               std::to_string(most) + " " + plural);
-}
 
 // [x, z] on the ground or [x, y, z].
 glm::vec3 Position(const toml::node& n, const std::string& what, bool& onGround) {
@@ -251,11 +56,7 @@ LevelBox Box(const toml::table& t, const std::string& where, std::initializer_li
              bool needSize, glm::vec3 defaultSize) {
     std::vector<std::string_view> keys{"position", "size", "heading"};
     keys.insert(keys.end(), extraKeys);
-    for (auto&& [k, v] : t) {
-        bool known = false;
-        for (auto key : keys) known = known || k.str() == key;
-        if (!known) Fail(v, where + "unknown key \"" + std::string(k.str()) + "\"");
-    }
+    OnlyKeys(t, keys, where);
     LevelBox b;
     b.position = Position(Need(t, "position", where), where + "position", b.onGround);
     if (const toml::node* s = t.get("size"))
@@ -266,19 +67,6 @@ LevelBox Box(const toml::table& t, const std::string& where, std::initializer_li
         b.size = defaultSize;
     b.heading = OptionalIn(t, "heading", where, 0.0f, -360.0, 360.0);
     return b;
-}
-
-std::vector<const toml::table*> Tables(const toml::table& root, std::string_view key, std::size_t most,
-                                       const std::string& plural) {
-    std::vector<const toml::table*> out;
-    const toml::node* n = root.get(key);
-    if (!n) return out;
-    const toml::array* a = n->as_array();
-    if (!a || !a->is_array_of_tables()) Fail(*n, "\"" + std::string(key) + "\" must be written as [[" +
-                                                  std::string(key) + "]] tables");
-    AtMost(*a, most, std::string(key), "a level", plural);
-    for (const toml::node& e : *a) out.push_back(e.as_table());
-    return out;
 }
 
 std::optional<PropKind> KindNamed(std::string_view s) {
@@ -360,10 +148,7 @@ LevelHurdles Hurdles(const toml::table& t) {
         if (!kind) Fail(k, where + "kinds must be barrel, boulder, crate or log");
         h.kinds.push_back(*kind);
     }
-    if (const toml::node* f = t.get("falling")) {
-        if (!f->as_boolean()) Fail(*f, where + "falling must be true or false");
-        h.falling = f->as_boolean()->get();
-    }
+    if (const toml::node* f = t.get("falling")) h.falling = Boolean(*f, where + "falling");
     return h;
 }
 
@@ -394,18 +179,18 @@ LevelData Read(const toml::table& root, const std::string& source) {
 
     d.start = Box(Table(Need(root, "start", ""), "start"), "start: ", {}, false, glm::vec3(0.0f));
 
-    auto checkpoints = Tables(root, "checkpoint", kMostCheckpoints, "checkpoints");
+    auto checkpoints = Tables(root, "checkpoint", kMostCheckpoints, "a level", "checkpoints");
     if (checkpoints.empty()) Fail(root, "a level needs at least one [[checkpoint]]");
     for (std::size_t i = 0; i < checkpoints.size(); ++i)
         d.checkpoints.push_back(Box(*checkpoints[i], "checkpoint " + std::to_string(i + 1) + ": ", {}, false, kGateSize));
     d.onFinish = Box(Table(Need(root, "on_finish", ""), "on_finish"), "on_finish: ", {}, false, kGateSize);
     d.finish = Box(Table(Need(root, "finish", ""), "finish"), "finish: ", {}, false, kGateSize);
 
-    auto water = Tables(root, "water", kMostWater, "water volumes");
+    auto water = Tables(root, "water", kMostWater, "a level", "water volumes");
     for (std::size_t i = 0; i < water.size(); ++i)
         d.water.push_back(Box(*water[i], "water " + std::to_string(i + 1) + ": ", {}, true, {}));
 
-    auto props = Tables(root, "prop", kMostProps, "props");
+    auto props = Tables(root, "prop", kMostProps, "a level", "props");
     for (std::size_t i = 0; i < props.size(); ++i) {
         std::string where = "prop " + std::to_string(i + 1) + ": ";
         const toml::node& kind = Need(*props[i], "kind", where);
@@ -418,7 +203,7 @@ LevelData Read(const toml::table& root, const std::string& source) {
         d.props.push_back(p);
     }
 
-    auto scenery = Tables(root, "scenery", kMostScenery, "scenery entries");
+    auto scenery = Tables(root, "scenery", kMostScenery, "a level", "scenery entries");
     float fences = 0.0f;
     for (std::size_t i = 0; i < scenery.size(); ++i)
         d.scenery.push_back(Scenery(*scenery[i], "scenery " + std::to_string(i + 1) + ": ", fences));
@@ -470,8 +255,7 @@ LevelData Read(const toml::table& root, const std::string& source) {
     if (const toml::node* h = root.get("hurdles")) d.hurdles = Hurdles(Table(*h, "hurdles"));
     if (const toml::node* t = root.get("on_terrain")) {
         if (d.mode == 3) Fail(*t, "on_terrain: mode 3 levels have no landscape");
-        if (!t->as_boolean()) Fail(*t, "on_terrain must be true or false");
-        d.onTerrain = t->as_boolean()->get();
+        d.onTerrain = Boolean(*t, "on_terrain");
     }
 
     const toml::array& route = Array(Need(root, "route", ""), "route");
@@ -523,26 +307,23 @@ std::string_view HurdleKindName(HurdleKind kind) {
 
 LevelLoad ParseLevel(std::string_view text, const std::string& source) {
     LevelLoad out;
-    if (std::optional<Fault> f = OutsideAscii(text)) {
-        out.error = source + ":" + std::to_string(f->line) + ": " + f->what;
-        return out;
-    }
-    try {
-        toml::table root = toml::parse(text, source);
-        out.level = Read(root, source);
-    } catch (const toml::parse_error& e) {
-        out.error = source + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
-    } catch (const Fault& f) {
-        out.error = source + ":" + std::to_string(f.line) + ": " + f.what;
-    }
+    LevelData level;
+    if (auto error = Parse(text, source, [&](const toml::table& root) { level = Read(root, source); }))
+        out.error = std::move(*error);
+    else
+        out.level = std::move(level);
     return out;
 }
 
 LevelLoad LoadLevelFile(const std::filesystem::path& path) {
-    std::string why;
-    auto text = engine::ReadFileText(path, kMostLevelFileBytes, &why);
-    if (!text) return {std::nullopt, path.string() + ": " + why};
-    return ParseLevel(*text, path.string());
+    LevelLoad out;
+    LevelData level;
+    auto error = ParseFile(path, kMostLevelFileBytes, [&](const toml::table& root) { level = Read(root, path.string()); });
+    if (error)
+        out.error = std::move(*error);
+    else
+        out.level = std::move(level);
+    return out;
 }
 
 std::filesystem::path LevelFilePath(int mode, int number) {

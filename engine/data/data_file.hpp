@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ std::string Amount(double v);
 // Refuses keys the format does not have: a misspelt key would otherwise be a
 // silently missing value. `where` starts each message ("checkpoint 2: ").
 void OnlyKeys(const toml::table& t, std::initializer_list<std::string_view> keys, const std::string& where);
+void OnlyKeys(const toml::table& t, std::span<const std::string_view> keys, const std::string& where);
 const toml::node& Need(const toml::table& t, std::string_view key, const std::string& where);
 
 // Values; `what` names the value in the message ("checkpoint 2: heading").
@@ -78,7 +80,9 @@ std::vector<const toml::table*> Tables(const toml::table& root, std::string_view
 
 // Parses TOML `text` and hands its root to `read`, which reads it with the
 // helpers above. Returns the first mistake, a TOML fault or one `read` found,
-// as "SOURCE:LINE: what is wrong"; nullopt when all was well.
+// as "SOURCE:LINE: what is wrong"; nullopt when all was well. A character
+// beyond ASCII where TOML allows only ASCII (outside strings and comments) is
+// refused before the parser meets it, which would misread it.
 std::optional<std::string> Parse(std::string_view text, const std::string& source,
                                  const std::function<void(const toml::table&)>& read);
 // The same for a regular file of at most `maxBytes`, named by its path; a file

@@ -56,6 +56,8 @@ TEST(DataFile, MistakesAreNamedByFileLineAndReason) {
         {"a = 1", flagA, "f.toml:1: a must be true or false"},
         {"a = [1, 2]", tablesA, "f.toml:1: \"a\" must be written as [[a]] tables"},
         {"[[a]]\n[[a]]\n[[a]]", tablesA, "f.toml:3: a 3: a file has at most 2 entries"},
+        // Refused before the parser, which misreads such characters where only ASCII belongs.
+        {"a = 1\nb = 2\xEF\xB2\xBF", onlyAB, "f.toml:2: character U+FCBF outside a string or comment"},
         {"a = [1, 2", onlyAB, "f.toml:1: "},  // the parser's own fault, with its line
         {"a = 1\na = 2", onlyAB, "f.toml:2: "},
     };
