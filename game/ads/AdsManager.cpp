@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/world.hpp"
-#include "game/menus/mainUi.hpp"
 #include "game/state/SavedKeys.hpp"
+#include "game/state/SharedFlags.hpp"
 
 namespace game {
 
@@ -213,10 +213,10 @@ void AdsManager::RewardedVideoAdResult(bool result) {
         IsAdWtched = true;
     } else {
         IsAdNotAvailable = true;
-        mainUi::IsWatchAd1 = false;
-        mainUi::IsWatchAd2 = false;
-        mainUi::IsWatchAd3 = false;
-        mainUi::IsWatchAd4 = false;
+        SharedFlags::IsWatchAd1 = false;
+        SharedFlags::IsWatchAd2 = false;
+        SharedFlags::IsWatchAd3 = false;
+        SharedFlags::IsWatchAd4 = false;
     }
 }
 

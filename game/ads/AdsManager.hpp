@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/singleton.hpp"
 #include "game/ads/Banner_Admob.hpp"
+#include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/mobile_ads.hpp"
 
 namespace game {
@@ -36,8 +37,8 @@ public:
     int ReloadRewardedAdAttempts = 0;
     int ReloadRewardedInterstitialAdAttempts = 0;
 
-    static inline bool IsAdWtched = false;
-    static inline bool IsAdNotAvailable = false;
+    static inline bool& IsAdWtched = SharedFlags::IsAdWtched;
+    static inline bool& IsAdNotAvailable = SharedFlags::IsAdNotAvailable;
 
     void Awake() override;
     void Start() override;

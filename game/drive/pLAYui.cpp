@@ -13,11 +13,9 @@
 #include "engine/ui/animator.hpp"
 #include "engine/ui/icons.hpp"
 #include "game/ads/AdsManager.hpp"
-#include "game/menus/SoundManager.hpp"
-#include "game/menus/carSelectionHandler.hpp"
-#include "game/menus/mainUi.hpp"
 #include "game/state/ChosenDrive.hpp"
 #include "game/state/SavedKeys.hpp"
+#include "game/state/SharedFlags.hpp"
 #include "game/state/StoreLinks.hpp"
 #include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
@@ -102,7 +100,7 @@ void pLAYui::OnDestroy() { engine::Input::set_cursorHidesOnKeys(false); }
 double pLAYui::driveTime() const { return engine::Time::timeAsDouble() - startTime_; }
 
 void pLAYui::WeatherStep() {
-    if (mainUi::IsGraphicOptimize) {
+    if (SharedFlags::IsGraphicOptimize) {
         SetActive(GraphicOptimizeCrow, false);
         SetActive(LandingSpotCont, false);
     }
@@ -233,14 +231,14 @@ void pLAYui::PlayUiButtons(const std::string& whichButton) {
         StoreLinks::Share();
     } else if (whichButton == "Home") {
         engine::SceneManager::LoadScene("MainScene");
-        SoundManager::IsHome = true;
+        SharedFlags::IsHome = true;
     } else if (whichButton == "OnLight") {
         IsLight = !IsLight;
         for (auto& light : HeadLight) SetActive(light, IsLight);
     } else if (whichButton == "Next") {
         engine::SceneManager::LoadScene("MainScene");
-        carSelectionHandler::IsClick = true;
-        SoundManager::IsHome = true;
+        SharedFlags::IsClick = true;
+        SharedFlags::IsHome = true;
     }
 }
 

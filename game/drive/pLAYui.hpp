@@ -15,6 +15,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/vector_shape.hpp"
+#include "game/state/SharedFlags.hpp"
 
 namespace game {
 
@@ -60,7 +61,7 @@ public:
     engine::Ref<engine::ui::Text> SecText;
     engine::Ref<engine::ui::Text> MinText;
     // Weather of the drives until the menu opens again: 0 day, 1 rain.
-    static inline std::int32_t WhichWeather = 0;
+    static inline std::int32_t& WhichWeather = SharedFlags::WhichWeather;
     glm::vec4 DayColor{1.0f};
     glm::vec4 NightColor{0.3f, 0.3f, 0.4f, 1.0f};
     std::shared_ptr<engine::Material> SkyboxDay;

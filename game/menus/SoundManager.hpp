@@ -4,6 +4,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/singleton.hpp"
+#include "game/state/SharedFlags.hpp"
 
 namespace game {
 
@@ -16,7 +17,7 @@ public:
     static SoundManager* SoundManagerInstance() { return Live(); }
     engine::AudioClipPtr Birds;
     engine::AudioClipPtr Wind;
-    static inline bool IsHome = false;
+    static inline bool& IsHome = SharedFlags::IsHome;
 
     void Awake() override;
 

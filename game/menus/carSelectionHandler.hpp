@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "game/state/SharedFlags.hpp"
 
 namespace game {
 
@@ -29,9 +30,9 @@ public:
     engine::Ref<CPInterstitialAd> cppopUpAd;
 
     // Raised by the play screen's "Next": show the main panel when the menu opens.
-    static inline bool IsClick = false;
+    static inline bool& IsClick = SharedFlags::IsClick;
     // The garage's one cross-promotion interstitial of the run is scheduled.
-    static inline bool IsAD = false;
+    static inline bool& IsAD = SharedFlags::IsAD;
 
     void Start() override;
 

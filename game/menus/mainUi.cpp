@@ -8,10 +8,10 @@
 #include "engine/render/quality_settings.hpp"
 #include "engine/render/render_settings.hpp"
 #include "game/ads/AdsManager.hpp"
-#include "game/drive/pLAYui.hpp"
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/carSelectionHandler.hpp"
 #include "game/state/SavedKeys.hpp"
+#include "game/state/SharedFlags.hpp"
 #include "game/state/StoreLinks.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
@@ -175,7 +175,7 @@ void mainUi::WeatherAffect() {
         sun(0.2f);
         engine::RenderSettings::ambientLight = NightColor;
     }
-    pLAYui::WhichWeather = w;
+    SharedFlags::WhichWeather = w;
 }
 
 // ---------------------------------------------------------------- loading screens

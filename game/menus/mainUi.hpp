@@ -14,6 +14,7 @@
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
+#include "game/state/SharedFlags.hpp"
 
 namespace game {
 
@@ -57,16 +58,16 @@ public:
     // The garage component of the scene, found at start.
     engine::Ref<carSelectionHandler> CSH;
 
-    static inline bool IsGraphicOptimize = false;
-    static inline bool IsWatchAd1 = false;
-    static inline bool IsWatchAd2 = false;
-    static inline bool IsWatchAd3 = false;
-    static inline bool IsWatchAd4 = false;
+    static inline bool& IsGraphicOptimize = SharedFlags::IsGraphicOptimize;
+    static inline bool& IsWatchAd1 = SharedFlags::IsWatchAd1;
+    static inline bool& IsWatchAd2 = SharedFlags::IsWatchAd2;
+    static inline bool& IsWatchAd3 = SharedFlags::IsWatchAd3;
+    static inline bool& IsWatchAd4 = SharedFlags::IsWatchAd4;
     // The four rewarded-ad counters in memory, loaded at every menu start.
-    static inline int TotalWatchAd1 = 0;
-    static inline int TotalWatchAd2 = 0;
-    static inline int TotalWatchAd3 = 0;
-    static inline int TotalWatchAd4 = 0;
+    static inline int& TotalWatchAd1 = SharedFlags::TotalWatchAd1;
+    static inline int& TotalWatchAd2 = SharedFlags::TotalWatchAd2;
+    static inline int& TotalWatchAd3 = SharedFlags::TotalWatchAd3;
+    static inline int& TotalWatchAd4 = SharedFlags::TotalWatchAd4;
 
     void Awake() override;
     // Sets the engine's quality from the saved choice (drop-down item q is

@@ -1,7 +1,7 @@
 #include "game/state/ChosenDrive.hpp"
 
 #include "engine/core/world.hpp"
-#include "game/drive/pLAYui.hpp"
+#include "game/state/SharedFlags.hpp"
 
 namespace game {
 
@@ -10,7 +10,7 @@ void ChosenDrive::Read() {
     mode = modeKeys ? modeKeys->mode : 0;
     level = modeKeys ? SavedKeys::Int(modeKeys->level) : 0;
     vehicle = SavedKeys::Vehicle();
-    weather = pLAYui::WhichWeather;
+    weather = SharedFlags::WhichWeather;
 }
 
 ChosenDrive& ChosenDrive::OfScene() {

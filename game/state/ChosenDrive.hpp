@@ -15,7 +15,7 @@ public:
     int mode = 0;     // 1 to 3; 0 when the stored "Mode" is none of them: no terrain, no level
     int level = 0;    // the mode's stored level number, as stored; 0 without a mode
     int vehicle = 1;  // 1 to 5 (SavedKeys::Vehicle)
-    int weather = 0;  // pLAYui::WhichWeather: 0 day, 1 rain, 2 night
+    int weather = 0;  // the shared WhichWeather: 0 day, 1 rain, 2 night
 
     // Fills the choice from the store and the shared weather.
     void Read();

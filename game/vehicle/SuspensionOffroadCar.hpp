@@ -8,6 +8,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/time.hpp"
+#include "game/state/SharedFlags.hpp"
 #include "game/vehicle/OffroadWheel.hpp"
 #include "game/vehicle/OtherOffroadElements.hpp"
 
@@ -74,9 +75,9 @@ private:
 public:
     bool EVPConnected = false;  // something else spins the wheels' parts
     // The player is holding the wheel width, wheel radius or suspension width slider.
-    static inline bool ISWheelWidth = false;
-    static inline bool ISWheelRadius = false;
-    static inline bool IsSuspensionWidth = false;
+    static inline bool& ISWheelWidth = SharedFlags::ISWheelWidth;
+    static inline bool& ISWheelRadius = SharedFlags::ISWheelRadius;
+    static inline bool& IsSuspensionWidth = SharedFlags::IsSuspensionWidth;
     engine::Ref<engine::ui::Slider> WheelWidthSlider, SuspensionWidthSlider, WheelRadiusSlider;
 
     void Start() override;
