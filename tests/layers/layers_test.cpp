@@ -1,6 +1,8 @@
 // Keeps the layers and the link lines true, read from the tree as it is:
 // - no file includes a header of a higher layer (modules.txt lists them),
 // - an engine module includes only the engine modules modules.txt allows it,
+//   a game folder only the game folders it allows, and no chain of
+//   allowances comes back to where it started,
 // - every target links directly each library of ours whose headers it
 //   includes, and no other; PUBLIC where its own headers include it.
 // The target graph comes from the build (target_graph.cmake writes it).
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -91,12 +94,13 @@ std::vector<std::string> Parts(const std::string& path) {
     return parts;
 }
 
-// engine/<module> and packages/<package> are modules; game, scenes and app are
-// one each; elsewhere (tests, bench, fuzz) a folder is a module.
+// engine/<module>, packages/<package> and game/<folder> are modules; scenes
+// and app are one each; elsewhere (tests, bench, fuzz) a folder is a module.
 std::string ModuleOf(const std::string& file) {
     const std::vector<std::string> parts = Parts(file);
-    if ((parts[0] == "engine" || parts[0] == "packages") && parts.size() > 2) return parts[0] + "/" + parts[1];
-    if (parts[0] == "game" || parts[0] == "scenes" || parts[0] == "app") return parts[0];
+    if ((parts[0] == "engine" || parts[0] == "packages" || parts[0] == "game") && parts.size() > 2)
+        return parts[0] + "/" + parts[1];
+    if (parts[0] == "scenes" || parts[0] == "app") return parts[0];
     return fs::path(file).parent_path().generic_string();
 }
 
@@ -112,7 +116,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 struct Rules {
     std::vector<std::string> layers;                       // lowest first
-    std::map<std::string, std::set<std::string>> allowed;  // engine module -> modules it may include
+    std::map<std::string, std::set<std::string>> allowed;  // engine module or game folder -> those it may include
 };
 
 const Rules& ReadRules() {
@@ -146,6 +150,7 @@ int LayerOf(const std::string& file) {
 TEST(Layers, RulesAndSourcesAreRead) {
     ASSERT_FALSE(ReadRules().layers.empty()) << "no layers line in tests/layers/modules.txt";
     ASSERT_TRUE(ReadRules().allowed.count("engine/core"));
+    ASSERT_TRUE(ReadRules().allowed.count("game/state"));
     ASSERT_TRUE(Includes().count("engine/core/world.hpp")) << "source tree not found at " << kRoot;
 }
 
@@ -164,12 +169,15 @@ TEST(Layers, NoFileIncludesAHigherLayer) {
     EXPECT_TRUE(wrong.empty()) << "includes that point up the layers:\n" << Lines(wrong);
 }
 
-TEST(Layers, EngineModulesIncludeOnlyTheirAllowedModules) {
+// The includes between the modules of one layer (engine, game) that
+// modules.txt does not allow, and the allowances nothing uses.
+std::vector<std::string> OutsideAllowed(const std::string& layer) {
     const auto& allowed = ReadRules().allowed;
+    const auto ofLayer = [&](const std::string& module) { return Parts(module)[0] == layer; };
     std::vector<std::string> wrong;
     std::map<std::string, std::set<std::string>> used;
     for (const auto& [file, includes] : Includes()) {
-        if (Parts(file)[0] != "engine") continue;
+        if (Parts(file)[0] != layer) continue;
         const std::string module = ModuleOf(file);
         const auto rule = allowed.find(module);
         if (rule == allowed.end()) {
@@ -178,17 +186,53 @@ TEST(Layers, EngineModulesIncludeOnlyTheirAllowedModules) {
         }
         for (const Include& inc : includes) {
             const std::string to = ModuleOf(inc.header);
-            if (to == module || Parts(inc.header)[0] != "engine") continue;
+            if (to == module || !ofLayer(inc.header)) continue;
             used[module].insert(to);
             if (!rule->second.count(to)) wrong.push_back(Where(file, inc) + ": " + module + " may not include " + to);
         }
     }
     // An allowance nothing uses any more is a door left open: close it.
-    for (const auto& [module, modules] : allowed)
+    for (const auto& [module, modules] : allowed) {
+        if (!ofLayer(module)) continue;
         for (const std::string& to : modules)
             if (!used[module].count(to))
                 wrong.push_back(module + " may include " + to + " in tests/layers/modules.txt but no longer does");
+    }
+    return wrong;
+}
+
+TEST(Layers, EngineModulesIncludeOnlyTheirAllowedModules) {
+    const std::vector<std::string> wrong = OutsideAllowed("engine");
     EXPECT_TRUE(wrong.empty()) << "engine modules outside their allowed sets:\n" << Lines(wrong);
+}
+
+TEST(Layers, GameFoldersIncludeOnlyTheirAllowedFolders) {
+    const std::vector<std::string> wrong = OutsideAllowed("game");
+    EXPECT_TRUE(wrong.empty()) << "game folders outside their allowed sets:\n" << Lines(wrong);
+}
+
+// Modules that may include each other, however far round, have no order:
+// each circle in modules.txt, named from its first module.
+TEST(Layers, AllowancesRunOneWay) {
+    const auto& allowed = ReadRules().allowed;
+    std::vector<std::string> circles;
+    std::set<std::string> done;
+    std::vector<std::string> path;
+    std::function<void(const std::string&)> visit = [&](const std::string& module) {
+        if (const auto at = std::find(path.begin(), path.end(), module); at != path.end()) {
+            std::string circle;
+            for (auto it = at; it != path.end(); ++it) circle += *it + " -> ";
+            circles.push_back(circle + module);
+            return;
+        }
+        if (!done.insert(module).second) return;
+        path.push_back(module);
+        if (const auto rule = allowed.find(module); rule != allowed.end())
+            for (const std::string& to : rule->second) visit(to);
+        path.pop_back();
+    };
+    for (const auto& entry : allowed) visit(entry.first);
+    EXPECT_TRUE(circles.empty()) << "modules.txt lets modules include each other in a circle:\n" << Lines(circles);
 }
 
 struct Target {
