@@ -4,7 +4,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/audio/audio_listener.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -12,18 +11,17 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/platform/assets.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/drive/LevelIsOnTerrainOrSea.hpp"
 #include "packages/vehicle_physics/autopilot.hpp"
-#include "packages/vehicle_physics/chase_camera.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "scenes/level_file.hpp"
 #include "scenes/mesh_kit.hpp"
 #include "scenes/sandbox.hpp"
+#include "scenes/stage_kit.hpp"
 #include "scenes/wheel_tracks.hpp"
 
 namespace scenes {
@@ -118,13 +116,8 @@ void RegisterLevelTools(World& world) {
                 RenderSettings::fog = true;
                 RenderSettings::fogColor = {0.70f, 0.76f, 0.84f, 1.0f};
                 RenderSettings::fogDensity = 0.0025f;
-                LevelWalker* walker = BuildLevelDrive(mode, n, SandboxVehicle(), DriveOptions{true});
-                GameObject* cam = GameObject::Create("Main Camera");
-                cam->set_tag("MainCamera");
-                auto* camera = cam->AddComponent<Camera>();
-                camera->farClipPlane = 1500.0f;
-                cam->AddComponent<AudioListener>();
-                if (walker) cam->AddComponent<vehicle_physics::ChaseCamera>()->target = &walker->transform();
+                BuildLevelDrive(mode, n, SandboxVehicle(), DriveOptions{true});
+                DriveCamera(1500.0f);
             });
         }
 }

@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_listener.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/procedural_sounds.hpp"
 #include "engine/core/world.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
@@ -39,6 +37,7 @@
 #include "scenes/ui_kit.hpp"
 #include "scenes/vehicle_rig.hpp"
 #include "scenes/mesh_kit.hpp"
+#include "scenes/stage_kit.hpp"
 
 namespace scenes {
 
@@ -107,18 +106,8 @@ World3D BuildWorld() {
     w.skyRain->SetFloat("_Rain", 1.0f);
     w.skyRain->SetFloat("_CloudCover", 0.95f);
 
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->set_tag("MainCamera");
-    auto* camera = cam->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::Skybox;
-    camera->farClipPlane = 900.0f;
-    cam->AddComponent<AudioListener>();
-    cam->transform().set_position({0.0f, 4.0f, -8.0f});
-    w.follow = cam->AddComponent<game::SmoothFollowCamera>();
-    w.follow->offset = {0.0f, 3.0f, 6.0f};
-    w.follow->distanceMultiplier = 0.06f;
-    w.follow->distanceSnapTime = 0.4f;
-    w.follow->followActivePlayer = true;
+    w.follow = DriveCamera(900.0f);
+    GameObject* cam = &w.follow->gameObject();
 
     // Ahead of the camera and a little up: it hangs above the vehicle in view.
     w.arrow = DirectionArrow(cam);

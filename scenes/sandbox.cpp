@@ -5,13 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/audio_listener.hpp"
 #include "engine/core/mathf.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/terrain_collider.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
@@ -21,7 +19,6 @@
 #include "engine/render/texture.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/vehicle/ApplyShaderTerrain.hpp"
-#include "packages/vehicle_physics/chase_camera.hpp"
 #include "packages/vehicle_physics/touch_controls.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
@@ -35,6 +32,7 @@
 #include "scenes/vehicle_rig.hpp"
 #include "scenes/wheel_tracks.hpp"
 #include "scenes/mesh_kit.hpp"
+#include "scenes/stage_kit.hpp"
 
 namespace scenes {
 
@@ -179,13 +177,7 @@ void BuildSandbox() {
     AddWheelTracks(*car, *terrain);
     car->AddComponent<game::ApplyShaderTerrain>()->DistanceStartFrom = car;
 
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->set_tag("MainCamera");
-    auto* camera = cam->AddComponent<Camera>();
-    camera->farClipPlane = 600.0f;
-    cam->AddComponent<AudioListener>();
-    auto* chase = cam->AddComponent<vehicle_physics::ChaseCamera>();
-    chase->target = &car->transform();
+    DriveCamera(600.0f);
 
     // The on-screen controls of the chosen scheme, for a touch screen (the mouse is a finger).
     GameObject* canvas = GameObject::Create("Canvas");
