@@ -1,7 +1,7 @@
 #include <string>
 
-#include "app/runner_cp.hpp"
-#include "app/scenario_runner.hpp"
+#include "app/runner/runner_cp.hpp"
+#include "app/runner/scenario_runner.hpp"
 #include "cp_fixture.hpp"
 #include "game/ads/CPInterstitialAd.hpp"
 #include "scenes/cp_views.hpp"

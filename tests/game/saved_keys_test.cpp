@@ -302,7 +302,7 @@ TEST(SavedKeySources, OnlyTheCataloguesCallTheStore) {
         {"game/settings/PlayerSettings.cpp", "the player's settings"},
         {"app/app.cpp", "opens the save file and hands it to the game"},
         {"app/engine_host.cpp", "the window's own place and size (Desktop. keys)"},
-        {"app/scenario_runner.cpp", "a script's pref commands name their keys as data"},
+        {"app/runner/scenario_runner.cpp", "a script's pref commands name their keys as data"},
     };
     std::vector<Fault> faults;
     std::set<std::string> used;

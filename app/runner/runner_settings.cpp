@@ -1,10 +1,10 @@
-#include "app/runner_settings.hpp"
+#include "app/runner/runner_settings.hpp"
 
 #include <cmath>
 #include <string>
 
 #include "app/engine_host.hpp"
-#include "app/scenario_runner.hpp"
+#include "app/runner/scenario_runner.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/toggle.hpp"

@@ -1,10 +1,10 @@
-#include "app/runner_vehicle.hpp"
+#include "app/runner/runner_vehicle.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "app/scenario_runner.hpp"
+#include "app/runner/scenario_runner.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/rigidbody.hpp"

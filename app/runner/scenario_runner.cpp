@@ -1,4 +1,4 @@
-#include "app/scenario_runner.hpp"
+#include "app/runner/scenario_runner.hpp"
 
 #include "engine/core/clock.hpp"
 

@@ -1,9 +1,9 @@
-#include "app/runner_drive.hpp"
+#include "app/runner/runner_drive.hpp"
 
 #include <cmath>
 #include <string>
 
-#include "app/scenario_runner.hpp"
+#include "app/runner/scenario_runner.hpp"
 #include "engine/core/world.hpp"
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/levelManager.hpp"

@@ -1,6 +1,6 @@
-#include "app/runner_game.hpp"
+#include "app/runner/runner_game.hpp"
 
-#include "app/scenario_runner.hpp"
+#include "app/runner/scenario_runner.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/test_network.hpp"

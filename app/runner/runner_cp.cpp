@@ -1,8 +1,8 @@
-#include "app/runner_cp.hpp"
+#include "app/runner/runner_cp.hpp"
 
 #include <algorithm>
 
-#include "app/scenario_runner.hpp"
+#include "app/runner/scenario_runner.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/device.hpp"
 #include "game/ads/CPInterstitialAd.hpp"

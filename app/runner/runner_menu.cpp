@@ -1,9 +1,9 @@
-#include "app/runner_menu.hpp"
+#include "app/runner/runner_menu.hpp"
 
 #include <cmath>
 #include <string>
 
-#include "app/scenario_runner.hpp"
+#include "app/runner/scenario_runner.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/platform/intent.hpp"
 #include "engine/render/light.hpp"
