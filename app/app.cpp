@@ -144,13 +144,12 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     engine::World& world = host.world();
     scenes::RegisterAll(world);
-    scenes::RegisterTools(world);
+    scenes::RegisterTools(world, opt.car.value_or(1));
     int first = SceneArgument(world, opt.scene);
     if (first < 0) {
         err << "brambleton: no scene '" << Printable(opt.scene) << "'\n";
         return 2;
     }
-    scenes::SetSandboxVehicle(opt.car.value_or(1));
     // Before the first scene: the menu applies its saved setting on start, which a fixed level outlasts.
     engine::QualitySettings::FixQualityLevel(opt.quality);
     if (opt.level)

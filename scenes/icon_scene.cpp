@@ -36,7 +36,7 @@ float Height(float x, float z) {
 
 }  // namespace
 
-void BuildIconScene() {
+void BuildIconScene(int vehicle) {
     DirectionalLight("Sun", {38.0f, -60.0f, 0.0f}, 1.15f);
     RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
     RenderSettings::ambientLight = {0.45f, 0.48f, 0.55f, 1.0f};
@@ -58,11 +58,10 @@ void BuildIconScene() {
     AddMesh(hill, Mesh::Terrain(heights, kGrid, kGrid, {kSize, 1.0f, kSize}),
             GroundMaterial(Texture::FromPixels(kGrid, kGrid, blend), kSize / 8.0f));
 
-    int preset = SandboxVehicle() >= 1 && SandboxVehicle() <= vehicle_physics::kPresetCount ? SandboxVehicle() - 1 : 0;
     vehicle_physics::BuildOptions build;
     build.audio = build.effects = false;
     // Nose to the right of the picture (+x), on the crest.
-    vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car1", {0.0f, Height(0.0f, 0.0f), 0.0f},
+    vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(PresetOf(vehicle)), "car1", {0.0f, Height(0.0f, 0.0f), 0.0f},
                                   glm::angleAxis(90.0f * Mathf::Deg2Rad, glm::vec3(0.0f, 1.0f, 0.0f)), build);
 
     // From the side and a little below the crest, so the vehicle stands against the sky.

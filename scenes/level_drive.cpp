@@ -20,7 +20,6 @@
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "scenes/level_file.hpp"
 #include "scenes/mesh_kit.hpp"
-#include "scenes/sandbox.hpp"
 #include "scenes/stage_kit.hpp"
 #include "scenes/wheel_tracks.hpp"
 
@@ -102,21 +101,21 @@ LevelWalker* BuildLevelDrive(int mode, int number, int vehicle, const DriveOptio
     return walker;
 }
 
-void RegisterLevelTools(World& world) {
+void RegisterLevelTools(World& world, int vehicle) {
     for (int mode = 1; mode <= 3; ++mode)
         for (int n = 1; n <= 10; ++n) {
             if (!engine::FileExists(LevelFilePath(mode, n))) continue;
             // Read once at the start, so that a file the game refuses is named
             // in the log before anyone picks its level.
             LoadLevel(mode, n);
-            world.AddScene("level:" + std::to_string(mode) + ":" + std::to_string(n), [mode, n] {
+            world.AddScene("level:" + std::to_string(mode) + ":" + std::to_string(n), [mode, n, vehicle] {
                 DirectionalLight("Sun", {42.0f, -35.0f, 0.0f}, 1.05f);
                 RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
                 RenderSettings::ambientLight = {0.42f, 0.45f, 0.52f, 1.0f};
                 RenderSettings::fog = true;
                 RenderSettings::fogColor = {0.70f, 0.76f, 0.84f, 1.0f};
                 RenderSettings::fogDensity = 0.0025f;
-                BuildLevelDrive(mode, n, SandboxVehicle(), DriveOptions{true});
+                BuildLevelDrive(mode, n, vehicle, DriveOptions{true});
                 DriveCamera(1500.0f);
             });
         }

@@ -52,7 +52,7 @@ struct DriveOptions {
 LevelWalker* BuildLevelDrive(int mode, int number, int vehicle, const DriveOptions& options = {});
 
 // Registers "level:M:N" for every shipped level: the drive with a sun, a sky
-// and a chase camera, the vehicle the sandbox's (--car).
-void RegisterLevelTools(engine::World& world);
+// and a chase camera, with vehicle 1 .. 5 (--car).
+void RegisterLevelTools(engine::World& world, int vehicle = 1);
 
 }  // namespace scenes

@@ -48,8 +48,8 @@ namespace {
 glm::quat Heading(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
 // What [x, z] stands on: the landscape, or on mode 3 the road's centre line
-// nearest to it.
-std::function<float(float, float)> g_ground = LandscapeHeight;
+// nearest to it. Each build makes its own and hands it down.
+using Ground = std::function<float(float, float)>;
 
 float RoadHeight(const std::vector<RoadSample>& road, float x, float z) {
     float best = 1e30f, y = 0.0f;
@@ -68,16 +68,16 @@ std::size_t NearestSample(const std::vector<RoadSample>& road, glm::vec3 p) {
 }
 
 // Where a box of the file stands (the bottom of it), lifted by `lift`.
-glm::vec3 Place(const LevelBox& b, float lift) {
+glm::vec3 Place(const LevelBox& b, float lift, const Ground& ground) {
     glm::vec3 p = b.position;
-    if (b.onGround) p.y = g_ground(p.x, p.z);
+    if (b.onGround) p.y = ground(p.x, p.z);
     p.y += lift;
     return p;
 }
 
-GameObject* Trigger(const std::string& name, const LevelBox& b, GameObject* parent) {
+GameObject* Trigger(const std::string& name, const LevelBox& b, GameObject* parent, const Ground& ground) {
     GameObject* go = GameObject::Create(name, parent);
-    go->transform().set_position(Place(b, 0.5f * b.size.y));
+    go->transform().set_position(Place(b, 0.5f * b.size.y, ground));
     go->transform().set_rotation(Heading(b.heading));
     auto* box = go->AddComponent<BoxCollider>();
     box->set_isTrigger(true);
@@ -95,8 +95,8 @@ struct GateStance {
     float sunk = 0.0f;
 };
 
-GateStance Stance(const LevelData& d, const LevelBox& b, const std::vector<RoadSample>& road) {
-    const glm::vec3 foot = Place(b, 0.0f), across = Heading(b.heading) * glm::vec3(1.0f, 0.0f, 0.0f);
+GateStance Stance(const LevelData& d, const LevelBox& b, const std::vector<RoadSample>& road, const Ground& ground) {
+    const glm::vec3 foot = Place(b, 0.0f, ground), across = Heading(b.heading) * glm::vec3(1.0f, 0.0f, 0.0f);
     GateStance g;
     g.width = b.size.x;
     std::function<float(glm::vec3)> under;
@@ -110,7 +110,7 @@ GateStance Stance(const LevelData& d, const LevelBox& b, const std::vector<RoadS
             return s.centre.y + off * s.side.y / flat + 0.35f;
         };
     } else if (b.onGround) {
-        under = [](glm::vec3 p) { return g_ground(p.x, p.z); };
+        under = [&ground](glm::vec3 p) { return ground(p.x, p.z); };
     } else {
         float sea = foot.y;
         for (const LevelBox& w : d.water)
@@ -154,7 +154,7 @@ std::shared_ptr<Sprite> FinishLineSprite() {
     return s;
 }
 
-void Prop(const LevelProp& p, int index, GameObject* parent) {
+void Prop(const LevelProp& p, int index, GameObject* parent, const Ground& ground) {
     // Their colours are in their meshes; paint is a little glossier than wood and stone.
     static const auto plain = SceneryMaterial();
     static const auto paint = Lit(glm::vec4(1.0f), 0.35f);
@@ -169,14 +169,14 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
         case PropKind::Ramp:
         case PropKind::Plank: {
             // Placed by the middle of its underside on the ground, the low end buried.
-            go->transform().set_position(Place(p.box, 0.0f) + turn * glm::vec3(0.0f, 0.5f * s.y, 0.0f) -
+            go->transform().set_position(Place(p.box, 0.0f, ground) + turn * glm::vec3(0.0f, 0.5f * s.y, 0.0f) -
                                          glm::vec3(0.0f, 0.2f, 0.0f));
             go->AddComponent<BoxCollider>()->set_size(s);
             AddMesh(go, p.kind == PropKind::Ramp ? RampMesh(s) : PlankMesh(s), plain);
             break;
         }
         case PropKind::Bridge: {
-            go->transform().set_position(Place(p.box, 0.0f));
+            go->transform().set_position(Place(p.box, 0.0f, ground));
             auto* deck = go->AddComponent<BoxCollider>();
             deck->set_size({s.x, 0.5f, s.z});
             deck->set_center({0.0f, -0.25f, 0.0f});
@@ -185,7 +185,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
         }
         case PropKind::Rock: {
             // The rock mesh sits a third in the ground; the sphere stays where it was.
-            go->transform().set_position(Place(p.box, 0.25f * s.y));
+            go->transform().set_position(Place(p.box, 0.25f * s.y, ground));
             go->transform().set_localScale(s);
             go->AddComponent<SphereCollider>()->set_radius(0.5f);
             GameObject* stone = MeshObject("Stone", go, SceneryMesh(SceneryKind::Rock, index), plain, {0.0f, -0.25f, 0.0f});
@@ -194,7 +194,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
         }
         case PropKind::Log: {
             // Lies along its heading's x, across the way.
-            go->transform().set_position(Place(p.box, 0.5f * s.y - 0.1f));
+            go->transform().set_position(Place(p.box, 0.5f * s.y - 0.1f, ground));
             go->transform().set_rotation(turn * glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
             auto* c = go->AddComponent<CapsuleCollider>();
             c->set_radius(0.5f * s.y);
@@ -204,7 +204,7 @@ void Prop(const LevelProp& p, int index, GameObject* parent) {
             break;
         }
         case PropKind::Barrel: {
-            go->transform().set_position(Place(p.box, 0.5f * s.y));
+            go->transform().set_position(Place(p.box, 0.5f * s.y, ground));
             auto* c = go->AddComponent<CapsuleCollider>();
             c->set_radius(0.5f * s.x);
             c->set_height(s.y);
@@ -229,7 +229,7 @@ std::pair<glm::vec2, glm::vec2> AlongRoute(const std::vector<glm::vec2>& route, 
 
 // The level's scatter rule: spots beside the route, kept clear of it, of the
 // gates, the start and the props, out of water and off steep ground.
-void ScatterScenery(const LevelData& d, const LevelScatter& sc, std::vector<SceneryItem>& items) {
+void ScatterScenery(const LevelData& d, const LevelScatter& sc, std::vector<SceneryItem>& items, const Ground& ground) {
     std::vector<glm::vec2> route;
     for (glm::vec3 p : d.route) route.push_back({p.x, p.z});
     float total = 0.0f;
@@ -267,10 +267,10 @@ void ScatterScenery(const LevelData& d, const LevelScatter& sc, std::vector<Scen
         bool near = false;
         for (const Keep& k : keep) near = near || glm::distance(p, k.at) < k.radius;
         if (near) continue;
-        float h = g_ground(p.x, p.y);
+        float h = ground(p.x, p.y);
         if (h < kLakeLevel + 0.6f) continue;  // the lake, the river and their muddy edges
-        float dx = g_ground(p.x + 2.0f, p.y) - g_ground(p.x - 2.0f, p.y);
-        float dz = g_ground(p.x, p.y + 2.0f) - g_ground(p.x, p.y - 2.0f);
+        float dx = ground(p.x + 2.0f, p.y) - ground(p.x - 2.0f, p.y);
+        float dz = ground(p.x, p.y + 2.0f) - ground(p.x, p.y - 2.0f);
         if (std::sqrt(dx * dx + dz * dz) / 4.0f > 0.55f) continue;  // about 29 degrees
         SceneryItem it;
         it.kind = kind;
@@ -290,11 +290,11 @@ void ScatterScenery(const LevelData& d, const LevelScatter& sc, std::vector<Scen
 }
 
 // What the file places by hand, then what its scatter rule plants.
-void Scenery(const LevelData& d, GameObject* root) {
+void Scenery(const LevelData& d, GameObject* root, const Ground& ground) {
     std::vector<SceneryItem> items;
     for (std::size_t i = 0; i < d.scenery.size(); ++i) {
         const LevelScenery& s = d.scenery[i];
-        glm::vec3 at = Place(s.box, 0.0f);
+        glm::vec3 at = Place(s.box, 0.0f, ground);
         if (s.kind == SceneryKind::Fence) {
             // Panels of about 3 m, each standing on the ground where it starts.
             glm::vec2 from{at.x, at.z};
@@ -304,7 +304,7 @@ void Scenery(const LevelData& d, GameObject* root) {
             std::vector<glm::vec3> feet;
             for (int k = 0; k <= panels; ++k) {
                 glm::vec2 p = from + run * (static_cast<float>(k) / static_cast<float>(panels));
-                feet.push_back({p.x, g_ground(p.x, p.y) - 0.05f, p.y});
+                feet.push_back({p.x, ground(p.x, p.y) - 0.05f, p.y});
                 if (k == panels) break;
                 SceneryItem it;
                 it.kind = SceneryKind::Fence;
@@ -327,7 +327,7 @@ void Scenery(const LevelData& d, GameObject* root) {
         items.push_back(it);
     }
     // A level at sea or in the sky has no ground to scatter on.
-    if (d.scatter && d.mode != 3 && d.onTerrain) ScatterScenery(d, *d.scatter, items);
+    if (d.scatter && d.mode != 3 && d.onTerrain) ScatterScenery(d, *d.scatter, items, ground);
     if (!items.empty()) PlantScenery(root, items);
 }
 
@@ -359,10 +359,10 @@ void RoadPiers(const LevelRoad& road, const std::vector<RoadSample>& samples, fl
 
 // The drop point, inactive; the level's own switch turns it on or removes it
 // at the level's first frame.
-GameObject* FallingPoint(const LevelHurdles& h, GameObject* root) {
+GameObject* FallingPoint(const LevelHurdles& h, GameObject* root, const Ground& ground) {
     GameObject* point = GameObject::Create("FallingPoint", root);
     point->SetActive(false);
-    point->transform().set_position(Place(h.point, h.height));
+    point->transform().set_position(Place(h.point, h.height, ground));
     auto* spawner = point->AddComponent<game::InstantiateRingHurdles>();
     for (HurdleKind k : h.kinds) spawner->FallingHurdles.push_back(HurdleTemplate(k));
     auto* conditions = root->AddComponent<game::RingLevelConditions>();
@@ -381,12 +381,9 @@ const char* RootName(int mode) {
 
 LevelParts Build(const LevelData& d) {
     std::vector<RoadSample> road;
-    if (d.road) {
-        road = SampleRoad(*d.road);
-        g_ground = [&road](float x, float z) { return RoadHeight(road, x, z); };
-    } else {
-        g_ground = LandscapeHeight;
-    }
+    if (d.road) road = SampleRoad(*d.road);
+    const Ground ground = d.road ? Ground([&road](float x, float z) { return RoadHeight(road, x, z); })
+                                 : Ground(LandscapeHeight);
 
     LevelParts parts;
     parts.title = d.title;
@@ -398,26 +395,26 @@ LevelParts Build(const LevelData& d) {
     parts.root = root;
 
     GameObject* start = GameObject::Create("StartPoint", root);
-    start->transform().set_position(Place(d.start, 0.0f));
+    start->transform().set_position(Place(d.start, 0.0f, ground));
     start->transform().set_rotation(Heading(d.start.heading));
     parts.start = &start->transform();
 
     for (std::size_t i = 0; i < d.checkpoints.size(); ++i) {
-        GameObject* cp = Trigger("CheckPoint" + std::to_string(i + 1), d.checkpoints[i], root);
+        GameObject* cp = Trigger("CheckPoint" + std::to_string(i + 1), d.checkpoints[i], root, ground);
         cp->set_tag("CheckPoint");
         GameObject* gate = GameObject::Create("Gate", cp);
-        Gate(gate, Stance(d, d.checkpoints[i], road), d.checkpoints[i].size.y, GateStyle::Checkpoint);
+        Gate(gate, Stance(d, d.checkpoints[i], road, ground), d.checkpoints[i].size.y, GateStyle::Checkpoint);
         cp->SetActive(i == 0);
         parts.checkpoints.push_back(cp);
     }
 
-    parts.onFinish = Trigger("OnFinish", d.onFinish, root);
+    parts.onFinish = Trigger("OnFinish", d.onFinish, root, ground);
 
-    GameObject* finish = Trigger("Finish", d.finish, root);
+    GameObject* finish = Trigger("Finish", d.finish, root, ground);
     finish->set_tag("Finish");
     finish->GetComponent<BoxCollider>()->set_enabled(false);
     GameObject* arch = GameObject::Create("Arch", finish);
-    Gate(arch, Stance(d, d.finish, road), d.finish.size.y, GateStyle::Finish);
+    Gate(arch, Stance(d, d.finish, road, ground), d.finish.size.y, GateStyle::Finish);
     GameObject* line = GameObject::Create("FinishLine", finish);
     line->transform().set_localPosition({0.0f, -0.5f * d.finish.size.y + 0.06f, 0.0f});
     line->transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
@@ -429,7 +426,7 @@ LevelParts Build(const LevelData& d) {
 
     for (std::size_t i = 0; i < d.water.size(); ++i) {
         const LevelBox& w = d.water[i];
-        glm::vec3 surface = w.onGround ? glm::vec3(w.position.x, g_ground(w.position.x, w.position.z), w.position.z) : w.position;
+        glm::vec3 surface = w.onGround ? glm::vec3(w.position.x, ground(w.position.x, w.position.z), w.position.z) : w.position;
         GameObject* water = BuildWaterBody("Water" + std::to_string(i + 1), surface, {w.size.x, w.size.z}, root);
         water->transform().set_rotation(Heading(w.heading));
         auto* volume = water->GetComponent<BoxCollider>();
@@ -438,8 +435,8 @@ LevelParts Build(const LevelData& d) {
         parts.water.push_back(water);
     }
 
-    for (std::size_t i = 0; i < d.props.size(); ++i) Prop(d.props[i], static_cast<int>(i), root);
-    Scenery(d, root);
+    for (std::size_t i = 0; i < d.props.size(); ++i) Prop(d.props[i], static_cast<int>(i), root, ground);
+    Scenery(d, root, ground);
 
     if (d.road) {
         BuildRoad(*d.road, root);
@@ -455,11 +452,11 @@ LevelParts Build(const LevelData& d) {
         parts.terrainOrSea = terrain;
     }
     parts.onTerrain = d.onTerrain;
-    if (d.hurdles) parts.fallingPoint = FallingPoint(*d.hurdles, root);
+    if (d.hurdles) parts.fallingPoint = FallingPoint(*d.hurdles, root, ground);
 
     for (std::size_t i = 0; i < d.route.size(); ++i) {
         glm::vec3 p = d.route[i];
-        if (d.routeOnGround[i]) p.y = g_ground(p.x, p.z) + 0.5f;
+        if (d.routeOnGround[i]) p.y = ground(p.x, p.z) + 0.5f;
         // On a road the way between two hints follows the road's curve, not the chord across it.
         if (!road.empty() && !parts.route.empty()) {
             std::size_t from = NearestSample(road, parts.route.back()), to = NearestSample(road, p);
@@ -467,7 +464,6 @@ LevelParts Build(const LevelData& d) {
         }
         parts.route.push_back(p);
     }
-    g_ground = LandscapeHeight;
     return parts;
 }
 

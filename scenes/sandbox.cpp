@@ -40,8 +40,6 @@ using namespace engine;
 
 namespace {
 
-int g_vehicle = 1;
-
 constexpr int kGrid = 129;        // height samples a side
 constexpr float kSize = 256.0f;   // metres a side, centred on the origin
 constexpr glm::vec3 kPool{35.0f, 0.0f, 45.0f};
@@ -143,19 +141,18 @@ void BuildBoundary(const std::shared_ptr<Material>& material) {
 
 }  // namespace
 
-void SetSandboxVehicle(int number) { g_vehicle = number; }
-int SandboxVehicle() { return g_vehicle; }
+int PresetOf(int vehicle) { return vehicle >= 1 && vehicle <= vehicle_physics::kPresetCount ? vehicle - 1 : 0; }
 
-void RegisterTools(World& world) {
-    world.AddScene("sandbox", BuildSandbox);
+void RegisterTools(World& world, int vehicle) {
+    world.AddScene("sandbox", [vehicle] { BuildSandbox(vehicle); });
     world.AddScene("tracks", BuildTracksTool);
     world.AddScene("fx", BuildFxViewer);
-    world.AddScene("icon", BuildIconScene);
+    world.AddScene("icon", [vehicle] { BuildIconScene(vehicle); });
     world.AddScene("iconset", BuildIconSheet);
-    RegisterLevelTools(world);
+    RegisterLevelTools(world, vehicle);
 }
 
-void BuildSandbox() {
+void BuildSandbox(int vehicle) {
     DirectionalLight("Sun", {50.0f, -30.0f, 0.0f}, 1.1f);
 
     GameObject* terrain = BuildTerrain();
@@ -171,8 +168,7 @@ void BuildSandbox() {
     BuildPool();
     BuildBoundary(concrete);
 
-    int preset = g_vehicle >= 1 && g_vehicle <= vehicle_physics::kPresetCount ? g_vehicle - 1 : 0;
-    GameObject* car = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(preset), "car1", {0.0f, 0.0f, 0.0f});
+    GameObject* car = vehicle_physics::BuildVehicle(vehicle_physics::PresetConfig(PresetOf(vehicle)), "car1", {0.0f, 0.0f, 0.0f});
     AddSuspensionRig(car);
     AddWheelTracks(*car, *terrain);
     car->AddComponent<game::ApplyShaderTerrain>()->DistanceStartFrom = car;

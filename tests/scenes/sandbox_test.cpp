@@ -15,6 +15,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/ui/event_system.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
+#include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 #include "scenes/sandbox.hpp"
 
@@ -75,6 +76,40 @@ TEST_F(SandboxTest, FullThrottleStraightOnStaysInsideTheArea) {
         EXPECT_GT(p.y, -3.0f);
         EXPECT_LT(glm::length(car->body()->velocity()), 15.0f);
     }
+}
+
+// Each world's tools build the vehicle that world was registered with, even
+// with two worlds built side by side: the choice is the world's, not the process's.
+TEST(SandboxVehicle, EachWorldBuildsItsOwnVehicle) {
+    struct Case {
+        int first, second;  // asked for; anything outside 1 .. 5 is the first vehicle
+    };
+    for (Case c : {Case{1, 5}, Case{3, 2}, Case{0, 4}, Case{9, 1}}) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+        auto name = [](World& w) {
+            auto* v = w.FindObjectOfType<VehicleController>();
+            return v ? v->config().name : std::string("none");
+        };
+        auto expected = [](int vehicle) {
+            return vehicle_physics::PresetConfig(vehicle >= 1 && vehicle <= 5 ? vehicle - 1 : 0).name;
+        };
+        World a;
+        PhysicsSystem pa;
+        a.AddSystem(&pa);
+        scenes::RegisterTools(a, c.first);
+        World b;
+        PhysicsSystem pb;
+        b.AddSystem(&pb);
+        scenes::RegisterTools(b, c.second);
+        a.LoadSceneNow(a.SceneIndex("sandbox"));
+        b.LoadSceneNow(b.SceneIndex("sandbox"));
+        EXPECT_EQ(name(a), expected(c.first));
+        EXPECT_EQ(name(b), expected(c.second));
+        b.Clear();
+        a.Clear();
+    }
+    Physics::ResetLayerCollisions();
+    vehicle_physics::VehicleSettings::Reset();
 }
 
 }  // namespace
