@@ -355,6 +355,7 @@ void World::AddSystem(WorldSystem* system) {
     system->world_ = this;
     systems_.push_back(system);
     system_cache_.clear();
+    system->Added();
 }
 
 void World::RemoveSystem(WorldSystem* system) {

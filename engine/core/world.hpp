@@ -34,6 +34,7 @@ public:
     virtual void EndFrame() {}                // after destroys and scene loads
     virtual void SceneUnloaded() {}           // the old scene is gone, the new one not yet built
     virtual void SceneLoaded() {}             // after a new scene's creation steps
+    virtual void Added() {}                   // has just joined world(), which may hold objects already
 
     // The world this system has been added to, or nullptr.
     World* world() const { return world_; }

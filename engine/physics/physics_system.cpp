@@ -45,11 +45,14 @@ PhysicsSystem::PhysicsSystem() : bt_(std::make_unique<detail::BulletWorld>()) {
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
     matrix_revision_ = detail::LayerMatrixRevision();
-    if (World* w = World::Current()) {
-        for (Rigidbody* rb : w->FindObjectsOfType<Rigidbody>()) AddBody(rb);
-        for (Collider* c : w->FindObjectsOfType<Collider>()) AddCollider(c);
-        for (WheelCollider* wc : w->FindObjectsOfType<WheelCollider>()) AddWheel(wc);
-    }
+}
+
+// What the world held before the system joined it; later ones add themselves.
+void PhysicsSystem::Added() {
+    World& w = *world();
+    for (Rigidbody* rb : w.FindObjectsOfType<Rigidbody>()) AddBody(rb);
+    for (Collider* c : w.FindObjectsOfType<Collider>()) AddCollider(c);
+    for (WheelCollider* wc : w.FindObjectsOfType<WheelCollider>()) AddWheel(wc);
 }
 
 PhysicsSystem::~PhysicsSystem() {

@@ -46,6 +46,7 @@ public:
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
     void FixedStep(float dt) override;
+    void Added() override;
 
     // Queries; Physics:: forwards here.
     std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,

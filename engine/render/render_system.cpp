@@ -633,7 +633,7 @@ void RenderSystem::Render() {
         screenshot_.clear();
     }
     renderSeconds_ = std::chrono::duration<double>(SteadyClock::now() - start).count();
-    if (overlay_) overlay_->Draw(World::Current(), sinceLast, renderSeconds_);
+    if (overlay_) overlay_->Draw(world(), sinceLast, renderSeconds_);
     gpu::ForgetState();
 }
 

@@ -55,14 +55,14 @@ void EventSystem::Interface() {
         }
         pointers_.clear();
     }
-    if (drawOverlay) DrawCanvases();
+    if (drawOverlay) DrawCanvases(*world());
     RunOnGui();
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPosition) {
+std::vector<RaycastResult> EventSystem::RaycastAll(World& world, glm::vec2 screenPosition) {
     std::vector<RaycastResult> out;
     int depth = 0;
-    for (const DrawItem& item : Layout::RaycastItems(screenPosition)) {
+    for (const DrawItem& item : Layout::RaycastItems(world, screenPosition)) {
         RaycastResult r;
         r.gameObject = &item.graphic->gameObject();
         r.graphic = item.graphic;
@@ -75,9 +75,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPosition) {
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    if (!world()) return false;
     // Asked from Update, before this frame's events: look at the fingers now.
     for (const Touch& t : Input::touches())
-        if ((pointerId < 0 || t.fingerId == pointerId) && !RaycastAll(t.position).empty()) return true;
+        if ((pointerId < 0 || t.fingerId == pointerId) && !RaycastAll(*world(), t.position).empty()) return true;
     return false;
 }
 
@@ -100,7 +101,7 @@ void EventSystem::ProcessPointers() {
         d.pointerId = t.fingerId;
         d.position = t.position;
         d.delta = known ? t.deltaPosition : glm::vec2(0.0f);
-        auto hits = RaycastAll(t.position);
+        auto hits = RaycastAll(*world(), t.position);
         d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
         GameObject* over = d.pointerCurrentRaycast.gameObject.get();
 
@@ -222,15 +223,15 @@ void EventSystem::Release(Pointer& p, GameObject* over, bool canceled) {
     d.pointerDrag.reset();
 }
 
-void EventSystem::DrawCanvases() {
+void EventSystem::DrawCanvases(World& world) {
     auto& list = DrawList2D::Overlay();
-    for (const DrawItem& item : Layout::CollectGraphics()) {
+    for (const DrawItem& item : Layout::CollectGraphics(world)) {
         Guarded("drawing", *item.graphic, [&] { item.graphic->Populate(list, item.drawNode); });
     }
 }
 
 void EventSystem::RunOnGui() {
-    World* w = World::Current();
+    World* w = world();
     if (!w) return;
     GUI::BeginPass();
     w->ForEachActive(Component::kOnGUI, [](Component& c) { Guarded("OnGUI", c, [&] { c.OnGUI(); }); });

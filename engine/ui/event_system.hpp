@@ -49,12 +49,12 @@ public:
     // The state of a finger that is down, or nullptr.
     const PointerEventData* GetPointer(int pointerId) const;
 
-    // Raycast targets under a screen point (bottom-left origin), topmost first.
-    static std::vector<RaycastResult> RaycastAll(glm::vec2 screenPosition);
+    // Raycast targets of `world` under a screen point (bottom-left origin), topmost first.
+    static std::vector<RaycastResult> RaycastAll(World& world, glm::vec2 screenPosition);
 
     // The overlay work, apart from input, for tools that want a picture of
     // the UI between frames.
-    static void DrawCanvases();
+    static void DrawCanvases(World& world);
 
 private:
     struct Pointer {

@@ -128,12 +128,10 @@ std::optional<UiNode> NodeOf(GameObject& go) {
     return n;
 }
 
-std::vector<DrawItem> CollectGraphics() {
+std::vector<DrawItem> CollectGraphics(World& world) {
     std::vector<DrawItem> out;
-    World* w = World::Current();
-    if (!w) return out;
     std::vector<Group> groups;
-    for (Canvas* c : w->Instances<Canvas>().Active()) {
+    for (Canvas* c : world.Instances<Canvas>().Active()) {
         if (!c->isRootCanvas()) continue;
         groups.push_back({c->sortingOrder, groups.size(), {}});
         UiNode root = c->RootNode();
@@ -146,9 +144,9 @@ std::vector<DrawItem> CollectGraphics() {
     return out;
 }
 
-std::vector<DrawItem> RaycastItems(glm::vec2 screenPoint) {
+std::vector<DrawItem> RaycastItems(World& world, glm::vec2 screenPoint) {
     std::vector<DrawItem> hits;
-    auto items = CollectGraphics();
+    auto items = CollectGraphics(world);
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (it->graphic->raycastTarget && it->graphic->Raycast(screenPoint, it->node)) hits.push_back(*it);
     return hits;

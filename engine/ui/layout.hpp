@@ -12,6 +12,7 @@
 
 namespace engine {
 class GameObject;
+class World;
 }
 
 namespace engine::ui {
@@ -59,9 +60,9 @@ UiNode ChildNode(const UiNode& parent, GameObject& child);
 // Every visible graphic of every active canvas, back to front: canvases by
 // sorting order (then creation order), within a canvas parents before
 // children and earlier siblings before later ones.
-std::vector<DrawItem> CollectGraphics();
+std::vector<DrawItem> CollectGraphics(World& world);
 // Graphics under a screen point that take raycasts, topmost first.
-std::vector<DrawItem> RaycastItems(glm::vec2 screenPoint);
+std::vector<DrawItem> RaycastItems(World& world, glm::vec2 screenPoint);
 
 }  // namespace Layout
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/graphic.hpp"
@@ -32,7 +33,8 @@ glm::vec2 ToTopLeft(glm::vec2 p) { return {p.x, static_cast<float>(Input::screen
 glm::vec2 FromTopLeft(glm::vec2 p) { return ToTopLeft(p); }
 
 std::vector<RaycastResult> RaycastAll(glm::vec2 screenPosition) {
-    return EventSystem::RaycastAll(screenPosition);
+    World* w = World::Current();
+    return w ? EventSystem::RaycastAll(*w, screenPosition) : std::vector<RaycastResult>{};
 }
 
 GameObject* RaycastTopmost(glm::vec2 screenPosition) {

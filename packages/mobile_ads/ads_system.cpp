@@ -5,8 +5,7 @@
 namespace mobile_ads {
 
 void AdsSystem::BeginFrame() {
-    engine::World* world = engine::World::Current();
-    double now = world ? world->timeState().unscaledTime : 0.0;
+    double now = world() ? world()->timeState().unscaledTime : 0.0;
     AdNetwork::Current().Pump(now);
     MainThread::Drain();
 }

@@ -245,3 +245,30 @@ TEST_F(PhysicsTest, CollidersAndWheelsFollowTheBodyTheyBelongToAsTheTreeChanges)
 }
 
 }  // namespace
+
+// Bodies made before physics joins their world are picked up from that world,
+// whichever world is current when the system is made: here the second world
+// is current throughout, and each world's box still falls in its own world.
+TEST(PhysicsJoining, BodiesMadeBeforePhysicsFallInTheirOwnWorld) {
+    World a, b;  // b is the current world from here on
+    auto box = [](World& w) {
+        GameObject* go = w.CreateObject("Box");
+        go->transform().set_position({0, 10, 0});
+        go->AddComponent<BoxCollider>()->set_size({1, 1, 1});
+        go->AddComponent<Rigidbody>();
+        return go;
+    };
+    GameObject* inA = box(a);
+    GameObject* inB = box(b);
+    PhysicsSystem pa, pb;
+    a.AddSystem(&pa);
+    b.AddSystem(&pb);
+    for (int i = 0; i < 25; ++i)
+        for (World* w : {&a, &b}) {
+            static_cast<ManualClock&>(w->clock()).Advance(0.02);
+            w->Frame();
+        }
+    EXPECT_LT(inA->transform().position().y, 9.0f);
+    EXPECT_LT(inB->transform().position().y, 9.0f);
+    EXPECT_EQ(inA->GetComponent<Rigidbody>()->velocity(), inB->GetComponent<Rigidbody>()->velocity());
+}
