@@ -15,6 +15,11 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_layer(int l) {
+    layer_ = l;
+    world_->NoteSceneChange();
+}
+
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
     World* w = World::Current();
     if (!w) {

@@ -30,10 +30,7 @@ public:
     // The world's tag index follows the change.
     void set_tag(std::string t);
     int layer() const { return layer_; }
-    void set_layer(int l) {
-        layer_ = l;
-        NoteSceneChange();
-    }
+    void set_layer(int l);
 
     bool activeSelf() const { return active_self_; }
     bool activeInHierarchy() const { return active_in_hierarchy_; }

@@ -6,12 +6,6 @@
 
 namespace engine {
 
-// Grows whenever an object's pose, parent or layer changes anywhere. What
-// keeps a copy of poses (the physics world) is current while it reads the
-// same number as when it last copied them.
-std::uint64_t SceneRevision();
-void NoteSceneChange();
-
 
 class Object {
 public:

@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/mathf.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
 
@@ -60,15 +61,8 @@ Transform* Transform::root() {
     return t;
 }
 
-namespace {
-std::uint64_t g_scene_revision = 0;
-}
-
-std::uint64_t SceneRevision() { return g_scene_revision; }
-void NoteSceneChange() { ++g_scene_revision; }
-
 void Transform::MarkDirty(bool positionStays) {
-    NoteSceneChange();
+    owner_->world().NoteSceneChange();
     if (!positionStays) position_ready_ = false;
     // A dirty node's descendants are dirty too: a child cleans itself only
     // through a clean parent.

@@ -142,6 +142,12 @@ public:
     void SetDrawn(bool drawn) { drawn_ = drawn; }
     bool drawn() const { return drawn_; }
 
+    // Grows whenever an object's pose, parent or layer changes in this world.
+    // What keeps a copy of poses (the physics world) is current while it
+    // reads the same number as when it last copied them.
+    std::uint64_t sceneRevision() const { return scene_revision_; }
+    void NoteSceneChange() { ++scene_revision_; }
+
     // --- systems.
     void AddSystem(WorldSystem* system);  // not owned; call in order of the frame
     void RemoveSystem(WorldSystem* system);
@@ -245,6 +251,7 @@ private:
     bool focused_ = true;
     bool drawn_ = true;
     bool focus_told_ = true;  // the focus components last heard of
+    std::uint64_t scene_revision_ = 0;
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
     struct Invocation {

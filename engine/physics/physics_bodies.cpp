@@ -336,7 +336,7 @@ void PhysicsSystem::Sync() {
     bt_->world.updateAabbs();
     aabbs_stale_ = false;
     structure_dirty_ = false;
-    synced_revision_ = SceneRevision();
+    synced_revision_ = world() ? world()->sceneRevision() : ~std::uint64_t{0};
 }
 
 void PhysicsSystem::SyncCollider(ColliderState& c) {

@@ -162,7 +162,7 @@ private:
 // Nothing that a sync reads has changed since the last one: several queries
 // in a row (one per wheel, say) sync once.
 bool PhysicsSystem::InSync() const {
-    return SceneRevision() == synced_revision_ && detail::LayerMatrixRevision() == matrix_revision_ &&
+    return world() && world()->sceneRevision() == synced_revision_ && detail::LayerMatrixRevision() == matrix_revision_ &&
            Physics::gravity() == gravity_;
 }
 

@@ -158,7 +158,7 @@ private:
     bool aabbs_stale_ = false;
     bool structure_dirty_ = true;
     bool InSync() const;
-    std::uint64_t synced_revision_ = ~std::uint64_t{0};  // SceneRevision() at the last Sync
+    std::uint64_t synced_revision_ = ~std::uint64_t{0};  // the world's sceneRevision() at the last Sync
     std::size_t steps_ = 0;
 };
 
