@@ -127,7 +127,6 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     ads.Reset();
     ads.ApplyMode(opt.ads);
     StoreDriveChoice(opt);
-    game::PlayerSettings::ApplyAll();
 
     // A script is the player: its taps do not pass through the window, so a
     // scripted window never counts as idle, unless --idle-fps asks for the cap
@@ -143,6 +142,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     }
     engine::World& world = host.world();
+    // Into the world's systems: its audio holds the volumes.
+    game::PlayerSettings::ApplyAll();
     scenes::RegisterAll(world);
     scenes::RegisterTools(world, opt.car.value_or(1));
     int first = SceneArgument(world, opt.scene);

@@ -7,7 +7,8 @@ namespace engine {
 // The ears of the scene: 3D sounds are heard from this object's pose. Usually
 // on the camera. With none active, the listener sits at the origin facing +z.
 //
-// Also home of the game-wide audio switches. pause freezes every source where
+// Also the way to the current world's audio switches, which its AudioSystem
+// keeps (a world without one has them off and full). pause freezes every source where
 // it is (a source keeps reporting isPlaying, its time stops) and lifting it
 // carries on from there; sources that ignore the listener's pause (pause-menu
 // clicks) go on. volume scales everything heard, a category's volume the

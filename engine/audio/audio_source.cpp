@@ -23,6 +23,13 @@ constexpr double kEndSlack = 1e-3;
 
 std::atomic<std::uint64_t> g_next_voice{1};
 
+// The game's audio switches of the source's own world.
+const AudioSystem::Mix& MixOf(const Component& c) {
+    static const AudioSystem::Mix none;
+    const AudioSystem* s = c.gameObject().world().System<AudioSystem>();
+    return s ? s->mix() : none;
+}
+
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 // Moves a position on; false when a clip that does not loop has ended.
@@ -113,11 +120,11 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
 }
 
 bool AudioSource::held() const {
-    return paused_ || (AudioListener::pause() && !ignore_listener_pause_);
+    return paused_ || (MixOf(*this).pause && !ignore_listener_pause_);
 }
 
 bool AudioSource::outputPaused() const {
-    return (playing_ || !one_shots_.empty()) && !paused_ && AudioListener::pause() && !ignore_listener_pause_;
+    return (playing_ || !one_shots_.empty()) && !paused_ && MixOf(*this).pause && !ignore_listener_pause_;
 }
 
 float AudioSource::time() const {
@@ -174,7 +181,7 @@ void AudioSource::AppendVoices(std::vector<VoiceFrame>& out, const ListenerPose&
 
     // Distance and direction from the listener, blended towards a plain 2D
     // sound as far as the source is 2D.
-    float gain = mute_ ? 0.0f : volume_ * AudioListener::categoryVolume(category_);
+    float gain = mute_ ? 0.0f : volume_ * MixOf(*this).category[static_cast<int>(category_)];
     glm::vec3 direction{0.0f};
     if (spatial_blend_ > 0.0f) {
         glm::vec3 offset = transform().position() - listener.position;

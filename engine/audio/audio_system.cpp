@@ -62,7 +62,7 @@ void AudioSystem::EndFrame() {
         pose.position = l->transform().position();
         pose.rotation = l->transform().rotation();
     }
-    frame_.masterGain = AudioListener::volume();
+    frame_.masterGain = mix_.volume;
     frame_.voices.clear();
     for (AudioSource* s : w->Instances<AudioSource>().all()) s->AppendVoices(frame_.voices, pose);
     backend_->Submit(frame_);

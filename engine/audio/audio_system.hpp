@@ -51,10 +51,21 @@ public:
     // What was sent to the backend at the last EndFrame.
     const OutputFrame& lastFrame() const { return frame_; }
 
+    // The game's audio switches for this world (AudioListener's pause and
+    // volumes read and set them); a new system starts with them all off and full.
+    struct Mix {
+        bool pause = false;
+        float volume = 1.0f;
+        float category[2] = {1.0f, 1.0f};  // by AudioCategory
+    };
+    Mix& mix() { return mix_; }
+    const Mix& mix() const { return mix_; }
+
 private:
     std::unique_ptr<AudioBackend> backend_;
     bool suspended_ = false;
     OutputFrame frame_;
+    Mix mix_;
 };
 
 }  // namespace engine

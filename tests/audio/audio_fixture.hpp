@@ -28,13 +28,6 @@ inline engine::AudioClipPtr ToneClip(double seconds, int channels = 1, int frequ
     return engine::AudioClip::FromPcm(std::span<const float>(pcm), channels, frequency, "tone");
 }
 
-// The game's audio switches are process-wide; every test starts from and
-// leaves them as a fresh run has them.
-inline void ResetAudioGlobals() {
-    engine::AudioListener::set_pause(false);
-    engine::AudioListener::set_volume(1.0f);
-}
-
 // A world on a manual clock with a headless audio system, stepped by frames
 // of an exactly representable length.
 struct AudioWorldTest : ::testing::Test {
@@ -43,7 +36,6 @@ struct AudioWorldTest : ::testing::Test {
     double frameTime = 0.125;
 
     void SetUp() override {
-        ResetAudioGlobals();
         engine::Log::ClearSink();
         audio = std::make_unique<engine::AudioSystem>(engine::AudioSettings{});
         world.AddSystem(audio.get());
@@ -51,7 +43,6 @@ struct AudioWorldTest : ::testing::Test {
     void TearDown() override {
         world.RemoveSystem(audio.get());
         audio.reset();
-        ResetAudioGlobals();
     }
 
     void Frames(int n) {

@@ -117,3 +117,47 @@ TEST(AudioSystemTest, HeadlessUsesTheNullOutputWithoutComplaint) {
 }
 
 }  // namespace
+
+// Each world's pause and volume are its own: a pause taken in one world
+// holds its sources only, and a world made afterwards starts unpaused and
+// at full volume, with nothing reset in between.
+TEST(AudioWorlds, EachWorldHasItsOwnPauseAndVolume) {
+    auto source = [](World& w) {
+        auto* s = w.CreateObject("speaker")->AddComponent<AudioSource>();
+        s->set_playOnAwake(false);
+        s->set_clip(ToneClip(4.0));
+        s->Play();
+        return s;
+    };
+    auto frame = [](World& w) {
+        static_cast<ManualClock&>(w.clock()).Advance(0.125);
+        w.Frame();
+    };
+    World a;
+    AudioSystem audioA(AudioSettings{});
+    a.AddSystem(&audioA);
+    AudioSource* inA = source(a);
+    AudioListener::set_pause(true);  // a is current
+    AudioListener::set_volume(0.5f);
+    {
+        World b;  // current from here
+        AudioSystem audioB(AudioSettings{});
+        b.AddSystem(&audioB);
+        AudioSource* inB = source(b);
+        EXPECT_FALSE(AudioListener::pause());
+        EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+        frame(a);
+        frame(b);
+        EXPECT_TRUE(inA->outputPaused());
+        EXPECT_FALSE(inB->outputPaused());
+        EXPECT_FLOAT_EQ(inB->time(), 0.125f);
+        EXPECT_FLOAT_EQ(audioA.lastFrame().masterGain, 0.5f);
+        EXPECT_FLOAT_EQ(audioB.lastFrame().masterGain, 1.0f);
+    }
+    World later;
+    AudioSystem audioLater(AudioSettings{});
+    later.AddSystem(&audioLater);
+    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+    EXPECT_TRUE(inA->outputPaused());
+}

@@ -23,7 +23,6 @@ struct OpenAlTest : AudioWorldTest {
 
     void SetUp() override {
         UseNullDriver();
-        ResetAudioGlobals();
         Log::ClearSink();
         auto backend = OpenAlAudioBackend::Open("", 2);
         if (!backend) GTEST_SKIP() << "OpenAL's null driver is not available here";
@@ -177,7 +176,6 @@ TEST_F(OpenAlTest, TheNullOutputShowsTheGameExactlyWhatOpenAlDoes) {
                            std::to_string(s->timeSamples()) + "/" + std::to_string(s->oneShotCount()));
         }
         EXPECT_EQ(sys->hasDevice(), withDevice);
-        ResetAudioGlobals();
         return seen;
     };
     world.RemoveSystem(audio.get());

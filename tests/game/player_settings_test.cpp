@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_listener.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/world.hpp"
 #include "engine/store/store.hpp"
 #include "game/settings/PlayerSettings.hpp"
 #include "game/state/SharedFlags.hpp"
@@ -13,14 +15,17 @@ using Id = PlayerSettings::Id;
 
 struct PlayerSettingsTest : ::testing::Test {
     std::unique_ptr<engine::Store> store = engine::Store::InMemory();
+    engine::World world;  // the volumes are its audio system's
+    engine::AudioSystem audio;
     PlayerSettingsTest() {
+        world.AddSystem(&audio);
         engine::Prefs::Use(store.get());
         game::SharedFlags::Reset();
     }
     ~PlayerSettingsTest() override {
         engine::Prefs::Use(nullptr);
         game::SharedFlags::Reset();
-        PlayerSettings::ApplyAll();  // the engine's volumes back to full for the next test
+        PlayerSettings::ApplyAll();  // the vehicle tuning back to its defaults for the next test
     }
 };
 
