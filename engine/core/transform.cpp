@@ -11,12 +11,6 @@
 
 namespace engine {
 
-namespace {
-std::uint64_t g_hierarchy_revision = 0;
-}
-
-std::uint64_t Transform::hierarchyRevision() { return g_hierarchy_revision; }
-
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
     // Refuse cycles: a node cannot become a child of its own descendant.
@@ -27,7 +21,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();
     DetachFromParent();
-    ++g_hierarchy_revision;
+    owner_->world().NoteHierarchyChange();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
@@ -43,7 +37,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
-    ++g_hierarchy_revision;
+    owner_->world().NoteHierarchyChange();
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;

@@ -27,9 +27,6 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     Transform* Find(const std::string& name) const;  // direct children only
     Transform* root();
-    // Grows whenever any node anywhere gains or loses a parent: what caches
-    // an answer found by walking up the tree keeps it while this holds.
-    static std::uint64_t hierarchyRevision();
     // Engine use: grows each time the world pose is built anew. While the node
     // is clean (nothing changed since it was last read) and this number
     // stands, its world pose is the one read then.

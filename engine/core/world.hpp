@@ -147,6 +147,10 @@ public:
     // reads the same number as when it last copied them.
     std::uint64_t sceneRevision() const { return scene_revision_; }
     void NoteSceneChange() { ++scene_revision_; }
+    // Grows whenever a node of this world gains or loses a parent: what
+    // caches an answer found by walking up the tree keeps it while this holds.
+    std::uint64_t hierarchyRevision() const { return hierarchy_revision_; }
+    void NoteHierarchyChange() { ++hierarchy_revision_; }
 
     // --- systems.
     void AddSystem(WorldSystem* system);  // not owned; call in order of the frame
@@ -252,6 +256,7 @@ private:
     bool drawn_ = true;
     bool focus_told_ = true;  // the focus components last heard of
     std::uint64_t scene_revision_ = 0;
+    std::uint64_t hierarchy_revision_ = 0;
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
     struct Invocation {

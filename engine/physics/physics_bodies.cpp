@@ -186,7 +186,7 @@ Rigidbody* PhysicsSystem::FindBody(const Component& c) {
 // it met at most one Rigidbody on the way and that one is still active: then
 // nothing it looked at can read differently. Other walks are not kept.
 Rigidbody* PhysicsSystem::FindBody(const Component& c, detail::BodyLookup& lookup) {
-    const std::uint64_t hierarchy = Transform::hierarchyRevision(), bodies = detail::BodySetRevision();
+    const std::uint64_t hierarchy = c.gameObject().world().hierarchyRevision(), bodies = detail::BodySetRevision();
     if (lookup.hierarchy == hierarchy && lookup.bodies == bodies &&
         (!lookup.body || lookup.body->isActiveAndEnabled()))
         return lookup.body;

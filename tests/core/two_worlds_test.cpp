@@ -36,6 +36,24 @@ TEST(TwoWorlds, SceneChangesCountInTheirOwnWorld) {
     // One after another: a fresh world starts from nothing.
     World later;
     EXPECT_EQ(later.sceneRevision(), 0u);
+    EXPECT_EQ(later.hierarchyRevision(), 0u);
+}
+
+// A node that gains or loses a parent in one world leaves the other world's
+// cached walks up the tree standing.
+TEST(TwoWorlds, ParentChangesCountInTheirOwnWorld) {
+    World a, b;
+    GameObject* parentA = a.CreateObject("P");
+    GameObject* childA = a.CreateObject("C");
+    GameObject* parentB = b.CreateObject("P");
+    GameObject* childB = b.CreateObject("C");
+    const auto before = a.hierarchyRevision();
+    childB->transform().SetParent(&parentB->transform());
+    childB->transform().SetParent(nullptr);
+    EXPECT_EQ(a.hierarchyRevision(), before);
+    EXPECT_GT(b.hierarchyRevision(), 0u);
+    childA->transform().SetParent(&parentA->transform());
+    EXPECT_GT(a.hierarchyRevision(), before);
 }
 
 }  // namespace
