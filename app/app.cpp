@@ -148,7 +148,11 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     scenes::RegisterTools(world, opt.car.value_or(1));
     int first = SceneArgument(world, opt.scene);
     if (first < 0) {
-        err << "brambleton: no scene '" << Printable(opt.scene) << "'\n";
+        if (scenes::IsDevToolScene(opt.scene))
+            err << "brambleton: the scene '" << Printable(opt.scene)
+                << "' is not in this build (it comes with BRAMBLETON_DEV_TOOLS)\n";
+        else
+            err << "brambleton: no scene '" << Printable(opt.scene) << "'\n";
         return 2;
     }
     // Before the first scene: the menu applies its saved setting on start, which a fixed level outlasts.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/mathf.hpp"
@@ -23,12 +24,14 @@
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
-#include "scenes/fx_viewer.hpp"
 #include "scenes/icon_scene.hpp"
-#include "scenes/icon_sheet.hpp"
 #include "scenes/landscape.hpp"
+#ifdef BRAMBLETON_DEV_TOOLS
+#include "scenes/fx_viewer.hpp"
+#include "scenes/icon_sheet.hpp"
 #include "scenes/level_drive.hpp"
 #include "scenes/tracks_tool.hpp"
+#endif
 #include "scenes/vehicle_rig.hpp"
 #include "scenes/wheel_tracks.hpp"
 #include "scenes/mesh_kit.hpp"
@@ -143,13 +146,24 @@ void BuildBoundary(const std::shared_ptr<Material>& material) {
 
 int PresetOf(int vehicle) { return vehicle >= 1 && vehicle <= vehicle_physics::kPresetCount ? vehicle - 1 : 0; }
 
+// In this order, so a tool's --scene index stays put.
 void RegisterTools(World& world, int vehicle) {
+#ifdef BRAMBLETON_DEV_TOOLS
     world.AddScene("sandbox", [vehicle] { BuildSandbox(vehicle); });
     world.AddScene("tracks", BuildTracksTool);
     world.AddScene("fx", BuildFxViewer);
+#endif
     world.AddScene("icon", [vehicle] { BuildIconScene(vehicle); });
+#ifdef BRAMBLETON_DEV_TOOLS
     world.AddScene("iconset", BuildIconSheet);
     RegisterLevelTools(world, vehicle);
+#endif
+}
+
+bool IsDevToolScene(std::string_view name) {
+    for (std::string_view tool : {"sandbox", "tracks", "fx", "iconset"})
+        if (name == tool) return true;
+    return name.starts_with("level:");
 }
 
 void BuildSandbox(int vehicle) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 namespace engine {
 class World;
 }
@@ -10,7 +12,12 @@ namespace scenes {
 // RegisterAll so the game's scene indices stay as they are. `vehicle` is
 // which of the game's vehicles the sandbox, the icon and the level drives
 // build, numbered 1 .. 5 like car1 .. car5; anything else picks the first.
+// Only "icon" is in every build (the Debian package draws its icon with it);
+// the others come with the developer tools (BRAMBLETON_DEV_TOOLS).
 void RegisterTools(engine::World& world, int vehicle = 1);
+// A tool scene's name that a build without the developer tools leaves out
+// (sandbox, tracks, fx, iconset, level:M:N), told apart from a misspelling.
+bool IsDevToolScene(std::string_view name);
 
 // Rough ground walled round, a ramp, a slope and a pool, with one vehicle (car1) to drive
 // with the keyboard, followed by a chase camera.

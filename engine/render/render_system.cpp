@@ -14,7 +14,9 @@
 #include "engine/core/time.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/camera.hpp"
+#ifdef BRAMBLETON_DEV_TOOLS
 #include "engine/render/dev_overlay.hpp"
+#endif
 #include "engine/render/draw2d.hpp"
 #include "engine/render/gpu.hpp"
 #include "engine/render/graphics.hpp"
@@ -384,13 +386,17 @@ RenderSystem::RenderSystem(Window* window)
     ownsDevice_ = !gpu::Active();
     gpu::Start();
     Screen::SetSize(window_->drawableSize());
+#ifdef BRAMBLETON_DEV_TOOLS
     overlay_ = std::make_unique<DevOverlay>(*window_);
+#endif
     Log::Info(std::string("renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 }
 
 RenderSystem::~RenderSystem() {
+#ifdef BRAMBLETON_DEV_TOOLS
     overlay_.reset();
+#endif
     sceneBuffer_.reset();
     if (ownsDevice_) {
         RenderTexture::ClearTemporaryPool();
@@ -398,7 +404,14 @@ RenderSystem::~RenderSystem() {
     }
 }
 
-bool RenderSystem::HandleEvent(const SDL_Event& e) { return overlay_ && overlay_->HandleEvent(e); }
+bool RenderSystem::HandleEvent(const SDL_Event& e) {
+#ifdef BRAMBLETON_DEV_TOOLS
+    return overlay_ && overlay_->HandleEvent(e);
+#else
+    (void)e;
+    return false;
+#endif
+}
 
 void RenderSystem::EndFrame() { RenderTexture::TickTemporaryPool(); }
 
@@ -430,7 +443,10 @@ Shader* RenderSystem::Use(const Material& m, const FrameData& f, const Texture* 
 std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vector<float>* against,
                                                bool* viewMoved, bool camerasOnly) const {
     std::vector<float> now;
-    if (!skipUnchangedFrames || (overlay_ && overlay_->visible())) return now;
+    if (!skipUnchangedFrames) return now;
+#ifdef BRAMBLETON_DEV_TOOLS
+    if (overlay_ && overlay_->visible()) return now;
+#endif
     now.reserve(shown_.size());
     bool readsTime = false;
     auto put = [&](auto... v) { (now.push_back(static_cast<float>(v)), ...); };
@@ -633,7 +649,11 @@ void RenderSystem::Render() {
         screenshot_.clear();
     }
     renderSeconds_ = std::chrono::duration<double>(SteadyClock::now() - start).count();
+#ifdef BRAMBLETON_DEV_TOOLS
     if (overlay_) overlay_->Draw(world(), sinceLast, renderSeconds_);
+#else
+    (void)sinceLast;
+#endif
     gpu::ForgetState();
 }
 

@@ -53,7 +53,9 @@ public:
     }
     // Since the last request: empty until a frame was drawn to save, then whether the file was written.
     std::optional<bool> screenshotSaved() const { return screenshotSaved_; }
+#ifdef BRAMBLETON_DEV_TOOLS
     DevOverlay* devOverlay() { return overlay_.get(); }
+#endif
     double lastRenderSeconds() const { return renderSeconds_; }
     // The last rendered frame's drawing, step by step (shadow map, opaque,
     // instanced, sky, blob shadows, transparent, blit, overlay), over all cameras.
@@ -106,7 +108,9 @@ private:
 
     Window* window_;
     bool ownsDevice_ = false;
-    std::unique_ptr<DevOverlay> overlay_;
+#ifdef BRAMBLETON_DEV_TOOLS
+    std::unique_ptr<DevOverlay> overlay_;  // F1; only builds with the developer tools have it
+#endif
     std::shared_ptr<RenderTexture> sceneBuffer_;
     std::filesystem::path screenshot_;
     std::optional<bool> screenshotSaved_;

@@ -9,7 +9,9 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/wheel_collider.hpp"
+#ifdef BRAMBLETON_DEV_TOOLS
 #include "engine/render/dev_inspector.hpp"
+#endif
 #include "engine/ui/gui.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
@@ -107,6 +109,7 @@ OffroadWheel& SuspensionOffroadCar::WheelAt(std::size_t i) {
 // ---------------------------------------------------------------- engine steps
 
 void SuspensionOffroadCar::Start() {
+#ifdef BRAMBLETON_DEV_TOOLS
     // The overlay's inspector edits the tuning values and re-lays the rig out after each edit.
     auto* panel = gameObject().AddComponent<engine::DevInspector>();
     panel->title = "Suspension rig: " + gameObject().name();
@@ -134,6 +137,7 @@ void SuspensionOffroadCar::Start() {
     panel->edited = [self] {
         if (self) self->Relayout();
     };
+#endif
     // What the scene set counts as laid out: the first re-layout runs only what is edited.
     _suspensionWidth = SuspensionWidth, _frontAxleOffset = FrontAxleOffset, _rearAxlesOffset = RearAxlesOffset;
     _absorbersOffset = AbsorbersOffset, _rearRearAxlesOffset = RearRearAxlesOffset;
