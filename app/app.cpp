@@ -21,7 +21,7 @@
 #include "game/ads/CPManager.hpp"
 #include "game/settings/PlayerSettings.hpp"
 #include "game/state/SharedFlags.hpp"
-#include "packages/mobile_ads/test_network.hpp"
+#include "packages/mobile_ads/local_network.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/sandbox.hpp"
 
@@ -123,7 +123,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     engine::platform::ClearStartedIntents();
     // Tests start the app more than once in a process: each run starts like a fresh launch.
     game::SharedFlags::Reset();
-    auto& ads = mobile_ads::TestNetwork::Get();
+    auto& ads = mobile_ads::LocalNetwork::Get();
     ads.Reset();
     ads.ApplyMode(opt.ads);
     StoreDriveChoice(opt);

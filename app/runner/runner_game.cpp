@@ -3,13 +3,13 @@
 #include "app/runner/scenario_runner.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/state/SharedFlags.hpp"
-#include "packages/mobile_ads/test_network.hpp"
+#include "packages/mobile_ads/local_network.hpp"
 
 namespace app {
 namespace {
 
 using mobile_ads::AdFormat;
-using mobile_ads::TestNetwork;
+using mobile_ads::LocalNetwork;
 
 std::string FlagNames() {
     std::string s;
@@ -36,7 +36,7 @@ std::optional<mobile_ads::BannerState> SlotState(int slot) {
     if (!m || slot < 0 || slot >= static_cast<int>(m->bannerAd_Admob.size())) return std::nullopt;
     const auto& view = m->bannerAd_Admob[static_cast<std::size_t>(slot)].BannerAdView;
     if (!view) return mobile_ads::BannerState::None;
-    TestNetwork& net = TestNetwork::Get();
+    LocalNetwork& net = LocalNetwork::Get();
     for (int i = 0; i < net.BannerCount(); ++i)
         if (auto info = net.Banner(i); info && info->id == view->id()) return net.BannerState(i);
     return mobile_ads::BannerState::None;
@@ -54,33 +54,33 @@ void AddGameCommands(ScenarioRunner& runner) {
     runner.Register({
         {Command, "ads fill|nofill",
          [](const Args& a) -> Outcome {
-             TestNetwork::Get().SetFill(a.Word("fill|nofill") == "fill");
+             LocalNetwork::Get().SetFill(a.Word("fill|nofill") == "fill");
              return std::nullopt;
          }},
         {Command, "ads latency SECONDS",
          [](const Args& a) -> Outcome {
-             TestNetwork::Get().SetLatency(a.Seconds("SECONDS"));
+             LocalNetwork::Get().SetLatency(a.Seconds("SECONDS"));
              return std::nullopt;
          }},
         {Command, "ads fail-loads FORMAT N",
          [format](const Args& a) -> Outcome {
-             TestNetwork::Get().FailNextLoads(format(a), static_cast<int>(a.Count("N")));
+             LocalNetwork::Get().FailNextLoads(format(a), static_cast<int>(a.Count("N")));
              return std::nullopt;
          }},
         {Command, "ads close",
          [](const Args&) -> Outcome {
-             if (TestNetwork::Get().CloseShownAd()) return std::nullopt;
+             if (LocalNetwork::Get().CloseShownAd()) return std::nullopt;
              return Failure{"a full-screen ad on screen to close", "none"};
          }},
         {Command, "ads watch",
          [](const Args&) -> Outcome {
-             if (TestNetwork::Get().WatchShownAd()) return std::nullopt;
+             if (LocalNetwork::Get().WatchShownAd()) return std::nullopt;
              return Failure{"a full-screen ad on screen to watch", "none"};
          }},
 
         {Condition, "ad showing FORMAT",
          [](const Args& a) -> Outcome {
-             auto showing = TestNetwork::Get().ShowingFormat();
+             auto showing = LocalNetwork::Get().ShowingFormat();
              std::string saw = showing ? mobile_ads::FormatName(*showing) : "none";
              if (saw == a.Word("FORMAT")) return std::nullopt;
              return Failure{"ad showing " + a.Word("FORMAT"), "ad showing " + saw};
@@ -95,7 +95,7 @@ void AddGameCommands(ScenarioRunner& runner) {
          }},
         {Condition, "ads loads|shows FORMAT count N",
          [format](const Args& a) -> Outcome {
-             TestNetwork& net = TestNetwork::Get();
+             LocalNetwork& net = LocalNetwork::Get();
              AdFormat f = format(a);
              long long n = a.Count("N");
              const std::string& what = a.Word("loads|shows");
@@ -105,7 +105,7 @@ void AddGameCommands(ScenarioRunner& runner) {
          }},
         {Condition, "ads last-request FORMAT has-extra KEY VALUE",
          [format](const Args& a) -> Outcome {
-             auto req = TestNetwork::Get().LastRequest(format(a));
+             auto req = LocalNetwork::Get().LastRequest(format(a));
              if (!req) return Failure{"a " + a.Word("FORMAT") + " request", "none"};
              auto it = req->extras.find(a.Word("KEY"));
              if (it != req->extras.end() && it->second == a.Word("VALUE")) return std::nullopt;
@@ -113,14 +113,14 @@ void AddGameCommands(ScenarioRunner& runner) {
          }},
         {Condition, "ads last-request FORMAT no-extras",
          [format](const Args& a) -> Outcome {
-             auto req = TestNetwork::Get().LastRequest(format(a));
+             auto req = LocalNetwork::Get().LastRequest(format(a));
              if (!req) return Failure{"a " + a.Word("FORMAT") + " request", "none"};
              if (req->extras.empty()) return std::nullopt;
              return Failure{"no extras", ExtrasShown(req->extras)};
          }},
         {Condition, "ads same-app-key enabled|disabled",
          [](const Args& a) -> Outcome {
-             bool on = TestNetwork::Get().SameAppKeyEnabled();
+             bool on = LocalNetwork::Get().SameAppKeyEnabled();
              if (on == (a.Word("enabled|disabled") == "enabled")) return std::nullopt;
              return Failure{"same-app key " + a.Word("enabled|disabled"), on ? "enabled" : "disabled"};
          }},

@@ -6,7 +6,7 @@
 #include "engine/core/guarded.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/canvas.hpp"
-#include "packages/mobile_ads/test_network.hpp"
+#include "packages/mobile_ads/local_network.hpp"
 
 namespace mobile_ads {
 namespace {
@@ -26,7 +26,7 @@ Queue& MainQueue() {
 
 }  // namespace
 
-AdNetwork& AdNetwork::Current() { return g_installed ? *g_installed : TestNetwork::Get(); }
+AdNetwork& AdNetwork::Current() { return g_installed ? *g_installed : LocalNetwork::Get(); }
 
 void AdNetwork::Install(AdNetwork* network) { g_installed = network; }
 

@@ -10,7 +10,7 @@
 #include "game/menus/mainUi.hpp"
 #include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/ads_system.hpp"
-#include "packages/mobile_ads/test_network.hpp"
+#include "packages/mobile_ads/local_network.hpp"
 
 // A headless world with the ad network and audio, a fresh store and fresh flags.
 struct GameTest : ::testing::Test {
@@ -18,7 +18,7 @@ struct GameTest : ::testing::Test {
     engine::World world;
     mobile_ads::AdsSystem ads;
     engine::AudioSystem audio;
-    mobile_ads::TestNetwork& net = mobile_ads::TestNetwork::Get();
+    mobile_ads::LocalNetwork& net = mobile_ads::LocalNetwork::Get();
 
     GameTest() {
         engine::Prefs::Use(store.get());

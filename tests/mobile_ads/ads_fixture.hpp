@@ -15,7 +15,7 @@
 #include "engine/ui/event_system.hpp"
 #include "packages/mobile_ads/ads_system.hpp"
 #include "packages/mobile_ads/mobile_ads.hpp"
-#include "packages/mobile_ads/test_network.hpp"
+#include "packages/mobile_ads/local_network.hpp"
 
 namespace ads_test {
 
@@ -59,7 +59,7 @@ struct AdsTest : ::testing::Test {
     engine::InputSystem input;
     engine::ui::EventSystem events;
     AdsSystem ads;
-    TestNetwork& net = TestNetwork::Get();
+    LocalNetwork& net = LocalNetwork::Get();
     double frameTime = 0.1;
 
     AdsTest() {

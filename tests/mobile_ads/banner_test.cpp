@@ -184,7 +184,7 @@ struct BannerOwner : engine::Component {
 };
 
 TEST(AdsTeardown, BannersLetGoWhileTheWorldEndsLeaveNothingBehind) {
-    TestNetwork& net = TestNetwork::Get();
+    LocalNetwork& net = LocalNetwork::Get();
     net.Reset();
     {
         // A banner the owner does not know, still on screen when the world goes.

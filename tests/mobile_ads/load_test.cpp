@@ -83,20 +83,20 @@ TEST_F(AdsTest, LatencyIsRealTimeWhateverTheTimeScale) {
 TEST_F(AdsTest, FillDecidesTheAnswer) {
     struct Case {
         const char* name;
-        void (*setup)(TestNetwork&);
+        void (*setup)(LocalNetwork&);
         AdFormat format;
         std::optional<int> error;
     };
     const Case cases[] = {
-        {"filled by default", [](TestNetwork&) {}, AdFormat::Interstitial, std::nullopt},
-        {"no fill anywhere", [](TestNetwork& n) { n.SetFill(false); }, AdFormat::Rewarded, ErrorCode::NoFill},
-        {"no fill for this format", [](TestNetwork& n) { n.SetFill(AdFormat::RewardedInterstitial, false); },
+        {"filled by default", [](LocalNetwork&) {}, AdFormat::Interstitial, std::nullopt},
+        {"no fill anywhere", [](LocalNetwork& n) { n.SetFill(false); }, AdFormat::Rewarded, ErrorCode::NoFill},
+        {"no fill for this format", [](LocalNetwork& n) { n.SetFill(AdFormat::RewardedInterstitial, false); },
          AdFormat::RewardedInterstitial, ErrorCode::NoFill},
-        {"no fill for another format", [](TestNetwork& n) { n.SetFill(AdFormat::Rewarded, false); },
+        {"no fill for another format", [](LocalNetwork& n) { n.SetFill(AdFormat::Rewarded, false); },
          AdFormat::Interstitial, std::nullopt},
-        {"one format filled again", [](TestNetwork& n) { n.SetFill(false); n.SetFill(AdFormat::Rewarded, true); },
+        {"one format filled again", [](LocalNetwork& n) { n.SetFill(false); n.SetFill(AdFormat::Rewarded, true); },
          AdFormat::Rewarded, std::nullopt},
-        {"forced failure beats fill", [](TestNetwork& n) { n.FailNextLoads(AdFormat::Interstitial, 1); },
+        {"forced failure beats fill", [](LocalNetwork& n) { n.FailNextLoads(AdFormat::Interstitial, 1); },
          AdFormat::Interstitial, ErrorCode::NetworkError},
     };
     for (const Case& c : cases) {

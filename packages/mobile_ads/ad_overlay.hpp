@@ -33,7 +33,7 @@ inline constexpr int kTestAdSortingOrder = 32000;
 // "Interstitial", "Rewarded", "Rewarded Interstitial".
 const char* FormatTitle(AdFormat format);
 
-class TestAdOverlay {
+class AdOverlay {
 public:
     struct State {
         std::optional<AdFormat> showing;
@@ -43,10 +43,10 @@ public:
         std::vector<const BannerInfo*> visibleBanners;
     };
 
-    TestAdOverlay(std::function<void()> onClose, std::function<void()> onClick);
-    ~TestAdOverlay();
-    TestAdOverlay(const TestAdOverlay&) = delete;
-    TestAdOverlay& operator=(const TestAdOverlay&) = delete;
+    AdOverlay(std::function<void()> onClose, std::function<void()> onClick);
+    ~AdOverlay();
+    AdOverlay(const AdOverlay&) = delete;
+    AdOverlay& operator=(const AdOverlay&) = delete;
 
     // Makes the widgets agree with the state. With mayBuild, builds them on
     // first need in the current world (none: nothing to draw on, nothing happens).

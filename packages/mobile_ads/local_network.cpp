@@ -1,4 +1,4 @@
-#include "packages/mobile_ads/test_network.hpp"
+#include "packages/mobile_ads/local_network.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
-#include "packages/mobile_ads/test_ad_overlay.hpp"
+#include "packages/mobile_ads/ad_overlay.hpp"
 
 namespace mobile_ads {
 namespace {
@@ -43,19 +43,19 @@ const char* BannerStateName(BannerState state) {
     return "?";
 }
 
-TestNetwork& TestNetwork::Get() {
-    static TestNetwork network;
+LocalNetwork& LocalNetwork::Get() {
+    static LocalNetwork network;
     return network;
 }
 
-TestNetwork::TestNetwork() {
+LocalNetwork::LocalNetwork() {
     fill_.fill(true);
-    overlay_ = std::make_unique<TestAdOverlay>([this] { CloseShownAd(); }, [this] { ClickShownAd(); });
+    overlay_ = std::make_unique<AdOverlay>([this] { CloseShownAd(); }, [this] { ClickShownAd(); });
 }
 
-TestNetwork::~TestNetwork() = default;
+LocalNetwork::~LocalNetwork() = default;
 
-void TestNetwork::Reset() {
+void LocalNetwork::Reset() {
     ++generation_;
     fill_.fill(true);
     latency_ = kDefaultLatency;
@@ -92,19 +92,19 @@ void TestNetwork::Reset() {
 
 // ---------------------------------------------------------------- behaviour
 
-void TestNetwork::SetFill(bool fill) { fill_.fill(fill); }
-void TestNetwork::SetFill(AdFormat format, bool fill) { fill_[Index(format)] = fill; }
-bool TestNetwork::fill(AdFormat format) const { return fill_[Index(format)]; }
-void TestNetwork::SetLatency(double seconds) { latency_ = std::max(0.0, seconds); }
-void TestNetwork::SetInitLatency(double seconds) { init_latency_ = std::max(0.0, seconds); }
-void TestNetwork::SetRewardSeconds(double seconds) { reward_seconds_ = std::max(0.0, seconds); }
-void TestNetwork::SetFlakiness(double probability) { flakiness_ = std::clamp(probability, 0.0, 1.0); }
-void TestNetwork::FailNextLoads(AdFormat format, int count) {
+void LocalNetwork::SetFill(bool fill) { fill_.fill(fill); }
+void LocalNetwork::SetFill(AdFormat format, bool fill) { fill_[Index(format)] = fill; }
+bool LocalNetwork::fill(AdFormat format) const { return fill_[Index(format)]; }
+void LocalNetwork::SetLatency(double seconds) { latency_ = std::max(0.0, seconds); }
+void LocalNetwork::SetInitLatency(double seconds) { init_latency_ = std::max(0.0, seconds); }
+void LocalNetwork::SetRewardSeconds(double seconds) { reward_seconds_ = std::max(0.0, seconds); }
+void LocalNetwork::SetFlakiness(double probability) { flakiness_ = std::clamp(probability, 0.0, 1.0); }
+void LocalNetwork::FailNextLoads(AdFormat format, int count) {
     fail_loads_[Index(format)] = std::max(0, count);
 }
-void TestNetwork::FailNextShow(AdFormat format) { ++fail_shows_[Index(format)]; }
+void LocalNetwork::FailNextShow(AdFormat format) { ++fail_shows_[Index(format)]; }
 
-bool TestNetwork::ApplyMode(std::string_view mode) {
+bool LocalNetwork::ApplyMode(std::string_view mode) {
     if (mode == "fill") {
         SetFill(true);
         SetFlakiness(0.0);
@@ -122,18 +122,18 @@ bool TestNetwork::ApplyMode(std::string_view mode) {
 
 // ---------------------------------------------------------------- the queue
 
-double TestNetwork::Now() const {
+double LocalNetwork::Now() const {
     // Between frames of a headless run this is the last frame's time; inside
     // a frame, that frame's.
     engine::World* w = engine::World::Current();
     return w ? w->RealTimeNow() : last_pump_;
 }
 
-void TestNetwork::Post(double delay, std::function<void()> fn) {
+void LocalNetwork::Post(double delay, std::function<void()> fn) {
     events_.push_back({Now() + delay, ++seq_, std::move(fn)});
 }
 
-void TestNetwork::Pump(double realTime) {
+void LocalNetwork::Pump(double realTime) {
     last_pump_ = realTime;
     // What is due now, in the order it was meant to happen; what the
     // callbacks queue waits for the next frame, even with no latency.
@@ -156,7 +156,7 @@ void TestNetwork::Pump(double realTime) {
     SyncOverlay(true);
 }
 
-void TestNetwork::PostAdEvent(const std::shared_ptr<FullScreenAd>& ad,
+void LocalNetwork::PostAdEvent(const std::shared_ptr<FullScreenAd>& ad,
                               std::function<void(FullScreenAd&)> raise) {
     // The event holds the ad: a game that drops its last reference while the
     // ad is up still hears it close.
@@ -167,9 +167,9 @@ void TestNetwork::PostAdEvent(const std::shared_ptr<FullScreenAd>& ad,
 
 // ---------------------------------------------------------------- SDK
 
-void TestNetwork::SetRequestConfiguration(const RequestConfiguration& config) { config_ = config; }
+void LocalNetwork::SetRequestConfiguration(const RequestConfiguration& config) { config_ = config; }
 
-void TestNetwork::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
+void LocalNetwork::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
     ++initialize_calls_;
     Post(initialized_ ? 0.0 : init_latency_, [this, onComplete = std::move(onComplete)] {
         initialized_ = true;
@@ -177,12 +177,12 @@ void TestNetwork::Initialize(std::function<void(const InitializationStatus&)> on
     });
 }
 
-void TestNetwork::Record(AdFormat format, const std::string& unit, const AdRequest& request) {
+void LocalNetwork::Record(AdFormat format, const std::string& unit, const AdRequest& request) {
     ++loads_[Index(format)];
     requests_.push_back({format, unit, request.extras, config_, Now()});
 }
 
-std::optional<AdError> TestNetwork::DecideLoad(AdFormat format) {
+std::optional<AdError> LocalNetwork::DecideLoad(AdFormat format) {
     int& failing = fail_loads_[Index(format)];
     if (failing > 0) {
         --failing;
@@ -196,7 +196,7 @@ std::optional<AdError> TestNetwork::DecideLoad(AdFormat format) {
     return std::nullopt;
 }
 
-void TestNetwork::LoadFullScreen(AdFormat format, const std::string& adUnitId, const AdRequest& request,
+void LocalNetwork::LoadFullScreen(AdFormat format, const std::string& adUnitId, const AdRequest& request,
                                  MakeAd make, LoadDone done) {
     Record(format, adUnitId, request);
     std::optional<AdError> error = DecideLoad(format);
@@ -211,7 +211,7 @@ void TestNetwork::LoadFullScreen(AdFormat format, const std::string& adUnitId, c
     });
 }
 
-void TestNetwork::ShowFullScreen(FullScreenAd& ad, std::function<void(const Reward&)> onReward) {
+void LocalNetwork::ShowFullScreen(FullScreenAd& ad, std::function<void(const Reward&)> onReward) {
     if (ad.destroyed()) return;  // a destroyed ad raises nothing
     std::shared_ptr<FullScreenAd> held;
     for (auto& [id, weak] : ads_)
@@ -244,14 +244,14 @@ void TestNetwork::ShowFullScreen(FullScreenAd& ad, std::function<void(const Rewa
     SyncOverlay(true);
 }
 
-void TestNetwork::PostShowFailure(const std::shared_ptr<FullScreenAd>& ad, int code, std::string message) {
+void LocalNetwork::PostShowFailure(const std::shared_ptr<FullScreenAd>& ad, int code, std::string message) {
     AdError error{code, std::move(message)};
     PostAdEvent(ad, [error](FullScreenAd& a) {
         if (auto cb = a.OnAdFullScreenContentFailed) cb(error);
     });
 }
 
-void TestNetwork::DestroyFullScreen(FullScreenAd& ad) {
+void LocalNetwork::DestroyFullScreen(FullScreenAd& ad) {
     // Off the screen without a word: a destroyed ad raises nothing, closed included.
     if (showing_ && showing_->ad.get() == &ad) TakeDown();
     std::erase_if(ads_, [&](const auto& p) { return p.first == ad.id(); });
@@ -259,19 +259,19 @@ void TestNetwork::DestroyFullScreen(FullScreenAd& ad) {
 
 // ---------------------------------------------------------------- the player
 
-void TestNetwork::TakeDown() {
+void LocalNetwork::TakeDown() {
     showing_.reset();
     SyncOverlay(false);
 }
 
-void TestNetwork::PostReward(const Showing& s) {
+void LocalNetwork::PostReward(const Showing& s) {
     auto onReward = s.onReward;
     PostAdEvent(s.ad, [onReward](FullScreenAd&) {
         if (onReward) onReward(Reward{});
     });
 }
 
-void TestNetwork::GrantDueReward() {
+void LocalNetwork::GrantDueReward() {
     if (!showing_ || showing_->rewardGranted || !PaysReward(showing_->ad->format())) return;
     if (last_pump_ + kTimeEpsilon < showing_->openedAt + reward_seconds_) return;
     showing_->rewardGranted = true;
@@ -281,7 +281,7 @@ void TestNetwork::GrantDueReward() {
     if (!ad->destroyed() && onReward) engine::Guarded("reward", [&] { onReward(Reward{}); });
 }
 
-bool TestNetwork::CloseShownAd() {
+bool LocalNetwork::CloseShownAd() {
     if (!showing_) return false;
     auto ad = showing_->ad;
     TakeDown();
@@ -291,7 +291,7 @@ bool TestNetwork::CloseShownAd() {
     return true;
 }
 
-bool TestNetwork::WatchShownAd() {
+bool LocalNetwork::WatchShownAd() {
     if (!showing_) return false;
     if (PaysReward(showing_->ad->format()) && !showing_->rewardGranted) {
         showing_->rewardGranted = true;
@@ -300,7 +300,7 @@ bool TestNetwork::WatchShownAd() {
     return CloseShownAd();
 }
 
-bool TestNetwork::ClickShownAd() {
+bool LocalNetwork::ClickShownAd() {
     if (!showing_) return false;
     PostAdEvent(showing_->ad, [](FullScreenAd& a) {
         if (auto cb = a.OnAdClicked) cb();
@@ -308,28 +308,28 @@ bool TestNetwork::ClickShownAd() {
     return true;
 }
 
-std::optional<AdFormat> TestNetwork::ShowingFormat() const {
+std::optional<AdFormat> LocalNetwork::ShowingFormat() const {
     if (!showing_) return std::nullopt;
     return showing_->ad->format();
 }
 
-const FullScreenAd* TestNetwork::ShowingAd() const { return showing_ ? showing_->ad.get() : nullptr; }
+const FullScreenAd* LocalNetwork::ShowingAd() const { return showing_ ? showing_->ad.get() : nullptr; }
 
-std::optional<double> TestNetwork::RewardSecondsLeft() const {
+std::optional<double> LocalNetwork::RewardSecondsLeft() const {
     if (!showing_ || !PaysReward(showing_->ad->format())) return std::nullopt;
     if (showing_->rewardGranted) return 0.0;
     // Clamped: with a real clock the show can be stamped a hair after the frame began.
     return std::clamp(showing_->openedAt + reward_seconds_ - last_pump_, 0.0, reward_seconds_);
 }
 
-bool TestNetwork::rewardGranted() const { return showing_ && showing_->rewardGranted; }
+bool LocalNetwork::rewardGranted() const { return showing_ && showing_->rewardGranted; }
 
 // ---------------------------------------------------------------- records
 
-int TestNetwork::LoadCount(AdFormat format) const { return loads_[Index(format)]; }
-int TestNetwork::ShowCount(AdFormat format) const { return shows_[Index(format)]; }
+int LocalNetwork::LoadCount(AdFormat format) const { return loads_[Index(format)]; }
+int LocalNetwork::ShowCount(AdFormat format) const { return shows_[Index(format)]; }
 
-std::optional<RecordedRequest> TestNetwork::LastRequest(AdFormat format) const {
+std::optional<RecordedRequest> LocalNetwork::LastRequest(AdFormat format) const {
     for (auto it = requests_.rbegin(); it != requests_.rend(); ++it)
         if (it->format == format) return *it;
     return std::nullopt;
@@ -337,19 +337,19 @@ std::optional<RecordedRequest> TestNetwork::LastRequest(AdFormat format) const {
 
 // ---------------------------------------------------------------- banners
 
-TestNetwork::BannerRecord* TestNetwork::FindBanner(long long id) {
+LocalNetwork::BannerRecord* LocalNetwork::FindBanner(long long id) {
     for (auto& b : banners_)
         if (b.info.id == id) return &b;
     return nullptr;
 }
 
-const TestNetwork::BannerRecord* TestNetwork::FindBanner(long long id) const {
+const LocalNetwork::BannerRecord* LocalNetwork::FindBanner(long long id) const {
     for (auto& b : banners_)
         if (b.info.id == id) return &b;
     return nullptr;
 }
 
-void TestNetwork::CreateBanner(BannerView& view) {
+void LocalNetwork::CreateBanner(BannerView& view) {
     BannerRecord r;
     r.info.id = view.id();
     r.info.adUnitId = view.adUnitId();
@@ -359,7 +359,7 @@ void TestNetwork::CreateBanner(BannerView& view) {
     banners_.push_back(std::move(r));
 }
 
-void TestNetwork::LoadBanner(BannerView& view, const AdRequest& request) {
+void LocalNetwork::LoadBanner(BannerView& view, const AdRequest& request) {
     BannerRecord* r = FindBanner(view.id());
     if (!r || r->info.destroyed) return;
     Record(AdFormat::Banner, r->info.adUnitId, request);
@@ -380,21 +380,21 @@ void TestNetwork::LoadBanner(BannerView& view, const AdRequest& request) {
     });
 }
 
-void TestNetwork::ShowBanner(long long id) {
+void LocalNetwork::ShowBanner(long long id) {
     BannerRecord* b = FindBanner(id);
     if (!b || b->info.destroyed) return;
     b->info.shown = true;
     SyncOverlay(true);
 }
 
-void TestNetwork::HideBanner(long long id) {
+void LocalNetwork::HideBanner(long long id) {
     BannerRecord* b = FindBanner(id);
     if (!b || b->info.destroyed) return;
     b->info.shown = false;
     SyncOverlay(false);
 }
 
-void TestNetwork::DestroyBanner(long long id) {
+void LocalNetwork::DestroyBanner(long long id) {
     BannerRecord* b = FindBanner(id);
     if (!b || b->info.destroyed) return;
     b->info.destroyed = true;
@@ -404,40 +404,40 @@ void TestNetwork::DestroyBanner(long long id) {
     SyncOverlay(false);
 }
 
-void TestNetwork::ForgetBanner(long long id) {
+void LocalNetwork::ForgetBanner(long long id) {
     BannerRecord* b = FindBanner(id);
     if (!b) return;
     if (!b->info.destroyed) DestroyBanner(id);
     b->view = nullptr;
 }
 
-bool TestNetwork::BannerVisible(long long id) const {
+bool LocalNetwork::BannerVisible(long long id) const {
     const BannerRecord* b = FindBanner(id);
     return b && !b->info.destroyed && b->info.shown && b->info.loaded;
 }
 
-bool TestNetwork::BannerLoaded(long long id) const {
+bool LocalNetwork::BannerLoaded(long long id) const {
     const BannerRecord* b = FindBanner(id);
     return b && !b->info.destroyed && b->info.loaded;
 }
 
-bool TestNetwork::BannerDestroyed(long long id) const {
+bool LocalNetwork::BannerDestroyed(long long id) const {
     const BannerRecord* b = FindBanner(id);
     return !b || b->info.destroyed;
 }
 
-std::optional<BannerInfo> TestNetwork::Banner(int index) const {
+std::optional<BannerInfo> LocalNetwork::Banner(int index) const {
     if (index < 0 || index >= BannerCount()) return std::nullopt;
     return banners_[static_cast<std::size_t>(index)].info;
 }
 
-mobile_ads::BannerState TestNetwork::BannerState(int index) const {
+mobile_ads::BannerState LocalNetwork::BannerState(int index) const {
     auto b = Banner(index);
     if (!b || b->destroyed) return mobile_ads::BannerState::None;
     return BannerVisible(b->id) ? mobile_ads::BannerState::Shown : mobile_ads::BannerState::Hidden;
 }
 
-mobile_ads::BannerState TestNetwork::BannerState(const std::string& adUnitId) const {
+mobile_ads::BannerState LocalNetwork::BannerState(const std::string& adUnitId) const {
     for (int i = BannerCount() - 1; i >= 0; --i)
         if (banners_[static_cast<std::size_t>(i)].info.adUnitId == adUnitId) return BannerState(i);
     return mobile_ads::BannerState::None;
@@ -445,8 +445,8 @@ mobile_ads::BannerState TestNetwork::BannerState(const std::string& adUnitId) co
 
 // ---------------------------------------------------------------- overlay
 
-void TestNetwork::SyncOverlay(bool mayBuild) {
-    TestAdOverlay::State s;
+void LocalNetwork::SyncOverlay(bool mayBuild) {
+    AdOverlay::State s;
     if (showing_) {
         s.showing = showing_->ad->format();
         s.adUnitId = showing_->ad->adUnitId();

@@ -25,7 +25,7 @@
 
 namespace mobile_ads {
 
-class TestAdOverlay;
+class AdOverlay;
 
 // One request the game made, with what was in force when it made it.
 struct RecordedRequest {
@@ -55,17 +55,17 @@ struct BannerInfo {
     bool destroyed = false;
 };
 
-class TestNetwork final : public AdNetwork {
+class LocalNetwork final : public AdNetwork {
 public:
     static constexpr double kDefaultLatency = 0.5;
     static constexpr double kDefaultInitLatency = 0.2;
     static constexpr double kDefaultRewardSeconds = 5.0;
 
     // The one test network of the run.
-    static TestNetwork& Get();
+    static LocalNetwork& Get();
 
-    TestNetwork();
-    ~TestNetwork() override;
+    LocalNetwork();
+    ~LocalNetwork() override;
 
     // --- behaviour
     void SetFill(bool fill);                  // every format
@@ -205,7 +205,7 @@ private:
     std::array<int, kFormats> shows_{};
     std::vector<RecordedRequest> requests_;
 
-    std::unique_ptr<TestAdOverlay> overlay_;
+    std::unique_ptr<AdOverlay> overlay_;
 };
 
 }  // namespace mobile_ads

@@ -1,4 +1,4 @@
-#include "packages/mobile_ads/test_ad_overlay.hpp"
+#include "packages/mobile_ads/ad_overlay.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "packages/mobile_ads/ad_network.hpp"
-#include "packages/mobile_ads/test_network.hpp"
+#include "packages/mobile_ads/local_network.hpp"
 
 namespace mobile_ads {
 
@@ -100,12 +100,12 @@ const char* FormatTitle(AdFormat format) {
     return "?";
 }
 
-TestAdOverlay::TestAdOverlay(std::function<void()> onClose, std::function<void()> onClick)
+AdOverlay::AdOverlay(std::function<void()> onClose, std::function<void()> onClick)
     : on_close_(std::move(onClose)), on_click_(std::move(onClick)) {}
 
-TestAdOverlay::~TestAdOverlay() = default;
+AdOverlay::~AdOverlay() = default;
 
-void TestAdOverlay::Forget() {
+void AdOverlay::Forget() {
     root_.reset();
     banners_.reset();
     card_.reset();
@@ -115,7 +115,7 @@ void TestAdOverlay::Forget() {
     banner_views_.clear();
 }
 
-bool TestAdOverlay::Build() {
+bool AdOverlay::Build() {
     if (root_ && !root_->destroying()) return true;
     engine::World* world = engine::World::Current();
     if (!world) return false;
@@ -176,7 +176,7 @@ bool TestAdOverlay::Build() {
     return true;
 }
 
-void TestAdOverlay::Sync(const State& state, bool mayBuild) {
+void AdOverlay::Sync(const State& state, bool mayBuild) {
     bool wanted = state.showing.has_value() || !state.visibleBanners.empty();
     bool built = root_ && !root_->destroying();
     if (!built && (!wanted || !mayBuild || !Build())) return;
@@ -201,7 +201,7 @@ void TestAdOverlay::Sync(const State& state, bool mayBuild) {
     SyncBanners(state.visibleBanners);
 }
 
-void TestAdOverlay::SyncBanners(const std::vector<const BannerInfo*>& visible) {
+void AdOverlay::SyncBanners(const std::vector<const BannerInfo*>& visible) {
     GameObject* parent = banners_.get();
     if (!parent) return;
     // Views that are no longer seen go; the rest are made or kept.
