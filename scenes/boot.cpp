@@ -1,13 +1,13 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/procedural_sounds.hpp"
 #include "engine/core/world.hpp"
-#include "engine/render/camera.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/menus/SoundManager.hpp"
 #include "game/state/Loading.hpp"
 #include "game/state/SplashProgress.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/ui_kit.hpp"
+#include "scenes/stage_kit.hpp"
 
 namespace scenes {
 
@@ -68,10 +68,7 @@ void BuildSoundManager() {
 }
 
 void BuildSplash() {
-    GameObject* cam = GameObject::Create("Main Camera");
-    auto* camera = cam->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = kit::colors::Backdrop;
+    MainCamera({.background = kit::colors::Backdrop});
 
     GameObject* canvas = kit::Canvas("Canvas");
     GameObject* back = kit::Panel(canvas, "Splash", kit::colors::Backdrop);

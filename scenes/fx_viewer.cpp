@@ -7,17 +7,16 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/light.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
-#include "engine/render/render_settings.hpp"
 #include "engine/render/texture.hpp"
 #include "game/vehicle/fxController.hpp"
 #include "scenes/landscape.hpp"
 #include "scenes/mesh_kit.hpp"
 #include "scenes/ui_kit.hpp"
+#include "scenes/stage_kit.hpp"
 
 namespace scenes {
 
@@ -53,14 +52,9 @@ GameObject* EffectObject(const Effect& e, const Intensity& level) {
 }  // namespace
 
 void BuildFxViewer() {
-    DirectionalLight("Sun", {45.0f, -30.0f, 0.0f});
-    RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
-
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->set_tag("MainCamera");
-    cam->transform().set_position({0.0f, 3.0f, -12.0f});
-    cam->transform().set_eulerAngles({8.0f, 0.0f, 0.0f});
-    auto* camera = cam->AddComponent<Camera>();
+    Sun("Sun", {45.0f, -30.0f, 0.0f});
+    SetSky(DaySky());
+    Camera* camera = MainCamera({.position = {0.0f, 3.0f, -12.0f}, .euler = {8.0f, 0.0f, 0.0f}});
 
     GameObject* ground = GameObject::Create("Ground");
     ground->transform().set_position({-30.0f, 0.0f, -30.0f});

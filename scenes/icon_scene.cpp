@@ -7,15 +7,13 @@
 #include "engine/core/mathf.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/terrain_collider.hpp"
-#include "engine/render/camera.hpp"
-#include "engine/render/light.hpp"
 #include "engine/render/mesh.hpp"
-#include "engine/render/render_settings.hpp"
 #include "engine/render/texture.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "scenes/landscape.hpp"
 #include "scenes/mesh_kit.hpp"
 #include "scenes/sandbox.hpp"
+#include "scenes/stage_kit.hpp"
 
 namespace scenes {
 
@@ -37,9 +35,8 @@ float Height(float x, float z) {
 }  // namespace
 
 void BuildIconScene(int vehicle) {
-    DirectionalLight("Sun", {38.0f, -60.0f, 0.0f}, 1.15f);
-    RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
-    RenderSettings::ambientLight = {0.45f, 0.48f, 0.55f, 1.0f};
+    Sun("Sun", {38.0f, -60.0f, 0.0f}, 1.15f);
+    SetSky(DaySky(), glm::vec4{0.45f, 0.48f, 0.55f, 1.0f});
 
     std::vector<float> heights(static_cast<std::size_t>(kGrid * kGrid));
     for (int z = 0; z < kGrid; ++z)
@@ -65,13 +62,10 @@ void BuildIconScene(int vehicle) {
                                   glm::angleAxis(90.0f * Mathf::Deg2Rad, glm::vec3(0.0f, 1.0f, 0.0f)), build);
 
     // From the side and a little below the crest, so the vehicle stands against the sky.
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->set_tag("MainCamera");
-    cam->transform().set_position({0.0f, kHillHeight - 0.8f, -10.5f});
-    cam->transform().set_eulerAngles({-7.0f, 0.0f, 0.0f});
-    auto* camera = cam->AddComponent<Camera>();
-    camera->fieldOfView = 30.0f;
-    camera->farClipPlane = 400.0f;
+    MainCamera({.position = {0.0f, kHillHeight - 0.8f, -10.5f},
+                .euler = {-7.0f, 0.0f, 0.0f},
+                .fieldOfView = 30.0f,
+                .farClipPlane = 400.0f});
 }
 
 }  // namespace scenes

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/camera.hpp"
 #include "engine/ui/icons.hpp"
 #include "scenes/ui_kit.hpp"
+#include "scenes/stage_kit.hpp"
 
 namespace scenes {
 
@@ -14,10 +14,7 @@ using namespace engine;
 namespace kit = scenes::ui;
 
 void BuildIconSheet() {
-    GameObject* cam = GameObject::Create("Main Camera");
-    auto* camera = cam->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = {0.32f, 0.42f, 0.36f, 1.0f};
+    MainCamera({.background = glm::vec4{0.32f, 0.42f, 0.36f, 1.0f}});
 
     GameObject* canvas = kit::Canvas("Canvas");
     namespace icons = engine::ui::icons;

@@ -11,8 +11,6 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/platform/assets.hpp"
-#include "engine/render/light.hpp"
-#include "engine/render/render_settings.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/drive/LevelIsOnTerrainOrSea.hpp"
 #include "packages/vehicle_physics/autopilot.hpp"
@@ -109,12 +107,9 @@ void RegisterLevelTools(World& world, int vehicle) {
             // in the log before anyone picks its level.
             LoadLevel(mode, n);
             world.AddScene("level:" + std::to_string(mode) + ":" + std::to_string(n), [mode, n, vehicle] {
-                DirectionalLight("Sun", {42.0f, -35.0f, 0.0f}, 1.05f);
-                RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
-                RenderSettings::ambientLight = {0.42f, 0.45f, 0.52f, 1.0f};
-                RenderSettings::fog = true;
-                RenderSettings::fogColor = {0.70f, 0.76f, 0.84f, 1.0f};
-                RenderSettings::fogDensity = 0.0025f;
+                Sun("Sun", {42.0f, -35.0f, 0.0f}, 1.05f);
+                SetSky(DaySky(), glm::vec4{0.42f, 0.45f, 0.52f, 1.0f});
+                SetFog(0.0025f, glm::vec4{0.70f, 0.76f, 0.84f, 1.0f});
                 BuildLevelDrive(mode, n, vehicle, DriveOptions{true});
                 DriveCamera(1500.0f);
             });

@@ -559,10 +559,10 @@ void BuildMainScene() {
     menu->Mainpanel = main;
     menu->RAIN = stage.rain;
     menu->DirectionalLight = stage.sun;
-    menu->DayColor = stage.dayAmbient;
-    menu->NightColor = stage.rainAmbient;
-    menu->SkyboxDay = stage.skyDay;
-    menu->SkyboxNight = stage.skyRain;
+    menu->DayColor = stage.skies.dayAmbient;
+    menu->NightColor = stage.skies.rainAmbient;
+    menu->SkyboxDay = stage.skies.day;
+    menu->SkyboxNight = stage.skies.rain;
     for (GameObject* light : stage.headlights) menu->HeadLight.push_back(light);
     menu->ButtonSound = clickSound;
     menu->LevelTracksPanel = tracks;

@@ -1,6 +1,7 @@
 #include "scenes/menu_stage.hpp"
 #include "scenes/mesh_kit.hpp"
 #include "scenes/scenery.hpp"
+#include "scenes/stage_kit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +11,11 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/mathf.hpp"
-#include "engine/render/camera.hpp"
-#include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
-#include "engine/render/render_settings.hpp"
 #include "game/menus/GarageTurntable.hpp"
 #include "game/state/SavedKeys.hpp"
 #include "packages/vehicle_physics/headlights.hpp"
@@ -78,32 +76,16 @@ GameObject* CarModel(GameObject* turntable, int index, float topY, bool shown, M
 MenuStage BuildMenuStage() {
     MenuStage stage;
 
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->set_tag("MainCamera");
-    auto* camera = cam->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::Skybox;
-    camera->fieldOfView = 34.0f;
-    camera->farClipPlane = 400.0f;
     // Low and a little to the side, so the vehicle stands clear of the
     // panels on the left.
-    cam->transform().set_position({-3.6f, 2.7f, -13.0f});
-    cam->transform().LookAt({-1.5f, 0.7f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    MainCamera({.position = {-3.6f, 2.7f, -13.0f}, .lookAt = glm::vec3{-1.5f, 0.7f, 0.0f}, .fieldOfView = 34.0f,
+                .farClipPlane = 400.0f});
 
-    stage.sun = DirectionalLight("DirectionalLight", {42.0f, -35.0f, 0.0f});
-    stage.sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
-    RenderSettings::sun = stage.sun;
-
-    stage.skyDay = RenderSettings::CreateSkyMaterial();
-    stage.skyDay->SetFloat("_CloudCover", 0.4f);
-    stage.skyRain = RenderSettings::CreateSkyMaterial();
-    stage.skyRain->SetFloat("_Rain", 1.0f);
-    stage.skyRain->SetFloat("_CloudCover", 0.95f);
-    stage.dayAmbient = {0.48f, 0.50f, 0.55f, 1.0f};
-    stage.rainAmbient = {0.20f, 0.22f, 0.28f, 1.0f};
+    stage.sun = Sun("DirectionalLight", {42.0f, -35.0f, 0.0f}, 1.0f, kWarmSun);
+    stage.skies = MakeWeatherSkies(0.4f);
     // The meadow fades into the sky's horizon well before its edge, so no
     // hard green line runs behind the trees.
-    RenderSettings::fog = true;
-    RenderSettings::fogDensity = 0.011f;
+    SetFog(0.011f);
 
     // Meadow, a gravel yard round the turntable, trees along the back.
     GameObject* ground = MeshObject("Ground", nullptr, Mesh::Plane({300.0f, 300.0f}, 8), Lit({0.34f, 0.45f, 0.22f, 1.0f}),

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/object.hpp"
+#include "scenes/stage_kit.hpp"
 
 namespace engine {
 class GameObject;
@@ -22,10 +23,7 @@ struct MenuStage {
     engine::GameObject* rain = nullptr;  // authored inactive
     std::vector<engine::GameObject*> cars;  // car1 .. car5, the garage's choice shown
     std::vector<engine::GameObject*> headlights;
-    std::shared_ptr<engine::Material> skyDay;
-    std::shared_ptr<engine::Material> skyRain;
-    glm::vec4 dayAmbient{1.0f};
-    glm::vec4 rainAmbient{1.0f};
+    WeatherSkies skies;  // the day and rain looks the weather picks between
 };
 
 MenuStage BuildMenuStage();

@@ -31,13 +31,4 @@ GameObject* MeshObject(const std::string& name, GameObject* parent, std::shared_
     return go;
 }
 
-engine::Light* DirectionalLight(const std::string& name, glm::vec3 euler, float intensity) {
-    engine::GameObject* go = engine::GameObject::Create(name);
-    go->transform().set_eulerAngles(euler);
-    auto* light = go->AddComponent<engine::Light>();
-    light->type = engine::LightType::Directional;
-    light->intensity = intensity;
-    return light;
-}
-
 }  // namespace scenes

@@ -7,7 +7,6 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/game_object.hpp"
-#include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 
@@ -22,8 +21,5 @@ void AddMesh(engine::GameObject* go, std::shared_ptr<engine::Mesh> mesh, std::sh
 // A new object under parent that draws mesh, at a local position and angles.
 engine::GameObject* MeshObject(const std::string& name, engine::GameObject* parent, std::shared_ptr<engine::Mesh> mesh,
                                std::shared_ptr<engine::Material> material, glm::vec3 position, glm::vec3 euler = {});
-
-// A new directional light, the scene's sun, shining along the angles (degrees).
-engine::Light* DirectionalLight(const std::string& name, glm::vec3 euler, float intensity = 1.0f);
 
 }  // namespace scenes

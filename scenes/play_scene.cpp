@@ -12,7 +12,6 @@
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
-#include "engine/render/render_settings.hpp"
 #include "engine/ui/animator.hpp"
 #include "engine/ui/icons.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -76,7 +75,7 @@ GameObject* Sound(const std::string& name, AudioClipPtr clip, bool loop, float v
 struct World3D {
     Light* sun = nullptr;
     GameObject* rain = nullptr;
-    std::shared_ptr<Material> skyDay, skyRain;
+    WeatherSkies skies;
     game::SmoothFollowCamera* follow = nullptr;
     GameObject* arrow = nullptr;
 };
@@ -96,16 +95,8 @@ GameObject* DirectionArrow(GameObject* parent) {
 
 World3D BuildWorld() {
     World3D w;
-    w.sun = DirectionalLight("DirectionalLight", {48.0f, -30.0f, 0.0f});
-    w.sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
-    RenderSettings::sun = w.sun;
-
-    w.skyDay = RenderSettings::CreateSkyMaterial();
-    w.skyDay->SetFloat("_CloudCover", 0.35f);
-    w.skyRain = RenderSettings::CreateSkyMaterial();
-    w.skyRain->SetFloat("_Rain", 1.0f);
-    w.skyRain->SetFloat("_CloudCover", 0.95f);
-
+    w.sun = Sun("DirectionalLight", {48.0f, -30.0f, 0.0f}, 1.0f, kWarmSun);
+    w.skies = MakeWeatherSkies(0.35f);
     w.follow = DriveCamera(900.0f);
     GameObject* cam = &w.follow->gameObject();
 
@@ -511,10 +502,10 @@ void BuildPlayScene() {
     play->Terrain = TerrainTemplate();
     play->DirectionalLight = world.sun;
     play->RAIN = world.rain;
-    play->DayColor = {0.48f, 0.50f, 0.55f, 1.0f};
-    play->NightColor = {0.20f, 0.22f, 0.28f, 1.0f};
-    play->SkyboxDay = world.skyDay;
-    play->SkyboxNight = world.skyRain;
+    play->DayColor = world.skies.dayAmbient;
+    play->NightColor = world.skies.rainAmbient;
+    play->SkyboxDay = world.skies.day;
+    play->SkyboxNight = world.skies.rain;
     play->CrossPromotionGames = kOtherGames;
     RigSliders sliders = Hud(play, world.follow);
 

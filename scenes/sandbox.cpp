@@ -11,7 +11,6 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/terrain_collider.hpp"
-#include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_filter.hpp"
@@ -167,7 +166,7 @@ bool IsDevToolScene(std::string_view name) {
 }
 
 void BuildSandbox(int vehicle) {
-    DirectionalLight("Sun", {50.0f, -30.0f, 0.0f}, 1.1f);
+    Sun("Sun", {50.0f, -30.0f, 0.0f}, 1.1f);
 
     GameObject* terrain = BuildTerrain();
     auto concrete = Lit({0.55f, 0.53f, 0.5f, 1.0f});

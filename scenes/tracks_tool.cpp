@@ -6,7 +6,6 @@
 #include "engine/core/game_object.hpp"
 #include "engine/physics/terrain_collider.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_filter.hpp"
@@ -16,6 +15,7 @@
 #include "game/vehicle/DrawWithMouse.hpp"
 #include "scenes/landscape.hpp"
 #include "scenes/mesh_kit.hpp"
+#include "scenes/stage_kit.hpp"
 
 namespace scenes {
 
@@ -26,13 +26,8 @@ constexpr float kField = 24.0f;  // metres a side
 }
 
 void BuildTracksTool() {
-    DirectionalLight("Sun", {55.0f, -30.0f, 0.0f});
-
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->set_tag("MainCamera");
-    cam->transform().set_position({0.0f, 16.0f, -9.0f});
-    cam->transform().set_eulerAngles({60.0f, 0.0f, 0.0f});
-    auto* camera = cam->AddComponent<Camera>();
+    Sun("Sun", {55.0f, -30.0f, 0.0f});
+    Camera* camera = MainCamera({.position = {0.0f, 16.0f, -9.0f}, .euler = {60.0f, 0.0f, 0.0f}});
 
     // Flat snow; the terrain collider gives ray hits the ground's texture coordinate.
     GameObject* field = GameObject::Create("Snow");
