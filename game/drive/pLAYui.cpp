@@ -9,7 +9,6 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/render/render_settings.hpp"
 #include "engine/ui/animator.hpp"
 #include "engine/ui/icons.hpp"
 #include "game/ads/AdsManager.hpp"
@@ -17,6 +16,7 @@
 #include "game/state/SavedKeys.hpp"
 #include "game/state/SharedFlags.hpp"
 #include "game/state/StoreLinks.hpp"
+#include "game/state/Weather.hpp"
 #include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
@@ -104,22 +104,9 @@ void pLAYui::WeatherStep() {
         SetActive(GraphicOptimizeCrow, false);
         SetActive(LandingSpotCont, false);
     }
-    const int weather = ChosenDrive::OfScene().weather;
-    if (weather == 0) {
-        if (DirectionalLight) DirectionalLight->intensity = 1.0f;
-        engine::RenderSettings::ambientLight = DayColor;
-        engine::RenderSettings::skybox = SkyboxDay;
-    } else if (weather == 1) {
-        SetActive(RAIN, true);
-        if (DirectionalLight) DirectionalLight->intensity = 0.4f;
-        engine::RenderSettings::ambientLight = NightColor;
-        engine::RenderSettings::skybox = SkyboxNight;
-    } else if (weather == 2) {
-        // Night: no draw yields it today, but a stored value of 2 looks like one.
-        if (DirectionalLight) DirectionalLight->intensity = 0.2f;
-        engine::RenderSettings::ambientLight = NightColor;
-        engine::RenderSettings::skybox = SkyboxNight;
-    }
+    // The drive's headlights are the player's: the weather leaves them as the scene has them.
+    ApplyWeather(ChosenDrive::OfScene().weather,
+                 {DirectionalLight.get(), DayColor, NightColor, SkyboxDay, SkyboxNight, RAIN.get()});
 }
 
 // ---------------------------------------------------------------- count-down and clock

@@ -6,13 +6,13 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/quality_settings.hpp"
-#include "engine/render/render_settings.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/menus/SoundManager.hpp"
 #include "game/menus/carSelectionHandler.hpp"
 #include "game/state/SavedKeys.hpp"
 #include "game/state/SharedFlags.hpp"
 #include "game/state/StoreLinks.hpp"
+#include "game/state/Weather.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
 namespace game {
@@ -154,27 +154,7 @@ engine::Routine mainUi::NoAd() {
 void mainUi::WeatherAffect() {
     // Day or rain with equal chance; night (2) has its look but is never drawn.
     int w = engine::Random::Range(0, 2);
-    auto sun = [this](float intensity) {
-        if (DirectionalLight) DirectionalLight->intensity = intensity;
-    };
-    auto headlights = [this](bool on) {
-        for (auto& light : HeadLight) SetActive(light, on);
-    };
-    if (w == 0) {
-        sun(1.0f);
-        engine::RenderSettings::ambientLight = DayColor;
-        engine::RenderSettings::skybox = SkyboxDay;
-        headlights(false);
-    } else if (w == 1) {
-        SetActive(RAIN, true);
-        sun(0.4f);
-        engine::RenderSettings::ambientLight = NightColor;
-        engine::RenderSettings::skybox = SkyboxNight;
-        headlights(true);
-    } else if (w == 2) {
-        sun(0.2f);
-        engine::RenderSettings::ambientLight = NightColor;
-    }
+    ApplyWeather(w, {DirectionalLight.get(), DayColor, NightColor, SkyboxDay, SkyboxNight, RAIN.get(), &HeadLight});
     SharedFlags::WhichWeather = w;
 }
 
