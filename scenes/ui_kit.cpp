@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/ui/canvas.hpp"
 #include "engine/ui/panel_transition.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
@@ -10,15 +9,7 @@
 namespace scenes::ui {
 
 using namespace engine;
-
-GameObject* Canvas(const std::string& name, int sortingOrder, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* c = go->AddComponent<engine::ui::Canvas>();
-    c->sortingOrder = sortingOrder;
-    if (parent) c->overrideSorting = true;
-    engine::ui::RectTransform::Of(*go);
-    return go;
-}
+namespace build = engine::ui::build;
 
 engine::ui::Image* RoundedImage(GameObject* go, glm::vec4 color, float radius, bool raycastTarget) {
     auto* img = Image(go, color, raycastTarget);
@@ -26,19 +17,8 @@ engine::ui::Image* RoundedImage(GameObject* go, glm::vec4 color, float radius, b
     return img;
 }
 
-GameObject* Rect(GameObject* parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                 glm::vec2 size, glm::vec2 position, glm::vec2 pivot) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto& rt = engine::ui::RectTransform::Of(*go);
-    rt.SetAnchors(anchorMin, anchorMax);
-    rt.set_pivot(pivot);
-    rt.set_sizeDelta(size);
-    rt.set_anchoredPosition(position);
-    return go;
-}
-
 GameObject* Panel(GameObject* parent, const std::string& name, glm::vec4 color) {
-    GameObject* go = Rect(parent, name, {0, 0}, {1, 1}, {0, 0});
+    GameObject* go = build::Fill(parent, name);
     Image(go, color);
     EaseIn(go);
     return go;
@@ -46,44 +26,20 @@ GameObject* Panel(GameObject* parent, const std::string& name, glm::vec4 color) 
 
 void EaseIn(GameObject* go) { go->AddComponent<engine::ui::PanelTransition>(); }
 
-engine::ui::ShapeImage* Icon(GameObject* go, std::shared_ptr<const engine::ui::VectorShape> icon, glm::vec4 color) {
-    auto* img = go->AddComponent<engine::ui::ShapeImage>();
-    img->set_shape(std::move(icon));
-    img->set_color(color);
-    img->raycastTarget = false;
-    return img;
-}
-
-engine::ui::Image* Image(GameObject* go, glm::vec4 color, bool raycastTarget) {
-    auto* img = go->AddComponent<engine::ui::Image>();
-    img->set_color(color);
-    img->raycastTarget = raycastTarget;
-    return img;
-}
-
 engine::ui::Text* Label(GameObject* parent, const std::string& name, const std::string& text, int fontSize,
                         glm::vec2 anchor, glm::vec2 size, glm::vec2 position, engine::ui::TextAnchor alignment) {
-    GameObject* go = Rect(parent, name, anchor, anchor, size, position);
-    auto* t = go->AddComponent<engine::ui::Text>();
-    t->set_text(text);
-    t->fontSize = fontSize;
-    t->alignment = alignment;
-    t->set_color(colors::Text);
-    return t;
+    return build::Text(Rect(parent, name, anchor, anchor, size, position), text, fontSize, colors::Text, alignment);
 }
 
 engine::ui::Button* Button(GameObject* parent, const std::string& name, const std::string& label, glm::vec2 anchor,
                            glm::vec2 size, glm::vec2 position, std::function<void()> onClick, glm::vec4 color) {
     GameObject* go = Rect(parent, name, anchor, anchor, size, position);
     auto* img = RoundedImage(go, color, std::min(18.0f, 0.3f * std::min(size.x, size.y)));
-    auto* b = go->AddComponent<engine::ui::Button>();
+    auto* b = build::Button(go, std::move(onClick));
     b->set_targetGraphic(img);
     b->colors.pressedColor = {0.8f, 0.8f, 0.8f, 1.0f};
     b->pressedScale = 0.95f;
-    if (onClick) b->onClick.AddListener(std::move(onClick));
-    auto* text = Label(go, "Text", label, size.y < 70.0f ? type::Caption : type::Button, {0.5f, 0.5f}, size);
-    engine::ui::RectTransform::Of(text->gameObject()).SetAnchors({0, 0}, {1, 1});
-    engine::ui::RectTransform::Of(text->gameObject()).set_sizeDelta({0, 0});
+    build::Text(build::Fill(go, "Text"), label, size.y < 70.0f ? type::Caption : type::Button, colors::Text);
     return b;
 }
 
@@ -92,12 +48,10 @@ engine::ui::Slider* Slider(GameObject* parent, const std::string& name, const st
     GameObject* go = Rect(parent, name, anchor, anchor, size, position);
     RoundedImage(go, colors::Button, 10.0f);
     auto* s = go->AddComponent<engine::ui::Slider>();
-    GameObject* fillArea = GameObject::Create("Fill Area", go);
-    engine::ui::RectTransform::Of(*fillArea).StretchToParent();
+    GameObject* fillArea = build::Fill(go, "Fill Area");
     GameObject* fill = Rect(fillArea, "Fill", {0, 0}, {0, 1}, {0, 0});
     RoundedImage(fill, colors::Accent, 10.0f, false);
-    GameObject* area = GameObject::Create("Handle Slide Area", go);
-    engine::ui::RectTransform::Of(*area).StretchToParent();
+    GameObject* area = build::Fill(go, "Handle Slide Area");
     GameObject* handle = Rect(area, "Handle", {0, 0}, {0, 1}, {26, 8});
     RoundedImage(handle, colors::Text, 8.0f, false);
     s->set_targetGraphic(handle->GetComponent<engine::ui::Image>());
@@ -119,7 +73,7 @@ engine::ui::Button* IconButton(GameObject* parent, const std::string& name, cons
     float inset = 0.22f * std::min(size.x, size.y);
     if (layout == IconLayout::Alone) {
         text->set_alpha(0.0f);
-        Icon(Rect(&b->gameObject(), "Icon", {0, 0}, {1, 1}, {-2 * inset, -2 * inset}), std::move(icon));
+        Icon(build::Fill(&b->gameObject(), "Icon", inset), std::move(icon), colors::Text);
         return b;
     }
     auto& rt = engine::ui::RectTransform::Of(text->gameObject());
@@ -127,7 +81,7 @@ engine::ui::Button* IconButton(GameObject* parent, const std::string& name, cons
     if (layout == IconLayout::Above) {
         float side = 0.5f * size.y;
         Icon(Rect(&b->gameObject(), "Icon", {0.5f, 1}, {0.5f, 1}, {side, side}, {0, -0.16f * size.y - 0.5f * side}),
-             std::move(icon));
+             std::move(icon), colors::Text);
         rt.set_offsetMin({4, 0.06f * size.y});
         rt.set_offsetMax({-4, -(0.2f * size.y + side)});
         text->fontSize = type::Caption;
@@ -135,7 +89,8 @@ engine::ui::Button* IconButton(GameObject* parent, const std::string& name, cons
     }
     // Beside: a smaller icon, so a short word fits a narrow button.
     float side = 0.45f * size.y, left = 0.8f * inset;
-    Icon(Rect(&b->gameObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {side, side}, {left + 0.5f * side, 0}), std::move(icon));
+    Icon(Rect(&b->gameObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {side, side}, {left + 0.5f * side, 0}), std::move(icon),
+         colors::Text);
     rt.set_offsetMin({left + side + 0.4f * inset, 0});
     rt.set_offsetMax({-0.3f * inset, 0});
     text->alignment = engine::ui::TextAnchor::MiddleLeft;

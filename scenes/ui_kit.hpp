@@ -1,6 +1,7 @@
 #pragma once
-// What a scene editor's UI tools would make: canvases, panels, labels and
-// buttons with their rect set. Scene builders call these and then set fields.
+// The game's look on the engine's UI builder: its colours and type sizes, and
+// the panels, labels, buttons and sliders made in them. Scene builders call
+// these and then set fields.
 #include <functional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/font.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_builder.hpp"
 #include "engine/ui/vector_shape.hpp"
 
 namespace engine::ui {
@@ -51,14 +53,11 @@ inline constexpr int Countdown = 160;
 // landscape phone (360 dp tall) is 96 units of the 720-unit-tall canvas.
 inline constexpr float kTouch = 96.0f;
 
-// A screen canvas (1280x720 reference) drawn at sortingOrder.
-engine::GameObject* Canvas(const std::string& name, int sortingOrder = 0, engine::GameObject* parent = nullptr);
-
-// A rect under parent: anchors, then size and position relative to them
-// (for stretched anchors, size is the inset, as editors do).
-engine::GameObject* Rect(engine::GameObject* parent, const std::string& name, glm::vec2 anchorMin,
-                         glm::vec2 anchorMax, glm::vec2 size, glm::vec2 position = {0, 0},
-                         glm::vec2 pivot = {0.5f, 0.5f});
+// Canvases, rects, coloured boxes and icons as the engine builds them.
+using engine::ui::build::Canvas;
+using engine::ui::build::Icon;
+using engine::ui::build::Image;
+using engine::ui::build::Rect;
 
 // A full-screen panel with a coloured image that takes taps (so what is under it does not).
 // It eases in each time it is shown (PanelTransition).
@@ -66,18 +65,14 @@ engine::GameObject* Panel(engine::GameObject* parent, const std::string& name, g
 // Eases the object in each time it is shown: a short fade and swell, drawing only.
 void EaseIn(engine::GameObject* go);
 
-engine::ui::Image* Image(engine::GameObject* go, glm::vec4 color, bool raycastTarget = true);
 // An image of the object's box with corners of `radius` canvas units (the UI's one rounded box, sliced).
 engine::ui::Image* RoundedImage(engine::GameObject* go, glm::vec4 color, float radius = 18.0f,
                                 bool raycastTarget = true);
 
+// Words in the game's text colour in a box of `size` centred on an anchor point.
 engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text, int fontSize,
                         glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
                         engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter);
-
-// A vector icon filling the object's box (keeping its shape), taking no taps.
-engine::ui::ShapeImage* Icon(engine::GameObject* go, std::shared_ptr<const engine::ui::VectorShape> icon,
-                             glm::vec4 color = colors::Text);
 
 // A button centred on an anchor point with a label child named "Text", its
 // box rounded; it darkens and shrinks a little while held.

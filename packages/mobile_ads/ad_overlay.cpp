@@ -6,20 +6,16 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
-#include "engine/ui/image.hpp"
-#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_builder.hpp"
 #include "packages/mobile_ads/ad_network.hpp"
 #include "packages/mobile_ads/local_network.hpp"
 
 namespace mobile_ads {
 
 using engine::GameObject;
-using engine::ui::Button;
-using engine::ui::Image;
-using engine::ui::RectTransform;
 using engine::ui::Text;
-using engine::ui::TextAnchor;
+namespace build = engine::ui::build;
 
 namespace {
 
@@ -30,49 +26,19 @@ const glm::vec4 kBannerColor{0.12f, 0.52f, 0.56f, 1.0f};
 const glm::vec4 kLight{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kDark{0.08f, 0.08f, 0.10f, 1.0f};
 
-GameObject* Child(GameObject* parent, const char* name) { return GameObject::Create(name, parent); }
-
-RectTransform& Stretch(GameObject* go) {
-    RectTransform& rt = RectTransform::Of(*go);
-    rt.StretchToParent();
-    return rt;
-}
-
 // A box of fixed size at a point of its parent, placed by the same point of itself.
-RectTransform& Pin(GameObject* go, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0, 0}) {
-    RectTransform& rt = RectTransform::Of(*go);
-    rt.SetAnchors(anchor, anchor);
-    rt.set_pivot(anchor);
-    rt.set_sizeDelta(size);
-    rt.set_anchoredPosition(offset);
-    return rt;
+GameObject* Pin(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0, 0}) {
+    return build::Rect(parent, name, anchor, anchor, size, offset, anchor);
 }
 
 // A band across the whole width at a height from the parent's middle, so
 // words wrap inside a portrait screen as well as a landscape one.
-RectTransform& Band(GameObject* go, float height, float offsetY) {
-    RectTransform& rt = RectTransform::Of(*go);
-    rt.SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
-    rt.set_pivot({0.5f, 0.5f});
-    rt.set_sizeDelta({-48.0f, height});
-    rt.set_anchoredPosition({0.0f, offsetY});
-    return rt;
-}
-
-Text* Label(GameObject* go, const std::string& text, int size, glm::vec4 color,
-            TextAnchor alignment = TextAnchor::MiddleCenter) {
-    auto* t = go->AddComponent<Text>();
-    t->set_text(text);
-    t->fontSize = size;
-    t->set_color(color);
-    t->alignment = alignment;
-    return t;
+GameObject* Band(GameObject* parent, const char* name, float height, float offsetY) {
+    return build::Rect(parent, name, {0.0f, 0.5f}, {1.0f, 0.5f}, {-48.0f, height}, {0.0f, offsetY});
 }
 
 Text* LabelChild(GameObject* parent, const char* name, const std::string& text, int size, glm::vec4 color) {
-    GameObject* go = Child(parent, name);
-    Stretch(go);
-    return Label(go, text, size, color);
+    return build::Text(build::Fill(parent, name), text, size, color);
 }
 
 glm::vec2 AnchorOf(AdPosition p) {
@@ -121,53 +87,36 @@ bool AdOverlay::Build() {
     if (!world) return false;
     Forget();
 
-    GameObject* root = world->CreateObject("TestAds");
-    auto* canvas = root->AddComponent<engine::ui::Canvas>();
-    canvas->sortingOrder = kTestAdSortingOrder;
+    GameObject* root = build::Canvas("TestAds", kTestAdSortingOrder);
+    auto* canvas = root->GetComponent<engine::ui::Canvas>();
     canvas->referenceResolution = kReferenceResolution;
     canvas->matchWidthOrHeight = kReferenceMatch;
-    RectTransform::Of(*root);
     world->DontDestroyOnLoad(root);
     root_ = root;
 
     // Banners first, so a full-screen ad covers them.
-    GameObject* banners = Child(root, "TestBanners");
-    Stretch(banners);
-    banners_ = banners;
+    banners_ = build::Fill(root, "TestBanners");
 
-    GameObject* card = Child(root, "TestAdCard");
-    Stretch(card);
-    card->AddComponent<Image>()->set_color(kCardColor);
+    GameObject* card = build::Fill(root, "TestAdCard");
+    build::Image(card, kCardColor);
     // A tap anywhere on the card is a click on the ad; the card also keeps
     // every tap from the game's UI underneath.
-    auto* cardButton = card->AddComponent<Button>();
-    cardButton->transition = engine::ui::Selectable::Transition::None;
-    cardButton->onClick.AddListener([this] {
+    build::Button(card, [this] {
         if (on_click_) on_click_();
-    });
+    })->transition = engine::ui::Selectable::Transition::None;
     card_ = card;
 
-    GameObject* badge = Child(card, "TestAdBadge");
-    Pin(badge, {0.0f, 1.0f}, {150.0f, 48.0f}, {24.0f, -24.0f});
-    badge->AddComponent<Image>()->set_color(kBadgeColor);
+    GameObject* badge = Pin(card, "TestAdBadge", {0.0f, 1.0f}, {150.0f, 48.0f}, {24.0f, -24.0f});
+    build::Image(badge, kBadgeColor);
     LabelChild(badge, "TestAdBadgeText", "Test Ad", 24, kDark);
 
-    GameObject* title = Child(card, "TestAdTitle");
-    Band(title, 130.0f, 60.0f);
-    title_ = Label(title, "", 52, kLight);
+    title_ = build::Text(Band(card, "TestAdTitle", 130.0f, 60.0f), "", 52, kLight);
+    unit_ = build::Text(Band(card, "TestAdUnit", 40.0f, -30.0f), "", 22, glm::vec4(0.7f, 0.72f, 0.78f, 1.0f));
+    countdown_ = build::Text(Band(card, "TestAdCountdown", 60.0f, -100.0f), "", 36, kBadgeColor);
 
-    GameObject* unit = Child(card, "TestAdUnit");
-    Band(unit, 40.0f, -30.0f);
-    unit_ = Label(unit, "", 22, glm::vec4(0.7f, 0.72f, 0.78f, 1.0f));
-
-    GameObject* countdown = Child(card, "TestAdCountdown");
-    Band(countdown, 60.0f, -100.0f);
-    countdown_ = Label(countdown, "", 36, kBadgeColor);
-
-    GameObject* close = Child(card, "TestAdClose");
-    Pin(close, {1.0f, 1.0f}, {150.0f, 60.0f}, {-24.0f, -24.0f});
-    close->AddComponent<Image>()->set_color(kCloseColor);
-    close->AddComponent<Button>()->onClick.AddListener([this] {
+    GameObject* close = Pin(card, "TestAdClose", {1.0f, 1.0f}, {150.0f, 60.0f}, {-24.0f, -24.0f});
+    build::Image(close, kCloseColor);
+    build::Button(close, [this] {
         if (on_close_) on_close_();
     });
     LabelChild(close, "TestAdCloseText", "Close", 28, kDark);
@@ -217,10 +166,9 @@ void AdOverlay::SyncBanners(const std::vector<const BannerInfo*>& visible) {
     }
     for (const BannerInfo* b : visible) {
         if (banner_views_.count(b->id)) continue;
-        GameObject* go = Child(parent, "TestBanner");
         glm::vec2 size(static_cast<float>(b->size.width), static_cast<float>(b->size.height));
-        Pin(go, AnchorOf(b->position), size);
-        go->AddComponent<Image>()->set_color(kBannerColor);
+        GameObject* go = Pin(parent, "TestBanner", AnchorOf(b->position), size);
+        build::Image(go, kBannerColor);
         std::string label =
             "Test Banner " + std::to_string(b->size.width) + "x" + std::to_string(b->size.height);
         int fontSize = std::clamp(static_cast<int>(size.y * 0.4f), 12, 28);

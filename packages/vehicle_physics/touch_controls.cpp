@@ -16,7 +16,7 @@
 #include "engine/ui/pointer_event_data.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/rect_transform_utility.hpp"
-#include "engine/ui/text.hpp"
+#include "engine/ui/ui_builder.hpp"
 
 namespace vehicle_physics {
 
@@ -24,6 +24,7 @@ using engine::GameObject;
 using engine::ui::Image;
 using engine::ui::PointerEventData;
 using engine::ui::RectTransform;
+namespace build = engine::ui::build;
 
 namespace {
 
@@ -73,35 +74,16 @@ constexpr glm::vec4 kAccentColour{0.86f, 0.55f, 0.14f, 1.0f};
 // The label colour made opaque: the wheel's overlapping parts would show their seams through a translucent one.
 constexpr glm::vec4 kWheelColour{0.95f, 0.95f, 0.90f, 1.0f};
 
-GameObject* Rect(GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
-    GameObject* go = GameObject::Create(name, parent);
-    RectTransform& rt = RectTransform::Of(*go);
-    rt.SetAnchors(anchor, anchor);
-    rt.set_sizeDelta(size);
-    rt.set_anchoredPosition(pos);
-    return go;
-}
-
-Image* Picture(GameObject* go, glm::vec4 colour, std::shared_ptr<engine::Sprite> sprite = nullptr,
-               bool catchesTaps = true) {
-    auto* img = go->AddComponent<Image>();
-    img->set_color(colour);
-    img->set_sprite(std::move(sprite));
-    img->raycastTarget = catchesTaps;
+// A round plate: the disc tinted.
+Image* Plate(GameObject* go, glm::vec4 colour, bool catchesTaps = true) {
+    Image* img = build::Image(go, colour, catchesTaps);
+    img->set_sprite(Disc());
     return img;
 }
 
 // The control's words, kept for whatever reads them but not drawn: the icon says it.
 void Label(GameObject* parent, const std::string& text, int size) {
-    GameObject* go = GameObject::Create("Text", parent);
-    RectTransform& rt = RectTransform::Of(*go);
-    rt.StretchToParent();
-    auto* t = go->AddComponent<engine::ui::Text>();
-    t->set_text(text);
-    t->fontSize = size;
-    t->alignment = engine::ui::TextAnchor::MiddleCenter;
-    t->set_color({kLabelColour.x, kLabelColour.y, kLabelColour.z, 0.0f});
-    t->raycastTarget = false;
+    build::Text(build::Fill(parent, "Text"), text, size, {kLabelColour.x, kLabelColour.y, kLabelColour.z, 0.0f});
 }
 
 engine::ui::icons::Icon IconFor(TouchControl control) {
@@ -116,34 +98,15 @@ engine::ui::icons::Icon IconFor(TouchControl control) {
     return nullptr;
 }
 
-// A vector picture filling the parent's box, inset by `inset` canvas units all round.
-void ShapeOf(GameObject* parent, const std::string& name, engine::ui::icons::Icon icon, float inset,
-             glm::vec4 colour) {
-    GameObject* go = GameObject::Create(name, parent);
-    RectTransform& rt = RectTransform::Of(*go);
-    rt.StretchToParent();
-    rt.set_sizeDelta({-2 * inset, -2 * inset});
-    auto* img = go->AddComponent<engine::ui::ShapeImage>();
-    img->set_shape(std::move(icon));
-    img->set_color(colour);
-    img->raycastTarget = false;
-}
-
 void IconOf(GameObject* parent, TouchControl control, glm::vec2 size) {
-    ShapeOf(parent, "Icon", IconFor(control), 0.16f * std::min(size.x, size.y), kLabelColour);
-}
-
-GameObject* SetRoot(GameObject* parent, const std::string& name) {
-    GameObject* go = GameObject::Create(name, parent);
-    RectTransform::Of(*go).StretchToParent();
-    return go;
+    build::Icon(build::Fill(parent, "Icon", 0.16f * std::min(size.x, size.y)), IconFor(control), kLabelColour);
 }
 
 TouchControlButton* HoldButton(GameObject* parent, const std::string& name, TouchControl control,
                                const std::string& text, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                                glm::vec4 colour) {
-    GameObject* go = Rect(parent, name, anchor, size, pos);
-    Picture(go, colour)->SetRounded(0.16f * std::min(size.x, size.y));
+    GameObject* go = build::Rect(parent, name, anchor, anchor, size, pos);
+    build::Image(go, colour)->SetRounded(0.16f * std::min(size.x, size.y));
     Label(go, text, 30);
     IconOf(go, control, size);
     auto* b = go->AddComponent<TouchControlButton>();
@@ -303,7 +266,7 @@ const std::vector<JoystickWidget*>& JoystickWidget::shown() { return engine::Ins
 // ---------------------------------------------------------------- control sets
 
 GameObject* BuildTouchButtonControls(GameObject* parent) {
-    GameObject* root = SetRoot(parent, "TouchButtonControls");
+    GameObject* root = build::Fill(parent, "TouchButtonControls");
     HoldButton(root, "SteerLeft", TouchControl::SteerLeft, "<", {0, 0}, {160, 160}, {115, 115}, kControlColour);
     HoldButton(root, "SteerRight", TouchControl::SteerRight, ">", {0, 0}, {160, 160}, {295, 115}, kControlColour);
     Pedals(root);
@@ -311,7 +274,7 @@ GameObject* BuildTouchButtonControls(GameObject* parent) {
 }
 
 GameObject* BuildTiltControls(GameObject* parent) {
-    GameObject* root = SetRoot(parent, "TiltControls");
+    GameObject* root = build::Fill(parent, "TiltControls");
     // Steering is the device itself: the left thumb brakes, the right one drives.
     HoldButton(root, "Brake", TouchControl::Brake, "BRAKE", {0, 0}, {170, 170}, {125, 125}, kBrakeColour);
     HoldButton(root, "Throttle", TouchControl::Throttle, "GAS", {1, 0}, {170, 200}, {-125, 140}, kThrottleColour);
@@ -320,28 +283,28 @@ GameObject* BuildTiltControls(GameObject* parent) {
 }
 
 GameObject* BuildSteeringWheelControls(GameObject* parent) {
-    GameObject* root = SetRoot(parent, "SteeringWheelControls");
+    GameObject* root = build::Fill(parent, "SteeringWheelControls");
     // The plate takes the touches and turns; the wheel drawn on it turns along.
-    GameObject* wheel = Rect(root, "SteeringWheel", {0, 0}, {300, 300}, {200, 200});
-    Picture(wheel, kControlColour, Disc());
-    ShapeOf(wheel, "Rim", engine::ui::icons::Steering(), 0.0f, kWheelColour);
+    GameObject* wheel = build::Rect(root, "SteeringWheel", {0, 0}, {0, 0}, {300, 300}, {200, 200});
+    Plate(wheel, kControlColour);
+    build::Icon(build::Fill(wheel, "Rim"), engine::ui::icons::Steering(), kWheelColour);
     // A mark on the rim at twelve o'clock shows how far the wheel is turned.
-    GameObject* mark = Rect(wheel, "Mark", {0.5f, 1.0f}, {22, 40}, {0, -33});
-    Picture(mark, kAccentColour, nullptr, false)->SetRounded(6.0f);
+    GameObject* mark = build::Rect(wheel, "Mark", {0.5f, 1.0f}, {0.5f, 1.0f}, {22, 40}, {0, -33});
+    build::Image(mark, kAccentColour, false)->SetRounded(6.0f);
     wheel->AddComponent<SteeringWheelWidget>();
     Pedals(root);
     return root;
 }
 
 GameObject* BuildJoystickControls(GameObject* parent) {
-    GameObject* root = SetRoot(parent, "JoystickControls");
-    GameObject* base = Rect(root, "Joystick", {0, 0}, {260, 260}, {190, 190});
-    Picture(base, kControlColour, Disc());
-    ShapeOf(base, "Ring", engine::ui::icons::Stick(), 0.0f, kLabelColour * glm::vec4(1, 1, 1, 0.7f));
+    GameObject* root = build::Fill(parent, "JoystickControls");
+    GameObject* base = build::Rect(root, "Joystick", {0, 0}, {0, 0}, {260, 260}, {190, 190});
+    Plate(base, kControlColour);
+    build::Icon(build::Fill(base, "Ring"), engine::ui::icons::Stick(), kLabelColour * glm::vec4(1, 1, 1, 0.7f));
     // The knob: a cap dished in the middle, where the thumb sits.
-    GameObject* knob = Rect(base, "Knob", {0.5f, 0.5f}, {110, 110}, {0, 0});
-    Picture(knob, kLabelColour, Disc(), false);
-    Picture(Rect(knob, "Cap", {0.5f, 0.5f}, {72, 72}, {0, 0}), {0.74f, 0.75f, 0.71f, 1.0f}, Disc(), false);
+    GameObject* knob = build::Rect(base, "Knob", {0.5f, 0.5f}, {0.5f, 0.5f}, {110, 110}, {0, 0});
+    Plate(knob, kLabelColour, false);
+    Plate(build::Rect(knob, "Cap", {0.5f, 0.5f}, {0.5f, 0.5f}, {72, 72}, {0, 0}), {0.74f, 0.75f, 0.71f, 1.0f}, false);
     auto* stick = base->AddComponent<JoystickWidget>();
     stick->knob = knob;
     HoldButton(root, "Handbrake", TouchControl::Handbrake, "HAND", {1, 0}, {150, 120}, {-125, 130}, kControlColour);
