@@ -35,10 +35,7 @@ using namespace engine;
 
 namespace {
 
-float Smooth(float t) {
-    t = Mathf::Clamp01(t);
-    return t * t * (3.0f - 2.0f * t);
-}
+using Mathf::SmoothStep;
 
 // Cheap value noise, smooth and repeatable, for texture grain and bumps.
 float Hash(int x, int y) {
@@ -48,7 +45,7 @@ float Hash(int x, int y) {
 }
 float ValueNoise(float x, float y) {
     int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
-    float fx = Smooth(x - static_cast<float>(ix)), fy = Smooth(y - static_cast<float>(iy));
+    float fx = SmoothStep(x - static_cast<float>(ix)), fy = SmoothStep(y - static_cast<float>(iy));
     float a = Hash(ix, iy), b = Hash(ix + 1, iy), c = Hash(ix, iy + 1), d = Hash(ix + 1, iy + 1);
     return Mathf::Lerp(Mathf::Lerp(a, b, fx), Mathf::Lerp(c, d, fx), fy);
 }
@@ -78,14 +75,14 @@ float Ridge(float x, float z) {
 float River(float x, float z, float h) {
     glm::vec2 p{x, z};
     // The banks come down to just above the water round the ford.
-    float nearFord = 1.0f - Smooth((glm::distance(p, kFord) - 14.0f) / 30.0f);
+    float nearFord = 1.0f - SmoothStep((glm::distance(p, kFord) - 14.0f) / 30.0f);
     h = Mathf::Lerp(h, kLakeLevel + 0.3f, nearFord);
     float d = SegmentDistance(p, kRiverFrom, kRiverTo);
     if (glm::distance(p, kRiverTo) > 1.0f && glm::dot(p - kRiverTo, kRiverTo - kRiverFrom) > 0.0f) return h;
     // Deep everywhere but the ford, where the bed lies just under the surface.
-    float ford = 1.0f - Smooth((glm::distance(p, kFord) - 7.0f) / 5.0f);
+    float ford = 1.0f - SmoothStep((glm::distance(p, kFord) - 7.0f) / 5.0f);
     float bed = kLakeLevel - Mathf::Lerp(kRiverDepth, 0.35f, ford);
-    float channel = 1.0f - Smooth((d - 0.5f * kRiverWidth + 3.0f) / 5.0f);
+    float channel = 1.0f - SmoothStep((d - 0.5f * kRiverWidth + 3.0f) / 5.0f);
     return Mathf::Lerp(h, std::min(h, bed), channel);
 }
 
@@ -98,18 +95,18 @@ float Shape(float x, float z) {
     h += 9.0f * Gauss(x, z, {-40.0f, 200.0f}, 45.0f);
     h += Ridge(x, z);
     // Ruts and hummocks across the mud flats.
-    float flats = 1.0f - Smooth((glm::distance(glm::vec2(x, z), kMudFlats) - kMudFlatsRadius + 15.0f) / 15.0f);
+    float flats = 1.0f - SmoothStep((glm::distance(glm::vec2(x, z), kMudFlats) - kMudFlatsRadius + 15.0f) / 15.0f);
     h += flats * (0.7f * std::sin(x * 0.45f) * std::sin(z * 0.38f) - 0.8f);
     // Flat stunt ground.
-    float arena = Smooth((std::max(std::abs(x - kStuntGround.x) - 90.0f, std::abs(z - kStuntGround.y) - 70.0f)) / 25.0f);
+    float arena = SmoothStep((std::max(std::abs(x - kStuntGround.x) - 90.0f, std::abs(z - kStuntGround.y) - 70.0f)) / 25.0f);
     h = Mathf::Lerp(0.3f, h, arena);
     // The lake's bowl.
     float lake = glm::distance(glm::vec2(x, z), kLake);
-    h = Mathf::Lerp(h, -kLakeDepth, 1.0f - Smooth((lake - kLakeRadius + 12.0f) / 18.0f));
+    h = Mathf::Lerp(h, -kLakeDepth, 1.0f - SmoothStep((lake - kLakeRadius + 12.0f) / 18.0f));
     h = River(x, z, h);
     // Mountains round the edge.
     float edge = std::max(std::abs(x), std::abs(z));
-    float wall = Smooth((edge - 330.0f) / 110.0f);
+    float wall = SmoothStep((edge - 330.0f) / 110.0f);
     h += wall * (70.0f + 25.0f * ValueNoise(x * 0.02f, z * 0.02f));
     return h;
 }
@@ -166,13 +163,13 @@ std::shared_ptr<Texture> Layer(glm::vec3 base, glm::vec3 speck, float scale, int
                 int period = static_cast<int>(f);
                 float gx = fx * f, gy = fy * f;
                 int ix = static_cast<int>(gx), iy = static_cast<int>(gy);
-                float tx = Smooth(gx - ix), ty = Smooth(gy - iy);
+                float tx = SmoothStep(gx - ix), ty = SmoothStep(gy - iy);
                 auto H = [&](int a, int b) { return Hash((a % period) + seed * 97, (b % period) + seed * 31); };
                 n += (Mathf::Lerp(Mathf::Lerp(H(ix, iy), H(ix + 1, iy), tx), Mathf::Lerp(H(ix, iy + 1), H(ix + 1, iy + 1), tx), ty)) /
                      static_cast<float>(1 << o);
             }
             n /= 1.75f;
-            glm::vec3 c = glm::mix(base, speck, Smooth((n - 0.35f) * 2.0f));
+            glm::vec3 c = glm::mix(base, speck, SmoothStep((n - 0.35f) * 2.0f));
             std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
             for (int k = 0; k < 3; ++k) px[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(Mathf::Clamp01(c[k]) * 255.0f);
             px[i + 3] = 255;
@@ -201,15 +198,15 @@ std::shared_ptr<Texture> Blend(const std::vector<float>& h) {
             glm::vec2 w = GridPoint(x, z);
             float grain = ValueNoise(w.x * 0.08f, w.y * 0.08f);
             // Snow lies lower on the ridge than on the fell: the pass is under it.
-            float onRidge = 1.0f - Smooth((SegmentDistance(w, kRidgeFrom, kRidgeTo) - 60.0f) / 30.0f);
+            float onRidge = 1.0f - SmoothStep((SegmentDistance(w, kRidgeFrom, kRidgeTo) - 60.0f) / 30.0f);
             float snowLine = Mathf::Lerp(30.0f, 17.0f, onRidge);
-            float snow = Smooth((height - snowLine + 6.0f * grain) / 5.0f);
-            float rock = Smooth((slope - 24.0f + 8.0f * grain) / 8.0f);
-            float shore = 1.0f - Smooth((glm::distance(w, kLake) - kLakeRadius - 4.0f) / 10.0f);
-            shore = std::max(shore, 1.0f - Smooth((SegmentDistance(w, kRiverFrom, kRiverTo) - 0.5f * kRiverWidth - 3.0f) / 6.0f));
-            shore = std::max(shore, 1.0f - Smooth((glm::distance(w, kMudFlats) - kMudFlatsRadius) / 12.0f));
-            float track = 1.0f - Smooth((DistanceToTracks(w, tracks) - 2.5f) / 3.0f);
-            float mud = std::max({shore, track * 0.9f, Smooth((grain - 0.8f) * 8.0f) * 0.35f});
+            float snow = SmoothStep((height - snowLine + 6.0f * grain) / 5.0f);
+            float rock = SmoothStep((slope - 24.0f + 8.0f * grain) / 8.0f);
+            float shore = 1.0f - SmoothStep((glm::distance(w, kLake) - kLakeRadius - 4.0f) / 10.0f);
+            shore = std::max(shore, 1.0f - SmoothStep((SegmentDistance(w, kRiverFrom, kRiverTo) - 0.5f * kRiverWidth - 3.0f) / 6.0f));
+            shore = std::max(shore, 1.0f - SmoothStep((glm::distance(w, kMudFlats) - kMudFlatsRadius) / 12.0f));
+            float track = 1.0f - SmoothStep((DistanceToTracks(w, tracks) - 2.5f) / 3.0f);
+            float mud = std::max({shore, track * 0.9f, SmoothStep((grain - 0.8f) * 8.0f) * 0.35f});
             glm::vec4 wgt;
             wgt.w = snow * (1.0f - rock * 0.7f);
             wgt.z = rock * (1.0f - wgt.w);

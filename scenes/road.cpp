@@ -72,13 +72,13 @@ std::vector<RoadSample> SampleRoad(const LevelRoad& road, float spacing) {
             glm::vec3 ahead = CatmullRom(a, b, c, d, std::min(1.0f, t + 0.01f)) - CatmullRom(a, b, c, d, std::max(0.0f, t - 0.01f));
             glm::vec3 flatAhead = glm::normalize(glm::vec3(ahead.x, 0.0f, ahead.z));
             glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), flatAhead));
-            float bank = Mathf::Lerp(at(i).bank, at(i + 1).bank, t * t * (3.0f - 2.0f * t));
+            float bank = Mathf::Lerp(at(i).bank, at(i + 1).bank, Mathf::SmoothStep(t));
             // Positive bank lifts the left edge: turn the deck about the way ahead.
             glm::quat roll = glm::angleAxis(glm::radians(-bank), glm::normalize(ahead));
             r.side = glm::normalize(roll * right);
             r.up = glm::normalize(glm::cross(glm::normalize(ahead), r.side));
             float w0 = at(i).width > 0.0f ? at(i).width : road.width, w1 = at(i + 1).width > 0.0f ? at(i + 1).width : road.width;
-            r.halfWidth = 0.5f * Mathf::Lerp(w0, w1, t * t * (3.0f - 2.0f * t));
+            r.halfWidth = 0.5f * Mathf::Lerp(w0, w1, Mathf::SmoothStep(t));
             r.along = out.empty() ? 0.0f : out.back().along + glm::distance(out.back().centre, r.centre);
             out.push_back(r);
         }

@@ -48,20 +48,17 @@ constexpr glm::vec3 kPool{35.0f, 0.0f, 45.0f};
 constexpr float kPoolRadius = 9.0f;
 constexpr float kPoolDepth = 1.4f;
 
-float Smooth(float t) {
-    t = Mathf::Clamp01(t);
-    return t * t * (3.0f - 2.0f * t);
-}
+using Mathf::SmoothStep;
 
 // Rolling ground with bumps of every size, flat where the vehicle starts and
 // round the ramp and slope, dipping into the pool.
 float Height(float x, float z) {
     float h = 1.6f * std::sin(x * 0.045f) * std::cos(z * 0.038f) + 0.7f * std::sin(x * 0.12f + 1.3f) * std::sin(z * 0.1f) +
               0.25f * std::sin(x * 0.41f + 0.5f) * std::cos(z * 0.37f) + 0.08f * std::sin(x * 1.3f) * std::sin(z * 1.7f);
-    float start = Smooth((std::sqrt(x * x + (z - 10.0f) * (z - 10.0f)) - 22.0f) / 12.0f);
-    float slope = Smooth((std::max(std::abs(x + 40.0f) - 12.0f, std::abs(z - 20.0f) - 30.0f)) / 10.0f);
+    float start = SmoothStep((std::sqrt(x * x + (z - 10.0f) * (z - 10.0f)) - 22.0f) / 12.0f);
+    float slope = SmoothStep((std::max(std::abs(x + 40.0f) - 12.0f, std::abs(z - 20.0f) - 30.0f)) / 10.0f);
     h *= std::min(start, slope);
-    float pool = 1.0f - Smooth((glm::distance(glm::vec2(x, z), glm::vec2(kPool.x, kPool.z)) - kPoolRadius + 3.0f) / 4.0f);
+    float pool = 1.0f - SmoothStep((glm::distance(glm::vec2(x, z), glm::vec2(kPool.x, kPool.z)) - kPoolRadius + 3.0f) / 4.0f);
     return h - kPoolDepth * pool;
 }
 
@@ -84,9 +81,9 @@ std::shared_ptr<Texture> SandboxBlend() {
         for (int x = 0; x < kGrid; ++x) {
             float wx = -0.5f * kSize + kSize * static_cast<float>(x) / (kGrid - 1);
             float wz = -0.5f * kSize + kSize * static_cast<float>(z) / (kGrid - 1);
-            float snow = Smooth((wx - 8.0f + 3.0f * std::sin(wz * 0.15f)) / 4.0f);
-            float pool = 1.0f - Smooth((glm::distance(glm::vec2(wx, wz), glm::vec2(kPool.x, kPool.z)) - kPoolRadius - 3.0f) / 4.0f);
-            float patch = 1.0f - Smooth((glm::distance(glm::vec2(wx, wz), glm::vec2(-20.0f, -15.0f)) - 8.0f) / 4.0f);
+            float snow = SmoothStep((wx - 8.0f + 3.0f * std::sin(wz * 0.15f)) / 4.0f);
+            float pool = 1.0f - SmoothStep((glm::distance(glm::vec2(wx, wz), glm::vec2(kPool.x, kPool.z)) - kPoolRadius - 3.0f) / 4.0f);
+            float patch = 1.0f - SmoothStep((glm::distance(glm::vec2(wx, wz), glm::vec2(-20.0f, -15.0f)) - 8.0f) / 4.0f);
             float mud = std::max(pool, patch) * (1.0f - snow);
             std::size_t i = static_cast<std::size_t>((z * kGrid + x) * 4);
             px[i + 0] = static_cast<std::uint8_t>(255.0f * Mathf::Clamp01(1.0f - snow - mud));

@@ -75,6 +75,11 @@ float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp
 
 float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
+float SmoothStep(float t) {
+    t = Clamp01(t);
+    return t * t * (3.0f - 2.0f * t);
+}
+
 bool Approximately(float a, float b) {
     if (a == b) return true;  // also covers equal infinities
     // The absolute floor is tiny on purpose: values near zero are compared relatively too.

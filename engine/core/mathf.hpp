@@ -30,6 +30,9 @@ float DeltaAngle(float current, float target);
 float LerpAngle(float a, float b, float t);
 float Sign(float v);  // 1 for v >= 0, else -1
 bool Approximately(float a, float b);
+// 0 up to t = 0, 1 from t = 1, and between them 3t^2 - 2t^3: an S-curve that
+// leaves and arrives level, for blends that should show no seam.
+float SmoothStep(float t);
 
 // Critically damped spring towards target. velocity is state kept by the
 // caller between calls; the result never overshoots the target.

@@ -265,7 +265,7 @@ std::shared_ptr<Texture> ParticleSystem::SoftDotTexture() {
             for (int x = 0; x < n; ++x) {
                 float dx = (x + 0.5f) / n * 2.0f - 1.0f, dy = (y + 0.5f) / n * 2.0f - 1.0f;
                 float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-                t->SetPixel(x, y, {1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)});
+                t->SetPixel(x, y, {1.0f, 1.0f, 1.0f, Mathf::SmoothStep(a)});
             }
         return t;
     }();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/log.hpp"
+#include "engine/core/mathf.hpp"
 #include "engine/render/gpu.hpp"
 #include "engine/render/texture_decode.hpp"
 
@@ -86,8 +87,8 @@ std::shared_ptr<Texture> Texture::DetailNoise() {
                 for (int x = 0; x < kSize; ++x) {
                     int ix = x / step, iy = y / step;
                     float fx = static_cast<float>(x % step) / step, fy = static_cast<float>(y % step) / step;
-                    fx = fx * fx * (3.0f - 2.0f * fx);
-                    fy = fy * fy * (3.0f - 2.0f * fy);
+                    fx = Mathf::SmoothStep(fx);
+                    fy = Mathf::SmoothStep(fy);
                     auto at = [&](int a, int b) { return hash(a % cells, b % cells, c); };
                     float v = (at(ix, iy) * (1 - fx) + at(ix + 1, iy) * fx) * (1 - fy) +
                               (at(ix, iy + 1) * (1 - fx) + at(ix + 1, iy + 1) * fx) * fy;

@@ -16,7 +16,7 @@ float Eased(Ease e, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (e) {
         case Ease::Linear: return t;
-        case Ease::SmoothStep: return t * t * (3.0f - 2.0f * t);
+        case Ease::SmoothStep: return Mathf::SmoothStep(t);
         case Ease::OutCubic: {
             float u = 1.0f - t;
             return 1.0f - u * u * u;

@@ -200,4 +200,20 @@ TEST(Mathf, Approximately) {
     }
 }
 
+// Blends built on it meet their neighbours without a step: exact ends, held
+// outside them, and a curve that mirrors about its middle.
+TEST(Mathf, SmoothStep) {
+    const float cases[][2] = {
+        {-3.0f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f}, {1.0f, 1.0f}, {7.0f, 1.0f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Mathf::SmoothStep(c[0]), c[1]) << c[0];
+    float last = 0.0f;
+    for (int i = 1; i <= 100; ++i) {
+        float t = static_cast<float>(i) / 100.0f, v = Mathf::SmoothStep(t);
+        EXPECT_GT(v, last) << t;
+        EXPECT_NEAR(v + Mathf::SmoothStep(1.0f - t), 1.0f, 1e-6f) << t;
+        last = v;
+    }
+}
+
 }  // namespace
