@@ -23,7 +23,7 @@ game::SuspensionOffroadCar* AddSuspensionRig(GameObject* vehicle, engine::ui::Sl
         return nullptr;
     }
     auto* rig = vehicle->AddComponent<game::SuspensionOffroadCar>();
-    for (const vehicle_physics::OffroadWheelParts& w : parts->Wheels) rig->Wheels.push_back(game::OffroadWheel::FromParts(w));
+    for (const vehicle_physics::OffroadWheelParts& w : parts->Wheels) rig->Wheels.push_back(game::OffroadWheel{w});
     rig->otherElements = game::OtherOffroadElements::FromParts(parts->otherElements);
     rig->CarBody = parts->CarBody;
     rig->SteeringAngleMultiplier = parts->SteeringAngleMultiplier;
