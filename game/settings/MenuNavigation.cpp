@@ -11,9 +11,9 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/execute_events.hpp"
-#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
+#include "engine/ui/ui_builder.hpp"
 #include "engine/ui/ui_query.hpp"
 #include "game/settings/MenuBack.hpp"
 #include "game/settings/PlayerSettingControl.hpp"
@@ -50,14 +50,11 @@ float Area(const engine::ui::Rect& r) { return r.width * r.height; }
 
 void MenuNavigation::Awake() {
     // The frame is drawn in screen pixels over everything, drop-down lists included.
-    engine::GameObject* canvas = engine::GameObject::Create("FocusHighlight");
-    auto* c = canvas->AddComponent<engine::ui::Canvas>();
-    c->scaleMode = engine::ui::CanvasScaleMode::ConstantPixelSize;
-    c->sortingOrder = engine::ui::Dropdown::kListSortingOrder + 1;
-    engine::GameObject* frame = engine::GameObject::Create("Frame", canvas);
-    auto& rt = engine::ui::RectTransform::Of(*frame);
-    rt.SetAnchors({0, 0}, {0, 0});
-    rt.set_pivot({0, 0});
+    namespace build = engine::ui::build;
+    engine::GameObject* canvas = build::Canvas("FocusHighlight", engine::ui::Dropdown::kListSortingOrder + 1);
+    canvas->GetComponent<engine::ui::Canvas>()->scaleMode = engine::ui::CanvasScaleMode::ConstantPixelSize;
+    // Placed and sized on the focused widget each time it is shown.
+    engine::GameObject* frame = build::Rect(canvas, "Frame", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0});
     struct Edge {
         const char* name;
         glm::vec2 min, max, pivot, size;
@@ -65,14 +62,7 @@ void MenuNavigation::Awake() {
     const float w = highlightWidth;
     for (const Edge& e : {Edge{"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, w}}, Edge{"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, w}},
                           Edge{"Left", {0, 0}, {0, 1}, {0, 0.5f}, {w, 0}}, Edge{"Right", {1, 0}, {1, 1}, {1, 0.5f}, {w, 0}}}) {
-        engine::GameObject* edge = engine::GameObject::Create(e.name, frame);
-        auto& ert = engine::ui::RectTransform::Of(*edge);
-        ert.SetAnchors(e.min, e.max);
-        ert.set_pivot(e.pivot);
-        ert.set_sizeDelta(e.size);
-        auto* img = edge->AddComponent<engine::ui::Image>();
-        img->set_color(highlightColor);
-        img->raycastTarget = false;
+        build::Image(build::Rect(frame, e.name, e.min, e.max, e.size, {0, 0}, e.pivot), highlightColor, false);
     }
     highlight_ = canvas;
     canvas->SetActive(false);
