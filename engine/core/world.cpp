@@ -10,6 +10,9 @@
 namespace engine {
 namespace {
 
+// Stays process-wide: the free functions game code calls (Find, Time,
+// System, CurrentState) have no world to hand, so they reach the one whose
+// frame or build is running; each world sets it for its own steps.
 World* g_current = nullptr;
 
 std::vector<std::string> SplitPath(const std::string& path) {
@@ -48,7 +51,7 @@ double RealTimeNow() { return g_current ? g_current->timeState().unscaledTime : 
 }  // namespace detail
 
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
-    if (g_current) Log::Warning("a second world replaces the current one");
+    // The newest world is current until another one runs a frame or builds.
     g_current = this;
     start_real_ = last_real_ = clock_->Now();
 }

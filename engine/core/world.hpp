@@ -18,6 +18,16 @@ namespace engine {
 
 class Component;
 
+namespace detail {
+struct StateBase {
+    virtual ~StateBase() = default;
+};
+template <class T>
+struct StateOf final : StateBase {
+    T value{};
+};
+}  // namespace detail
+
 // An engine module that takes part in the frame (physics, UI, audio,
 // rendering). Hooks are called at the points of docs/frame-order.md. A system
 // is in at most one world at a time; destroying it takes it out.
@@ -179,6 +189,18 @@ public:
         return static_cast<Registry<T>&>(*registries_.back().second);
     }
 
+    // --- state this world owns: one T per world (render settings, quality,
+    // the store in use, input), made from T's defaults the first time it is
+    // asked for and gone with the world, so a second world starts fresh.
+    template <class T>
+    T& State() {
+        const void* key = &detail::kTypeKey<T>;
+        for (const auto& [k, st] : states_)
+            if (k == key) return static_cast<detail::StateOf<T>&>(*st).value;
+        states_.emplace_back(key, std::make_unique<detail::StateOf<T>>());
+        return static_cast<detail::StateOf<T>&>(*states_.back().second).value;
+    }
+
     // --- routines and delayed calls (through Component).
     RoutineHandle StartRoutine(Component* owner, Routine routine);
     void StopRoutine(const RoutineHandle& h);
@@ -223,6 +245,8 @@ private:
         return dynamic_cast<const T*>(c) != nullptr;
     }
 
+    // First, so it outlives the objects whose destroy steps may still read it.
+    std::vector<std::pair<const void*, std::unique_ptr<detail::StateBase>>> states_;
     std::unique_ptr<Clock> clock_;
     double start_real_ = 0.0;
     double last_real_ = 0.0;
@@ -294,6 +318,15 @@ const Registry<T>& Instances() {
     static const Registry<T> none;
     World* w = World::Current();
     return w ? w->Instances<T>() : none;
+}
+// The current world's state of kind T (World::State). Outside any world (a
+// unit test of one class) there is one for the process, so callers need no
+// world to exist.
+template <class T>
+T& CurrentState() {
+    if (World* w = World::Current()) return w->State<T>();
+    static T outside{};
+    return outside;
 }
 void Destroy(GameObject* go);
 void Destroy(Component* c);

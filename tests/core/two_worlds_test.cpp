@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/core/component.hpp"
 
 using namespace engine;
 
@@ -54,6 +55,34 @@ TEST(TwoWorlds, ParentChangesCountInTheirOwnWorld) {
     EXPECT_GT(b.hierarchyRevision(), 0u);
     childA->transform().SetParent(&parentA->transform());
     EXPECT_GT(a.hierarchyRevision(), before);
+}
+
+struct Tally {
+    int seen = 7;  // a default a fresh world must show
+};
+
+// Counts into whichever world's state is current while its frame runs.
+class Counter : public Component {
+public:
+    void Update() override { ++CurrentState<Tally>().seen; }
+};
+
+// A world's state is its own: made fresh for each world, reached through the
+// world whose frame is running, and gone with it.
+TEST(TwoWorlds, EachWorldHasItsOwnState) {
+    {
+        World a, b;
+        a.CreateObject("A")->AddComponent<Counter>();
+        b.CreateObject("B")->AddComponent<Counter>();
+        for (int i = 0; i < 3; ++i) a.Frame();
+        b.Frame();
+        EXPECT_EQ(a.State<Tally>().seen, 10);
+        EXPECT_EQ(b.State<Tally>().seen, 8);
+        EXPECT_EQ(&a.State<Tally>(), &a.State<Tally>());
+    }
+    World later;
+    EXPECT_EQ(later.State<Tally>().seen, 7);
+    EXPECT_EQ(&CurrentState<Tally>(), &later.State<Tally>());
 }
 
 }  // namespace
