@@ -23,7 +23,7 @@
 #include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/local_network.hpp"
 #include "scenes/build_list.hpp"
-#include "scenes/sandbox.hpp"
+#include "scenes/tools/tool_scenes.hpp"
 
 namespace app {
 namespace {

@@ -27,8 +27,8 @@
 #include "game/ads/CPBannerAd.hpp"
 #include "game/ads/CPInterstitialAd.hpp"
 #include "game/ads/CPManager.hpp"
-#include "scenes/cp_views.hpp"
-#include "scenes/ui_kit.hpp"
+#include "scenes/menu/cp_views.hpp"
+#include "scenes/kit/ui_kit.hpp"
 #include "tests/net/server/https_test_server.hpp"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "engine/physics/physics_system.hpp"
 #include "packages/vehicle_physics/autopilot.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
-#include "scenes/level_drive.hpp"
-#include "scenes/level_file.hpp"
-#include "scenes/sandbox.hpp"
+#include "scenes/tools/level_drive.hpp"
+#include "scenes/levels/level_file.hpp"
+#include "scenes/tools/tool_scenes.hpp"
 
 using namespace engine;
 

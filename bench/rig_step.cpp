@@ -14,7 +14,7 @@
 #include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
-#include "scenes/vehicle_rig.hpp"
+#include "scenes/drive/vehicle_rig.hpp"
 
 using namespace engine;
 using namespace vehicle_physics;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "scenes/level_file.hpp"
+#include "scenes/levels/level_file.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "game/state/Loading.hpp"
 #include "game/state/SplashProgress.hpp"
 #include "scenes/build_list.hpp"
-#include "scenes/ui_kit.hpp"
-#include "scenes/stage_kit.hpp"
+#include "scenes/kit/ui_kit.hpp"
+#include "scenes/kit/stage_kit.hpp"
 
 namespace scenes {
 

@@ -9,7 +9,7 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/toggle.hpp"
 #include "game/drive/ViewDrag.hpp"
-#include "game/settings/MenuNavigation.hpp"
+#include "game/menus/MenuNavigation.hpp"
 #include "packages/vehicle_physics/driver_input.hpp"
 
 namespace app {

@@ -4,8 +4,8 @@
 #include "app/runner/scenario_runner.hpp"
 #include "cp_fixture.hpp"
 #include "game/ads/CPInterstitialAd.hpp"
-#include "scenes/cp_views.hpp"
-#include "scenes/ui_kit.hpp"
+#include "scenes/menu/cp_views.hpp"
+#include "scenes/kit/ui_kit.hpp"
 
 namespace cptest {
 namespace {

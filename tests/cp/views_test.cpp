@@ -7,8 +7,8 @@
 #include "game/ads/CPBannerAd.hpp"
 #include "game/ads/CPInterstitialAd.hpp"
 #include "game/menus/carSelectionHandler.hpp"
-#include "scenes/cp_views.hpp"
-#include "scenes/ui_kit.hpp"
+#include "scenes/menu/cp_views.hpp"
+#include "scenes/kit/ui_kit.hpp"
 
 using bt_test::HttpResponse;
 using game::CPBannerAd;

@@ -11,7 +11,7 @@
 #include "engine/ui/event_system.hpp"
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/pLAYui.hpp"
-#include "game/settings/MenuNavigation.hpp"
+#include "game/menus/MenuNavigation.hpp"
 #include "game_fixture.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 #include "scenes/build_list.hpp"

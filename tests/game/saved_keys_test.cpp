@@ -270,8 +270,8 @@ TEST(SavedKeySources, NoSavedKeyIsSpeltOutsideItsTable) {
         std::string file, text, why;
     };
     const std::vector<NotAKey> notKeys = {
-        {"scenes/main_scene.cpp", "Sound", "the settings panel's caption of its sound toggle"},
-        {"scenes/main_scene.cpp", "Level", "the start of the level buttons' names, Level1 to Level10"},
+        {"scenes/menu/main_scene.cpp", "Sound", "the settings panel's caption of its sound toggle"},
+        {"scenes/menu/main_scene.cpp", "Level", "the start of the level buttons' names, Level1 to Level10"},
     };
     ASSERT_FALSE(Sources().empty()) << "no sources at " << kRoot;
     const std::map<std::string, std::string> owners = KeyOwners();

@@ -20,7 +20,7 @@
 #include "game/drive/InstantiateRingHurdles.hpp"
 #include "game/drive/LevelIsOnTerrainOrSea.hpp"
 #include "game/drive/RingLevelConditions.hpp"
-#include "scenes/hurdles.hpp"
+#include "scenes/levels/hurdles.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/vehicle/SteeringWheel.hpp"
 #include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "packages/vehicle_physics/touch_controls.hpp"
-#include "scenes/vehicle_rig.hpp"
+#include "scenes/drive/vehicle_rig.hpp"
 
 namespace rigtest {
 

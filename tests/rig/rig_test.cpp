@@ -14,7 +14,7 @@
 #include "engine/ui/slider.hpp"
 #include "game/vehicle/SuspensionOffroadCar.hpp"
 #include "packages/vehicle_physics/vehicle_model.hpp"
-#include "scenes/vehicle_rig.hpp"
+#include "scenes/drive/vehicle_rig.hpp"
 
 namespace rigtest {
 namespace {

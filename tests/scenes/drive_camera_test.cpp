@@ -17,7 +17,7 @@
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 #include "scenes/build_list.hpp"
-#include "scenes/sandbox.hpp"
+#include "scenes/tools/tool_scenes.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
-#include "scenes/level_drive.hpp"
-#include "scenes/level_file.hpp"
+#include "scenes/tools/level_drive.hpp"
+#include "scenes/levels/level_file.hpp"
 
 namespace {
 

@@ -32,10 +32,10 @@
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
-#include "scenes/landscape.hpp"
-#include "scenes/level_file.hpp"
-#include "scenes/levels.hpp"
-#include "scenes/road.hpp"
+#include "scenes/levels/landscape.hpp"
+#include "scenes/levels/level_file.hpp"
+#include "scenes/levels/levels.hpp"
+#include "scenes/levels/road.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/world.hpp"
 #include "scenes/build_list.hpp"
-#include "scenes/sandbox.hpp"
+#include "scenes/tools/tool_scenes.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/text.hpp"
-#include "game/vehicle/fxController.hpp"
+#include "game/tools/fxController.hpp"
 
 using namespace engine;
 

@@ -22,7 +22,7 @@
 #include "engine/render/shader.hpp"
 #include "engine/render/terrain.hpp"
 #include "game/vehicle/ApplyShaderTerrain.hpp"
-#include "game/vehicle/DrawWithMouse.hpp"
+#include "game/tools/DrawWithMouse.hpp"
 #include "game/vehicle/SplatStamp.hpp"
 #include "game/vehicle/wheelTracks.hpp"
 #include "tests/render/gpu_fixture.hpp"

@@ -1,0 +1,533 @@
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/procedural_sounds.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/ui/animator.hpp"
+#include "engine/ui/icons.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
+#include "game/drive/ControlSelection.hpp"
+#include "game/drive/DriveHud.hpp"
+#include "game/drive/LevelAutopilot.hpp"
+#include "game/drive/SmoothFollowCamera.hpp"
+#include "game/drive/ViewDrag.hpp"
+#include "game/drive/levelManager.hpp"
+#include "game/drive/pLAYui.hpp"
+#include "game/drive/playerController.hpp"
+#include "game/menus/MenuBack.hpp"
+#include "game/menus/MenuNavigation.hpp"
+#include "game/state/ChosenDrive.hpp"
+#include "packages/vehicle_physics/autopilot.hpp"
+#include "packages/vehicle_physics/headlights.hpp"
+#include "packages/vehicle_physics/touch_controls.hpp"
+#include "packages/vehicle_physics/vehicle_presets.hpp"
+#include "scenes/build_list.hpp"
+#include "scenes/levels/levels.hpp"
+#include "scenes/kit/ui_kit.hpp"
+#include "scenes/drive/vehicle_rig.hpp"
+#include "scenes/kit/mesh_kit.hpp"
+#include "scenes/kit/stage_kit.hpp"
+
+namespace scenes {
+
+using namespace engine;
+namespace kit = scenes::ui;
+
+namespace {
+
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr int kLevelsPerMode = 10;
+constexpr float kPauseCardHeight = 320.0f;  // the card under three buttons, as the pause panel has
+
+// The publisher's other games behind the cross-promotion buttons.
+const std::vector<std::string> kOtherGames = {
+    "com.harrowfield.hillclimb",     "com.harrowfield.tractorfarm",  "com.harrowfield.truckcargo",
+    "com.harrowfield.busroute",      "com.harrowfield.rallydirt",    "com.harrowfield.snowplow",
+    "com.harrowfield.quadbike",      "com.harrowfield.towtruck",     "com.harrowfield.logtransport",
+    "com.harrowfield.fireengine",    "com.harrowfield.ambulance",    "com.harrowfield.excavator",
+    "com.harrowfield.motocross",     "com.harrowfield.cityparking",  "com.harrowfield.boatrescue",
+    "com.harrowfield.trainyard",
+};
+
+GameObject* Sound(const std::string& name, AudioClipPtr clip, bool loop, float volume, GameObject* parent = nullptr) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* source = go->AddComponent<AudioSource>();
+    source->set_clip(std::move(clip));
+    source->set_loop(loop);
+    source->set_volume(volume);
+    source->set_playOnAwake(true);
+    go->SetActive(false);
+    return go;
+}
+
+// ---------------------------------------------------------------- world
+
+struct World3D {
+    Light* sun = nullptr;
+    GameObject* rain = nullptr;
+    WeatherSkies skies;
+    game::SmoothFollowCamera* follow = nullptr;
+    GameObject* arrow = nullptr;
+};
+
+// The arrow that points the way, a shaft and a head along its +z.
+GameObject* DirectionArrow(GameObject* parent) {
+    GameObject* arrow = GameObject::Create("DirectionArrow", parent);
+    arrow->set_tag("Arrow");
+    auto paint = Lit({0.95f, 0.62f, 0.10f, 1.0f}, 0.5f);
+    MeshObject("Shaft", arrow, Mesh::Box({0.16f, 0.08f, 0.7f}), paint, {0.0f, 0.0f, -0.15f});
+    MeshObject("HeadLeft", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {-0.12f, 0.0f, 0.25f}, {0.0f, 40.0f, 0.0f});
+    MeshObject("HeadRight", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {0.12f, 0.0f, 0.25f}, {0.0f, -40.0f, 0.0f});
+    // A guide hung before the camera, not a thing in the world: no shadow of it on the ground ahead.
+    for (MeshRenderer* part : arrow->GetComponentsInChildren<MeshRenderer>(true)) part->castShadows = false;
+    return arrow;
+}
+
+World3D BuildWorld() {
+    World3D w;
+    w.sun = Sun("DirectionalLight", {48.0f, -30.0f, 0.0f}, 1.0f, kWarmSun);
+    w.skies = MakeWeatherSkies(0.35f);
+    w.follow = DriveCamera(900.0f);
+    GameObject* cam = &w.follow->gameObject();
+
+    // Ahead of the camera and a little up: it hangs above the vehicle in view.
+    w.arrow = DirectionArrow(cam);
+    w.arrow->transform().set_localPosition({0.0f, 1.0f, 4.0f});
+
+    // Rain falls round the camera wherever the drive goes; authored off.
+    w.rain = GameObject::Create("RAIN", cam);
+    w.rain->transform().set_localPosition({0.0f, 6.0f, 8.0f});
+    ApplyParticlePreset(*w.rain->AddComponent<ParticleSystem>(), "rain");
+    Sound("RainSound", ProceduralSounds::Rain(), true, 0.5f, w.rain)->SetActive(true);
+    w.rain->SetActive(false);
+    return w;
+}
+
+// Spectators by the start line, and posts the birds land on.
+GameObject* Crowd(glm::vec3 at, glm::quat facing) {
+    GameObject* crowd = GameObject::Create("GraphicOptimizeCrow");
+    crowd->transform().set_position(at);
+    crowd->transform().set_rotation(facing);
+    const glm::vec4 shirts[] = {{0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.4f, 0.8f, 1}, {0.9f, 0.8f, 0.2f, 1}, {0.3f, 0.7f, 0.3f, 1}};
+    auto skin = Lit({0.85f, 0.68f, 0.55f, 1.0f});
+    for (int i = 0; i < 10; ++i) {
+        float x = (i % 2 == 0 ? -1.0f : 1.0f) * (6.0f + 0.6f * static_cast<float>(i % 3));
+        float z = -2.0f + 1.1f * static_cast<float>(i / 2);
+        GameObject* person = GameObject::Create("Spectator" + std::to_string(i + 1), crowd);
+        person->transform().set_localPosition({x, 0.0f, z});
+        MeshObject("Body", person, Mesh::Cylinder(0.25f, 1.1f, 10), Lit(shirts[i % 4]), {0.0f, 0.55f, 0.0f});
+        MeshObject("Head", person, Mesh::Sphere(0.18f, 10, 8), skin, {0.0f, 1.3f, 0.0f});
+    }
+    return crowd;
+}
+
+GameObject* LandingSpots(glm::vec3 at, glm::quat facing) {
+    GameObject* spots = GameObject::Create("LandingSpotCont");
+    spots->transform().set_position(at);
+    spots->transform().set_rotation(facing);
+    auto wood = Lit({0.42f, 0.30f, 0.18f, 1.0f});
+    for (int i = 0; i < 4; ++i) {
+        float x = (i % 2 == 0 ? -1.0f : 1.0f) * 9.0f;
+        MeshObject("LandingSpot" + std::to_string(i + 1), spots, Mesh::Cylinder(0.08f, 1.6f, 8), wood,
+              {x, 0.8f, 4.0f + 6.0f * static_cast<float>(i / 2)});
+    }
+    return spots;
+}
+
+// ---------------------------------------------------------------- vehicles
+
+// The three tuning sliders, which every vehicle's rig reads.
+struct RigSliders {
+    engine::ui::Slider* wheelWidth = nullptr;
+    engine::ui::Slider* wheelRadius = nullptr;
+    engine::ui::Slider* suspensionWidth = nullptr;
+};
+
+struct Vehicles {
+    std::array<GameObject*, 5> cars{};
+    std::vector<Ref<GameObject>> headlights;
+};
+
+// The chosen level, wired as an editor would have: ten entries a mode, the
+// chosen one filled, the rest empty (a level with no data).
+struct Level {
+    int mode = 0;
+    int number = 0;
+    std::optional<LevelParts> parts;
+};
+
+Level ChosenLevel(const game::ChosenDrive& drive) {
+    Level l;
+    if (!drive.keys()) return l;
+    l.mode = drive.mode;
+    l.number = drive.level;
+    if (l.number >= 1 && l.number <= kLevelsPerMode) l.parts = BuildLevel(l.mode, l.number);
+    return l;
+}
+
+// The level's start point is on the ground; each vehicle starts from its own
+// point above it, lifted by its rest height so it stands on its wheels.
+void FillLevelArrays(game::playerController* pc, const Level& level, const std::string& car,
+                     const vehicle_physics::VehicleConfig& config) {
+    std::vector<Ref<Transform>>* starts[] = {&pc->PlayerStartingPositionTracks, &pc->PlayerStartingPositionStunt,
+                                             &pc->PlayerStartingPositionSpline};
+    std::vector<Ref<GameObject>>* levels[] = {&pc->TrackLevels, &pc->StuntLevels, &pc->SplineRoadLevel};
+    for (int m = 0; m < 3; ++m) {
+        starts[m]->assign(kLevelsPerMode, Ref<Transform>());
+        levels[m]->assign(kLevelsPerMode, Ref<GameObject>());
+    }
+    if (!level.parts) return;
+    auto i = static_cast<std::size_t>(level.number - 1);
+    GameObject* start = GameObject::Create(car + "Start", &level.parts->start->gameObject());
+    start->transform().set_localPosition({0.0f, config.RestHeight() + 0.05f, 0.0f});
+    (*starts[level.mode - 1])[i] = &start->transform();
+    (*levels[level.mode - 1])[i] = level.parts->root;
+}
+
+// The level's own rule keeper and the autopilot that can drive it.
+void WireLevel(const LevelParts& parts) {
+    auto* lm = parts.root->AddComponent<game::levelManager>();
+    for (GameObject* gate : parts.checkpoints) lm->LevelsCheckPoint.push_back(gate);
+    auto* pilot = parts.root->AddComponent<vehicle_physics::Autopilot>();
+    pilot->route = parts.route;
+    if (parts.routeSpeed > 0.0f) pilot->cruiseSpeed = parts.routeSpeed;
+    pilot->set_enabled(false);
+    auto* drive = parts.root->AddComponent<game::LevelAutopilot>();
+    drive->level = lm;
+    drive->autopilot = pilot;
+    drive->OnFinish = parts.onFinish;
+    drive->Finish = parts.finish;
+}
+
+Vehicles BuildVehicles(const Level& level, GameObject* levelFailed, GameObject* checkPointSound,
+                       const RigSliders& sliders) {
+    Vehicles v;
+    for (int i = 0; i < vehicle_physics::kPresetCount; ++i) {
+        const auto& config = vehicle_physics::PresetConfig(i);
+        // Side by side where the scene puts them; the chosen one moves to the level's start.
+        std::string name = "car" + std::to_string(i + 1);
+        GameObject* car = vehicle_physics::BuildVehicle(config, name,
+                                                        {-16.0f + 8.0f * static_cast<float>(i), 0.0f, -30.0f});
+        auto* pc = car->AddComponent<game::playerController>();
+        pc->LevelFailed = levelFailed;
+        pc->CheckPointSound = checkPointSound;
+        FillLevelArrays(pc, level, name, config);
+        // Off as authored: the headlight button is the only switch.
+        for (GameObject* lamp : vehicle_physics::AddHeadlights(config, car)) v.headlights.push_back(lamp);
+        AddSuspensionRig(car, sliders.wheelWidth, sliders.suspensionWidth, sliders.wheelRadius);
+        car->SetActive(false);
+        v.cars[static_cast<std::size_t>(i)] = car;
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------- HUD
+
+using Click = std::function<void()>;
+
+namespace icons = engine::ui::icons;
+
+// The top row's buttons: a touch square each.
+constexpr glm::vec2 kTopButton{kit::kTouch, kit::kTouch};
+constexpr float kTopRow = -112.0f;
+// The HUD's plate and the shade behind figures over the 3D view: dark enough
+// that white figures read on snow and sky alike.
+constexpr glm::vec4 kPlate{0.04f, 0.05f, 0.05f, 0.6f};  // the gate ahead shows through
+
+// A click that sounds and then calls the play screen's dispatcher with the button's name.
+Click Dispatch(game::pLAYui* play, const std::string& name) {
+    return [play, name] {
+        play->ClickSound();
+        play->PlayUiButtons(name);
+    };
+}
+
+// A button with an icon in place of its words that clicks and then calls the
+// play screen's dispatcher with its own name.
+engine::ui::Button* DispatchIcon(game::pLAYui* play, GameObject* parent, const std::string& name,
+                                 const std::string& label, icons::Icon icon, glm::vec2 anchor, glm::vec2 position,
+                                 glm::vec2 size = kTopButton) {
+    return kit::IconButton(parent, name, label, std::move(icon), anchor, size, position, Dispatch(play, name),
+                           kit::colors::Button);
+}
+
+// The four control sets, each holding the controls of the input type its scheme pairs with it.
+void ControlSets(game::pLAYui* play, GameObject* panel) {
+    GameObject* wheelControls = nullptr;
+    auto set = [panel, &wheelControls](const char* name, GameObject* (*build)(GameObject*)) {
+        GameObject* go = kit::Rect(panel, name, {0, 0}, {1, 1}, {0, 0});
+        GameObject* controls = build(go);
+        if (build == vehicle_physics::BuildSteeringWheelControls) wheelControls = controls;
+        go->SetActive(false);
+        return go;
+    };
+    play->Steering = set("Steering", vehicle_physics::BuildJoystickControls);
+    play->Arrow = set("Arrow", vehicle_physics::BuildSteeringWheelControls);
+    play->Tilt = set("Tilt", vehicle_physics::BuildTouchButtonControls);
+    play->Joystick = set("Joystick", vehicle_physics::BuildTiltControls);
+    AddSteeringWheel(wheelControls);
+}
+
+RigSliders SuspensionControls(game::pLAYui* play, GameObject* panel) {
+    auto* toggle = DispatchIcon(play, panel, "Suspension", "RIG", icons::Spring(), {1, 1}, {-288, kTopRow});
+    // Which way the rig panel goes on the next tap: a small arrowhead at the left or right edge.
+    auto arrow = [toggle](const char* name, icons::Icon icon, float x) {
+        GameObject* go = kit::Rect(&toggle->gameObject(), name, {x, 0.5f}, {x, 0.5f}, {22, 22});
+        kit::Icon(go, std::move(icon), kit::colors::Accent);
+        return go;
+    };
+    play->ButtonSuspensionArrow1 = arrow("ButtonSuspensionArrow1", icons::Left(), 0.13f);
+    play->ButtonSuspensionArrow2 = arrow("ButtonSuspensionArrow2", icons::Right(), 0.87f);
+    play->ButtonSuspensionArrow2->SetActive(false);
+
+    // Slides in from the right edge; "SuspensionIn" tucks it away.
+    GameObject* sp = kit::Rect(panel, "SuspensionPanel", {1, 0.5f}, {1, 0.5f}, {300, 300}, {-170, 20});
+    kit::RoundedImage(sp, kit::colors::Panel, 20.0f);
+    auto* wheelWidth = kit::Slider(sp, "WheelWidthSlider", "Wheel width", kCentre, {0, 85}, 0.6f, 1.6f, 1.0f);
+    auto* wheelRadius = kit::Slider(sp, "WheelRadiusSlider", "Wheel size", kCentre, {0, -5}, 0.8f, 1.4f, 1.0f);
+    auto* suspension =
+        kit::Slider(sp, "SuspensionWidthSlider", "Suspension width", kCentre, {0, -95}, 0.0f, 0.5f, 0.0f);
+    wheelWidth->onPointerDown.AddListener([play](auto&) { play->OnPointerDownWheelWidth(); });
+    wheelWidth->onPointerUp.AddListener([play](auto&) { play->OnPointerUpWheelWidth(); });
+    wheelRadius->onPointerDown.AddListener([play](auto&) { play->OnPointerDownWheelRadius(); });
+    wheelRadius->onPointerUp.AddListener([play](auto&) { play->OnPointerUpWheelRadius(); });
+    suspension->onPointerDown.AddListener([play](auto&) { play->OnPointerDownSuspensionWidth(); });
+    suspension->onPointerUp.AddListener([play](auto&) { play->OnPointerUpSuspensionWidth(); });
+    auto* slide = sp->AddComponent<engine::ui::Animator>();
+    slide->AddTween(engine::ui::AnimatorTween::AnchoredPosition("SuspensionIn", &engine::ui::RectTransform::Of(*sp),
+                                                                {-170, 20}, {200, 20}, 0.35f));
+    slide->SetBool("SuspensionIn", true);
+    slide->Snap();
+    play->SuspensionPanel = sp;
+    return {wheelWidth, wheelRadius, suspension};
+}
+
+// The driving banner runs along the top edge: the top row of buttons sits below it.
+RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
+    GameObject* panel = kit::Rect(canvas, "ControlButtonsPanel", {0, 0}, {1, 1}, {0, 0});
+    ControlSets(play, panel);
+    // Escape, the gamepad's B and Start pause the drive as this button does.
+    auto* pause = DispatchIcon(play, panel, "Pause", "II", icons::Pause(), {0, 1}, {68, kTopRow});
+    pause->gameObject().AddComponent<game::MenuBack>();
+    auto* scheme = kit::IconButton(panel, "SetMobileController", "CTRL", icons::Steering(), {1, 1}, kTopButton,
+                                   {-178, kTopRow});
+    // Its face: the scheme's icon, and four small lamps under it, the scheme's one lit.
+    auto* face = scheme->gameObject().AddComponent<game::ControlSelection>();
+    face->Icon = kit::IconOf(scheme);
+    face->LitColor = kit::colors::Accent;
+    face->UnlitColor = kit::colors::Muted * glm::vec4(1, 1, 1, 0.35f);
+    auto lamp = [scheme](const char* name, int i) {
+        float x = 0.5f + 0.15f * (static_cast<float>(i) - 1.5f);
+        GameObject* go = kit::Rect(&scheme->gameObject(), name, {x, 0.1f}, {x, 0.1f}, {11, 6});
+        kit::RoundedImage(go, kit::colors::Muted, 3.0f, false);
+        return go;
+    };
+    face->Steering = lamp("SteeringIndicator", 0);
+    face->Arrow = lamp("ArrowIndicator", 1);
+    face->Tilt = lamp("TiltIndicator", 2);
+    face->Joystick = lamp("JoystickIndicator", 3);
+    scheme->onClick.AddListener([play] {
+        play->ClickSound();
+        play->SetMobileController();
+    });
+    DispatchIcon(play, panel, "OnLight", "LIGHT", icons::Lights(), {1, 1}, {-68, kTopRow});
+    auto* power = kit::Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -215}, 0.0f, 1.0f, 0.0f);
+    power->onValueChanged.AddListener([play](float) { play->OnValueChangeSlider(); });
+    play->CarPowerSlider = power;
+    RigSliders sliders = SuspensionControls(play, panel);
+    play->ControlButtonsPanel = panel;
+    return sliders;
+}
+
+// The figures of the drive on one plate, top centre: checkpoints passed,
+// the clock, the speed. Big, bold and white on a dark plate.
+void HudPlate(game::pLAYui* play, GameObject* canvas) {
+    GameObject* plate = kit::Rect(canvas, "HudPlate", {0.5f, 1}, {0.5f, 1}, {560, 96}, {0, kTopRow});
+    kit::RoundedImage(plate, kPlate, 22.0f, false);
+    auto figure = [](engine::ui::Text* t) {
+        t->fontStyle = engine::ui::FontStyle::Bold;
+        t->raycastTarget = false;
+        return t;
+    };
+    auto caption = [](engine::ui::Text* t) {
+        t->set_color(kit::colors::Muted);
+        t->raycastTarget = false;
+    };
+
+    GameObject* clock = kit::Rect(plate, "Clock", kCentre, kCentre, {220, 96});
+    play->MinText = figure(kit::Label(clock, "MinText", "04", kit::type::Title, kCentre, {90, 80}, {-50, 0}));
+    figure(kit::Label(clock, "Colon", ":", kit::type::Title, kCentre, {20, 80}, {0, 4}));
+    play->SecText = figure(kit::Label(clock, "SecText", "20", kit::type::Title, kCentre, {90, 80}, {50, 0}));
+    // Blinks through the last ten seconds; the clock switches it on.
+    auto* blink = play->SecText->gameObject().AddComponent<engine::ui::Animator>();
+    blink->AddLoop(engine::ui::AnimatorLoop::Blink(play->SecText.get(), 0.5f));
+    blink->set_enabled(false);
+
+    // Dividers between the three figures.
+    for (float x : {-120.0f, 120.0f})
+        kit::Image(kit::Rect(plate, "Divider", kCentre, kCentre, {2, 60}, {x, 0}),
+                   kit::colors::Muted * glm::vec4(1, 1, 1, 0.35f), false);
+
+    auto* hud = plate->AddComponent<game::DriveHud>();
+    GameObject* gates = kit::Rect(plate, "Checkpoints", {0, 0.5f}, {0, 0.5f}, {150, 96}, {80, 0});
+    caption(kit::Label(gates, "Caption", "CHECKPOINT", kit::type::Caption - 4, {0.5f, 1}, {150, 26}, {0, -18}));
+    hud->CheckpointText =
+        figure(kit::Label(gates, "CheckpointText", "", kit::type::Subhead, kCentre, {150, 56}, {0, -10}));
+    GameObject* speed = kit::Rect(plate, "Speed", {1, 0.5f}, {1, 0.5f}, {150, 96}, {-80, 0});
+    caption(kit::Label(speed, "Caption", "KM/H", kit::type::Caption - 4, {0.5f, 1}, {150, 26}, {0, -18}));
+    hud->SpeedText = figure(kit::Label(speed, "SpeedText", "0", kit::type::Subhead, kCentre, {150, 56}, {0, -10}));
+}
+
+icons::Icon ResultIcon(const std::string& op) {
+    if (op == "Resume") return icons::Play();
+    if (op == "Restart") return icons::Restart();
+    if (op == "Home") return icons::Home();
+    if (op == "Next") return icons::Next();
+    if (op == "RateUs") return icons::Star();
+    return icons::Share();
+}
+
+GameObject* ResultPanel(game::pLAYui* play, GameObject* canvas, const std::string& name, const std::string& title,
+                        const std::vector<std::pair<std::string, std::string>>& buttons) {
+    GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
+    // A row of large buttons needs less card under it than the taller tiles.
+    const bool many = buttons.size() > 3;
+    GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {720, many ? 360.0f : kPauseCardHeight});
+    kit::RoundedImage(card, kit::colors::Card, 26.0f);
+    GameObject* band = kit::Rect(card, "Band", {0, 1}, {1, 1}, {-52, 8}, {0, -14});
+    kit::RoundedImage(band, kit::colors::Accent, 4.0f, false);
+    auto* heading = kit::Label(card, "Title", title, kit::type::Title, {0.5f, 1.0f}, {700, 80}, {0, -76});
+    heading->fontStyle = engine::ui::FontStyle::Bold;
+    // The buttons sit straight under the panel, over its card: "PausePanel/Resume";
+    // each an icon with its word.
+    float width = many ? 120.0f : 200.0f, gap = many ? 14.0f : 20.0f;
+    float height = many ? 120.0f : kit::kTouch;
+    float row = static_cast<float>(buttons.size()) * (width + gap) - gap;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        float x = -0.5f * row + 0.5f * width + static_cast<float>(i) * (width + gap);
+        const std::string& op = buttons[i].first;
+        glm::vec4 colour = i == 0 && op != "Restart" ? kit::colors::Go : kit::colors::Button;
+        kit::IconButton(panel, op, buttons[i].second, ResultIcon(op), kCentre, {width, height},
+                        {x, many ? -60.0f : -55.0f}, Dispatch(play, op), colour,
+                        many ? kit::IconLayout::Above : kit::IconLayout::Beside);
+    }
+    panel->SetActive(false);
+    return panel;
+}
+
+// The publisher's other games: two blocks of tiles either side of the pause
+// panel's card, clear of the banners at the top and bottom.
+void MoreGames(game::pLAYui* play, GameObject* pausePanel) {
+    void (game::pLAYui::*ops[])() = {
+        &game::pLAYui::MoreGame1,  &game::pLAYui::MoreGame2,  &game::pLAYui::MoreGame3,  &game::pLAYui::MoreGame4,
+        &game::pLAYui::MoreGame5,  &game::pLAYui::MoreGame6,  &game::pLAYui::MoreGame7,  &game::pLAYui::MoreGame8,
+        &game::pLAYui::MoreGame9,  &game::pLAYui::MoreGame10, &game::pLAYui::MoreGame11, &game::pLAYui::MoreGame12,
+        &game::pLAYui::MoreGame13, &game::pLAYui::MoreGame14, &game::pLAYui::MoreGame15, &game::pLAYui::MoreGame16,
+    };
+    for (int i = 0; i < 16; ++i) {
+        auto op = ops[i];
+        int side = i < 8 ? -1 : 1, col = (i % 8) % 2, row = (i % 8) / 2;
+        // Numbered left to right on both sides.
+        float x = static_cast<float>(side) * (460.0f + 70.0f * static_cast<float>(side < 0 ? 1 - col : col));
+        kit::Button(pausePanel, "MoreGame" + std::to_string(i + 1), std::to_string(i + 1), kCentre, {60, 50},
+                    {x, 110.0f - 62.0f * static_cast<float>(row)}, [play, op] {
+                        play->ClickSound();
+                        (play->*op)();
+                    });
+    }
+}
+
+RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
+    GameObject* canvas = kit::Canvas("Canvas");
+    // Under everything else: a finger on the open view swings the camera.
+    GameObject* drag = kit::Panel(canvas, "MobileDragP", {0, 0, 0, 0});
+    drag->AddComponent<game::ViewDrag>()->camera = follow;
+    play->MobileDragP = drag;
+
+    RigSliders sliders = DrivingButtons(play, canvas);
+    HudPlate(play, canvas);
+
+    play->BlackPanel = kit::Panel(canvas, "BlackPanel", {0.0f, 0.0f, 0.0f, 0.8f});
+    play->TimerText = kit::Label(canvas, "TimerText", "", kit::type::Countdown, kCentre, {600, 220});
+    play->TimerText->fontStyle = engine::ui::FontStyle::Bold;
+
+    GameObject* pause = ResultPanel(play, canvas, "PausePanel", "Paused",
+                                    {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}});
+    // Its icon and words follow the sound's state (pLAYui::ShowSound).
+    // Beside the title, level with it.
+    auto* sound = kit::IconButton(pause, "SoundOnOff", "Sound on", icons::SoundOn(), kCentre, {130, kit::kTouch},
+                                  {255, 0.5f * kPauseCardHeight - 76.0f},
+                                  [play] {
+                                      play->ClickSound();
+                                      play->SoundOnOff();
+                                  },
+                                  kit::colors::Button, kit::IconLayout::Above);
+    play->SoundIcon = kit::IconOf(sound);
+    play->SoundText = kit::LabelOf(sound);
+    MoreGames(play, pause);
+    // Backing out of the pause is going on with the drive.
+    pause->transform().Find("Resume")->gameObject().AddComponent<game::MenuBack>();
+    play->PausePanel = pause;
+    play->LevelComplete = ResultPanel(
+        play, canvas, "LevelComplete", "Level complete",
+        {{"Next", "Next"}, {"Restart", "Restart"}, {"Home", "Home"}, {"RateUs", "Rate"}, {"Share", "Share"}});
+    play->LevelFailed = ResultPanel(play, canvas, "LevelFailed", "Level failed", {{"Restart", "Restart"}, {"Home", "Home"}});
+    return sliders;
+}
+
+}  // namespace
+
+void BuildPlayScene() {
+    GameObject::Create("MenuNavigation")->AddComponent<game::MenuNavigation>();
+    // The one reading of the store for this drive; the play screen and the
+    // vehicles find it here.
+    auto* drive = GameObject::Create("ChosenDrive")->AddComponent<game::ChosenDrive>();
+    drive->Read();
+    World3D world = BuildWorld();
+    Level level = ChosenLevel(*drive);
+    if (level.parts) WireLevel(*level.parts);
+
+    GameObject* playObject = GameObject::Create("pLAYui");
+    auto* play = playObject->AddComponent<game::pLAYui>();
+    play->Terrain = TerrainTemplate();
+    play->DirectionalLight = world.sun;
+    play->RAIN = world.rain;
+    play->DayColor = world.skies.dayAmbient;
+    play->NightColor = world.skies.rainAmbient;
+    play->SkyboxDay = world.skies.day;
+    play->SkyboxNight = world.skies.rain;
+    play->CrossPromotionGames = kOtherGames;
+    RigSliders sliders = Hud(play, world.follow);
+
+    // Sounds of the drive: each plays when its object is switched on.
+    play->CrowdSound = Sound("CrowdSound", ProceduralSounds::CrowdMurmur(), true, 0.35f);
+    play->TicTicSound = Sound("TicTicSound", ProceduralSounds::Ticking(), true, 0.6f);
+    play->ButtonSound = Sound("ButtonSound", ProceduralSounds::Click(), false, 1.0f);
+    GameObject* checkPointSound = Sound("CheckPointSound", ProceduralSounds::Chime(), false, 0.8f);
+
+    glm::vec3 start = level.parts && level.parts->start ? level.parts->start->position() : glm::vec3(0.0f);
+    glm::quat facing = level.parts && level.parts->start ? level.parts->start->rotation() : glm::quat(1, 0, 0, 0);
+    glm::vec3 ground = start;  // the start point stands on the ground
+    play->GraphicOptimizeCrow = Crowd(ground, facing);
+    play->LandingSpotCont = LandingSpots(ground, facing);
+
+    Vehicles vehicles = BuildVehicles(level, play->LevelFailed.get(), checkPointSound, sliders);
+    play->car1 = vehicles.cars[0];
+    play->car2 = vehicles.cars[1];
+    play->car3 = vehicles.cars[2];
+    play->car4 = vehicles.cars[3];
+    play->car5 = vehicles.cars[4];
+    play->HeadLight = vehicles.headlights;
+}
+
+}  // namespace scenes
