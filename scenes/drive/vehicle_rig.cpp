@@ -24,7 +24,7 @@ game::SuspensionOffroadCar* AddSuspensionRig(GameObject* vehicle, engine::ui::Sl
     }
     auto* rig = vehicle->AddComponent<game::SuspensionOffroadCar>();
     for (const vehicle_physics::OffroadWheelParts& w : parts->Wheels) rig->Wheels.push_back(game::OffroadWheel{w});
-    rig->otherElements = game::OtherOffroadElements::FromParts(parts->otherElements);
+    rig->otherElements = game::OtherOffroadElements{parts->otherElements};
     rig->CarBody = parts->CarBody;
     rig->SteeringAngleMultiplier = parts->SteeringAngleMultiplier;
     // The design positions are the parts as built: no extra width or offset.
