@@ -75,10 +75,9 @@ EngineHost::EngineHost(const Options& options, std::string& error)
     world_ = std::make_unique<engine::World>(std::move(clock));
     world_->SetDrawn(!options.headless);
     lastInput_ = engine::RealClock().Now();
-    engine::InputFeed::Reset();
     if (window_) {
-        engine::InputFeed::SetScreenSize(window_->drawableSize());
-        engine::InputFeed::SetWindowSize(window_->size());
+        engine::InputFeed::SetScreenSize(*world_, window_->drawableSize());
+        engine::InputFeed::SetWindowSize(*world_, window_->size());
     }
 
     input_ = std::make_unique<engine::InputSystem>();
@@ -170,7 +169,7 @@ void EngineHost::KeepWindowPlace() const {
 }
 
 void EngineHost::SetFocus(bool focused) {
-    if (!focused) engine::InputFeed::ReleaseAll();
+    if (!focused && world_) engine::InputFeed::ReleaseAll(*world_);
     if (world_) world_->SetApplicationFocus(focused);
 }
 
@@ -178,7 +177,7 @@ void EngineHost::SetBackground(bool background) {
     if (background == background_) return;
     background_ = background;
     if (background) {
-        engine::InputFeed::ReleaseAll();
+        engine::InputFeed::ReleaseAll(*world_);
         audio_->SuspendDevice();
         if (pausable_) pausable_->Pause();
     } else {
@@ -200,8 +199,8 @@ void EngineHost::HandleEvent(const SDL_Event& e) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN: SetBackground(false); return;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                engine::InputFeed::SetScreenSize(window_->drawableSize());
-                engine::InputFeed::SetWindowSize(window_->size());
+                engine::InputFeed::SetScreenSize(*world_, window_->drawableSize());
+                engine::InputFeed::SetWindowSize(*world_, window_->size());
                 return;
             case SDL_WINDOWEVENT_FOCUS_LOST: SetFocus(false); return;
             case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); return;
@@ -212,7 +211,7 @@ void EngineHost::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_APP_DIDENTERFOREGROUND) return SetBackground(false);
     if (background_) return;  // no input while away
     if (render_->HandleEvent(e)) return;
-    engine::InputFeed::HandleSdlEvent(e);
+    engine::InputFeed::HandleSdlEvent(*world_, e);
 }
 
 void EngineHost::RunFrame() {
@@ -236,11 +235,8 @@ void EngineHost::RunFrame() {
         FrameShown();
     }
     double now = engine::RealClock().Now();
-    // Something held (a key, a finger, the throttle) counts as being played.
-    bool padHeld = false;
-    for (int a = 0; a < static_cast<int>(engine::GamepadAxis::Count); ++a)
-        padHeld = padHeld || std::abs(engine::Input::GetGamepadAxis(static_cast<engine::GamepadAxis>(a))) > 0.1f;
-    if (engine::Input::touchCount() > 0 || engine::Input::GetMouseButton(0) || padHeld) lastInput_ = now;
+    // Something held (a finger, the mouse button, the throttle) counts as being played.
+    if (engine::InputFeed::Holding(*world_)) lastInput_ = now;
     constexpr double kIdleAfter = 3.0;
     bool idle = options_.idleFps > 0 && now - lastInput_ > kIdleAfter;
     double cap = idle ? (fps_ > 0 ? std::min(fps_, options_.idleFps) : options_.idleFps) : fps_;
@@ -249,7 +245,7 @@ void EngineHost::RunFrame() {
 }
 
 void EngineHost::ShowCursorAsAsked() {
-    bool shown = engine::Input::cursorShown();
+    bool shown = engine::InputFeed::CursorShown(*world_);
     if (shown == cursorShown_) return;
     cursorShown_ = shown;
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);

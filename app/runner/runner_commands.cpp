@@ -42,11 +42,11 @@ Outcome Touch(ScenarioRunner& r, const std::string& path, bool down, bool up) {
     if (Outcome o = Reachable(*go, path, c)) return o;
     glm::vec2 p = engine::ui::ToTopLeft(c);
     if (down) {
-        engine::InputFeed::TouchDown(kScriptFinger, p);
+        engine::InputFeed::TouchDown(r.world(), kScriptFinger, p);
         r.RunFrames(1);
     }
     if (up) {
-        engine::InputFeed::TouchUp(kScriptFinger, p);
+        engine::InputFeed::TouchUp(r.world(), kScriptFinger, p);
         r.RunFrames(1);
     }
     return std::nullopt;
@@ -72,7 +72,7 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
              if (!go) return why;
              auto c = engine::ui::ScreenCenterOf(*go);
              if (!c) return Failure{path + " on a canvas", "none"};
-             engine::InputFeed::TouchUp(kScriptFinger, engine::ui::ToTopLeft(*c));
+             engine::InputFeed::TouchUp(r->world(), kScriptFinger, engine::ui::ToTopLeft(*c));
              r->RunFrames(1);
              return std::nullopt;
          }},
@@ -89,14 +89,15 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
              // DX right, DY up, in screen pixels; the finger moves there over a few frames.
              glm::vec2 from = engine::ui::ToTopLeft(c);
              glm::vec2 to = engine::ui::ToTopLeft(c + glm::vec2(dx, dy));
-             engine::InputFeed::TouchDown(kScriptFinger, from);
+             engine::InputFeed::TouchDown(r->world(), kScriptFinger, from);
              r->RunFrames(1);
              constexpr int kSteps = 6;
              for (int i = 1; i <= kSteps; ++i) {
-                 engine::InputFeed::TouchMove(kScriptFinger, from + (to - from) * (float(i) / kSteps));
+                 glm::vec2 at = from + (to - from) * (float(i) / kSteps);
+                 engine::InputFeed::TouchMove(r->world(), kScriptFinger, at);
                  r->RunFrames(1);
              }
-             engine::InputFeed::TouchUp(kScriptFinger, to);
+             engine::InputFeed::TouchUp(r->world(), kScriptFinger, to);
              r->RunFrames(1);
              return std::nullopt;
          }},
@@ -106,9 +107,9 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
              engine::KeyCode k = engine::KeyFromName(a.Word("NAME"));
              if (k == engine::KeyCode::None)
                  return Failure{"a key name (A, UpArrow, KeypadPlus, Escape, ...)", a.Word("NAME")};
-             if (how == "down" || how == "tap") engine::InputFeed::KeyDown(k);
+             if (how == "down" || how == "tap") engine::InputFeed::KeyDown(r->world(), k);
              if (how == "tap") r->RunFrames(1);
-             if (how == "up" || how == "tap") engine::InputFeed::KeyUp(k);
+             if (how == "up" || how == "tap") engine::InputFeed::KeyUp(r->world(), k);
              if (how == "tap") r->RunFrames(1);
              return std::nullopt;
          }},
@@ -120,18 +121,19 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
                  return Failure{"a gamepad button (A, B, X, Y, LB, RB, Start, Back, Up, Down, Left, Right)",
                                 a.Word("BUTTON")};
              // A script's gamepad is plugged in from its first use.
-             engine::InputFeed::SetGamepadConnected(true);
-             if (how == "down" || how == "press") engine::InputFeed::SetGamepadButton(b, true);
+             engine::InputFeed::SetGamepadConnected(r->world(), true);
+             if (how == "down" || how == "press") engine::InputFeed::SetGamepadButton(r->world(), b, true);
              if (how == "press") r->RunFrames(1);
-             if (how == "up" || how == "press") engine::InputFeed::SetGamepadButton(b, false);
+             if (how == "up" || how == "press") engine::InputFeed::SetGamepadButton(r->world(), b, false);
              if (how == "press") r->RunFrames(1);
              return std::nullopt;
          }},
         {Command, "pad stick X Y",
-         [](const Args& a) -> Outcome {
-             engine::InputFeed::SetGamepadConnected(true);
-             engine::InputFeed::SetGamepadAxis(engine::GamepadAxis::LeftX, static_cast<float>(a.Real("X", -1, 1)));
-             engine::InputFeed::SetGamepadAxis(engine::GamepadAxis::LeftY, static_cast<float>(a.Real("Y", -1, 1)));
+         [r](const Args& a) -> Outcome {
+             engine::World& world = r->world();
+             engine::InputFeed::SetGamepadConnected(world, true);
+             engine::InputFeed::SetGamepadAxis(world, engine::GamepadAxis::LeftX, static_cast<float>(a.Real("X", -1, 1)));
+             engine::InputFeed::SetGamepadAxis(world, engine::GamepadAxis::LeftY, static_cast<float>(a.Real("Y", -1, 1)));
              return std::nullopt;
          }},
         {Command, "screenshot FILE",
@@ -152,9 +154,9 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
          }},
 
         {Condition, "cursor shown|hidden",
-         [](const Args& a) -> Outcome {
+         [r](const Args& a) -> Outcome {
              bool want = a.Word("shown|hidden") == "shown";
-             if (engine::Input::cursorShown() == want) return std::nullopt;
+             if (engine::InputFeed::CursorShown(r->world()) == want) return std::nullopt;
              return Failure{std::string("the cursor ") + (want ? "shown" : "hidden"), want ? "hidden" : "shown"};
          }},
         {Condition, "interactable PATH",

@@ -5,9 +5,10 @@
 
 namespace engine {
 
-// A long-lived manager: one live instance for the whole run. The first one
-// created claims the slot and survives scene loads; a later copy (say, in a
-// scene that is loaded again) destroys its own object at once.
+// A long-lived manager: one live instance in each world. The first one
+// created in a world claims that world's slot and survives scene loads; a
+// later copy (say, in a scene that is loaded again) destroys its own object at
+// once. Another world has a slot of its own and makes its own instance.
 //
 //   class SoundManager : public Component, public Singleton<SoundManager> {
 //       static constexpr const char* kObjectName = "SoundManager";
@@ -16,8 +17,9 @@ namespace engine {
 template <class T>
 class Singleton {
 public:
-    // The live instance; creates an object named T::kObjectName carrying a new
-    // T when there is none. The new T's creation step runs before this returns.
+    // The current world's live instance; creates an object named
+    // T::kObjectName carrying a new T when there is none. The new T's creation
+    // step runs before this returns.
     static T* Instance() {
         if (T* t = Live()) return t;
         GameObject* go = GameObject::Create(T::kObjectName);
@@ -26,30 +28,31 @@ public:
         go->world().AwakeNow(t);  // even inside a scene build
         return Live() ? Live() : t;
     }
-    // The live instance, or nullptr.
-    static T* Live() {
-        T* t = slot().get();
-        return t && !t->destroying() ? t : nullptr;
-    }
+    // The current world's live instance, or nullptr.
+    static T* Live() { return LiveIn(CurrentState<Slot>()); }
 
 protected:
     // Call first thing in Awake. False means this copy is a duplicate and its
     // object is being destroyed: stop there.
     static bool ClaimInstance(T* self) {
-        T* live = Live();
+        Slot& slot = self->gameObject().world().template State<Slot>();
+        T* live = LiveIn(slot);
         if (live && live != self) {
             Destroy(&self->gameObject());
             return false;
         }
-        slot() = self;
+        slot.live = self;
         DontDestroyOnLoad(&self->gameObject());
         return true;
     }
 
 private:
-    static Ref<T>& slot() {
-        static Ref<T> r;
-        return r;
+    struct Slot {
+        Ref<T> live;
+    };
+    static T* LiveIn(const Slot& slot) {
+        T* t = slot.live.get();
+        return t && !t->destroying() ? t : nullptr;
     }
 };
 

@@ -64,12 +64,12 @@ struct State {
     glm::ivec2 window{0};  // window coordinates (mouse events); 0: the same as the screen's pixels
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+// What game code reads: the input of the world whose frame is running.
+const State& S() { return CurrentState<State>(); }
+// What the host, the runner or a test feeds: the world it drives.
+State& Fed(World& world) { return world.State<State>(); }
 
-glm::vec2 ToBottomLeft(glm::vec2 p) { return {p.x, static_cast<float>(S().screen.y) - p.y}; }
+glm::vec2 ToBottomLeft(const State& s, glm::vec2 p) { return {p.x, static_cast<float>(s.screen.y) - p.y}; }
 
 const std::array<const char*, kKeys>& Names() {
     static const std::array<const char*, kKeys> names = {
@@ -123,12 +123,14 @@ int MouseIndex(Uint8 sdlButton) {
 constexpr std::array<const char*, static_cast<int>(GamepadButton::Count)> kPadNames = {
     "A", "B", "X", "Y", "LB", "RB", "Start", "Back", "Up", "Down", "Left", "Right"};
 
-bool IsHeld(KeyCode k) { return k != KeyCode::None && S().held[static_cast<int>(k)]; }
+bool Shown(const State& s) { return s.cursorVisible && !s.hiddenByKeys; }
+
+bool IsHeld(const State& s, KeyCode k) { return k != KeyCode::None && s.held[static_cast<int>(k)]; }
 
 // Desktop tilt: Q and E lean the device left and right, easing back when let go.
 void EmulateTilt(State& s) {
     if (s.accelFromDevice) return;
-    float target = (IsHeld(KeyCode::E) ? 0.6f : 0.0f) - (IsHeld(KeyCode::Q) ? 0.6f : 0.0f);
+    float target = (IsHeld(s, KeyCode::E) ? 0.6f : 0.0f) - (IsHeld(s, KeyCode::Q) ? 0.6f : 0.0f);
     float step = std::min(1.0f, Time::unscaledDeltaTime() * 6.0f);
     s.accel.x += (target - s.accel.x) * step;
     s.accel.z = -std::sqrt(std::max(0.0f, 1.0f - s.accel.x * s.accel.x));
@@ -163,14 +165,14 @@ const char* GamepadButtonName(GamepadButton button) {
 
 namespace Input {
 
-bool GetKey(KeyCode k) { return IsHeld(k); }
+bool GetKey(KeyCode k) { return IsHeld(S(), k); }
 bool GetKeyDown(KeyCode k) { return k != KeyCode::None && S().down[static_cast<int>(k)]; }
 bool GetKeyUp(KeyCode k) { return k != KeyCode::None && S().up[static_cast<int>(k)]; }
 
 bool GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && S().mouseHeld[b]; }
 bool GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && S().mouseDown[b]; }
 bool GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && S().mouseUp[b]; }
-glm::vec2 mousePosition() { return ToBottomLeft(S().mouseTopLeft); }
+glm::vec2 mousePosition() { return ToBottomLeft(S(), S().mouseTopLeft); }
 
 int touchCount() { return static_cast<int>(S().touches.size()); }
 Touch GetTouch(int i) {
@@ -179,7 +181,7 @@ Touch GetTouch(int i) {
 }
 const std::vector<Touch>& touches() { return S().touches; }
 bool mouseActsAsTouch() { return S().mouseAsTouch; }
-void set_mouseActsAsTouch(bool on) { S().mouseAsTouch = on; }
+void set_mouseActsAsTouch(bool on) { CurrentState<State>().mouseAsTouch = on; }
 
 glm::vec3 acceleration() { return S().accel; }
 
@@ -204,15 +206,16 @@ bool gamepadConnected() { return S().pad; }
 bool mouseMoved() { return S().mouseMoved; }
 
 bool cursorVisible() { return S().cursorVisible; }
-void set_cursorVisible(bool on) { S().cursorVisible = on; }
+void set_cursorVisible(bool on) { CurrentState<State>().cursorVisible = on; }
 bool cursorLocked() { return S().cursorLocked; }
-void set_cursorLocked(bool on) { S().cursorLocked = on; }
+void set_cursorLocked(bool on) { CurrentState<State>().cursorLocked = on; }
 bool cursorHidesOnKeys() { return S().cursorHidesOnKeys; }
 void set_cursorHidesOnKeys(bool on) {
-    S().cursorHidesOnKeys = on;
-    if (!on) S().hiddenByKeys = false;
+    State& s = CurrentState<State>();
+    s.cursorHidesOnKeys = on;
+    if (!on) s.hiddenByKeys = false;
 }
-bool cursorShown() { return S().cursorVisible && !S().hiddenByKeys; }
+bool cursorShown() { return Shown(S()); }
 
 glm::ivec2 screenSize() { return S().screen; }
 
@@ -222,100 +225,109 @@ glm::ivec2 screenSize() { return S().screen; }
 
 namespace InputFeed {
 
-void SetScreenSize(glm::ivec2 size) { S().screen = glm::max(size, glm::ivec2(1)); }
-void SetWindowSize(glm::ivec2 size) { S().window = glm::max(size, glm::ivec2(0)); }
+void SetScreenSize(World& world, glm::ivec2 size) { Fed(world).screen = glm::max(size, glm::ivec2(1)); }
+void SetWindowSize(World& world, glm::ivec2 size) { Fed(world).window = glm::max(size, glm::ivec2(0)); }
 
 namespace {
 // Keys and pads drive with the pointer out of sight; the mouse brings it back.
-void PlayedWithoutMouse() {
-    if (S().cursorHidesOnKeys) S().hiddenByKeys = true;
+void PlayedWithoutMouse(State& s) {
+    if (s.cursorHidesOnKeys) s.hiddenByKeys = true;
 }
 // Mouse events come in window coordinates; on a high-DPI screen the
 // framebuffer has more pixels than the window has points.
-glm::vec2 ToScreenPixels(int x, int y) {
-    const State& s = S();
+glm::vec2 ToScreenPixels(const State& s, int x, int y) {
     glm::vec2 p{float(x), float(y)};
     if (s.window.x > 0 && s.window.y > 0) p *= glm::vec2(s.screen) / glm::vec2(s.window);
     return p;
 }
 }  // namespace
 
-void KeyDown(KeyCode key) {
+void KeyDown(World& world, KeyCode key) {
     if (key == KeyCode::None) return;
-    S().queue.push_back(KeyEvent{key, true});
-    PlayedWithoutMouse();
+    State& s = Fed(world);
+    s.queue.push_back(KeyEvent{key, true});
+    PlayedWithoutMouse(s);
 }
-void KeyUp(KeyCode key) {
-    if (key != KeyCode::None) S().queue.push_back(KeyEvent{key, false});
+void KeyUp(World& world, KeyCode key) {
+    if (key != KeyCode::None) Fed(world).queue.push_back(KeyEvent{key, false});
 }
-void MouseMove(glm::vec2 p) {
-    S().queue.push_back(PointerEvent{PointerEvent::Kind::Move, -1, p});
-    S().hiddenByKeys = false;
-    S().mouseMovedPending = true;
+void MouseMove(World& world, glm::vec2 p) {
+    State& s = Fed(world);
+    s.queue.push_back(PointerEvent{PointerEvent::Kind::Move, -1, p});
+    s.hiddenByKeys = false;
+    s.mouseMovedPending = true;
 }
-void MouseButton(int button, bool down) {
-    if (button >= 0 && button < kMouseButtons) S().queue.push_back(MouseButtonEvent{button, down});
+void MouseButton(World& world, int button, bool down) {
+    if (button >= 0 && button < kMouseButtons) Fed(world).queue.push_back(MouseButtonEvent{button, down});
 }
-void TouchDown(int f, glm::vec2 p) { S().queue.push_back(PointerEvent{PointerEvent::Kind::Down, f, p}); }
-void TouchMove(int f, glm::vec2 p) { S().queue.push_back(PointerEvent{PointerEvent::Kind::Move, f, p}); }
-void TouchUp(int f, glm::vec2 p) { S().queue.push_back(PointerEvent{PointerEvent::Kind::Up, f, p}); }
-void SetAcceleration(glm::vec3 g) {
-    S().accel = g;
-    S().accelFromDevice = true;
+void TouchDown(World& world, int f, glm::vec2 p) {
+    Fed(world).queue.push_back(PointerEvent{PointerEvent::Kind::Down, f, p});
 }
-void SetGamepadAxis(GamepadAxis a, float v) {
+void TouchMove(World& world, int f, glm::vec2 p) {
+    Fed(world).queue.push_back(PointerEvent{PointerEvent::Kind::Move, f, p});
+}
+void TouchUp(World& world, int f, glm::vec2 p) {
+    Fed(world).queue.push_back(PointerEvent{PointerEvent::Kind::Up, f, p});
+}
+void SetAcceleration(World& world, glm::vec3 g) {
+    State& s = Fed(world);
+    s.accel = g;
+    s.accelFromDevice = true;
+}
+void SetGamepadAxis(World& world, GamepadAxis a, float v) {
     int i = static_cast<int>(a);
     if (i < 0 || i >= static_cast<int>(GamepadAxis::Count)) return;
-    S().axes[i] = std::clamp(v, -1.0f, 1.0f);
+    State& s = Fed(world);
+    s.axes[i] = std::clamp(v, -1.0f, 1.0f);
     // A stick at rest drifts a little; only a deliberate push counts as play.
-    if (std::abs(v) > 0.5f) PlayedWithoutMouse();
+    if (std::abs(v) > 0.5f) PlayedWithoutMouse(s);
 }
-void SetGamepadButton(GamepadButton b, bool down) {
+void SetGamepadButton(World& world, GamepadButton b, bool down) {
     int i = static_cast<int>(b);
     if (i < 0 || i >= static_cast<int>(GamepadButton::Count)) return;
-    State& s = S();
+    State& s = Fed(world);
     if (s.buttons[i] != down) (down ? s.pendingDown : s.pendingUp)[i] = true;
     s.buttons[i] = down;
-    if (down) PlayedWithoutMouse();
+    if (down) PlayedWithoutMouse(s);
 }
-void SetGamepadConnected(bool c) { S().pad = c; }
+void SetGamepadConnected(World& world, bool c) { Fed(world).pad = c; }
 
-void HandleSdlEvent(const SDL_Event& e) {
-    State& s = S();
+void HandleSdlEvent(World& world, const SDL_Event& e) {
+    State& s = Fed(world);
     auto fingerPos = [&](float nx, float ny) { return glm::vec2(nx * s.screen.x, ny * s.screen.y); };
     switch (e.type) {
         case SDL_KEYDOWN:
-            if (!e.key.repeat) KeyDown(FromSdl(e.key.keysym.sym));
+            if (!e.key.repeat) KeyDown(world, FromSdl(e.key.keysym.sym));
             break;
-        case SDL_KEYUP: KeyUp(FromSdl(e.key.keysym.sym)); break;
+        case SDL_KEYUP: KeyUp(world, FromSdl(e.key.keysym.sym)); break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) MouseMove(ToScreenPixels(e.motion.x, e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID) MouseMove(world, ToScreenPixels(s, e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events; ignore the mouse copies SDL makes of them.
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            MouseMove(ToScreenPixels(e.button.x, e.button.y));
-            MouseButton(MouseIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+            MouseMove(world, ToScreenPixels(s, e.button.x, e.button.y));
+            MouseButton(world, MouseIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_FINGERDOWN:
-            TouchDown(static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
+            TouchDown(world, static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION:
-            TouchMove(static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
+            TouchMove(world, static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERUP:
-            TouchUp(static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
+            TouchUp(world, static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_CONTROLLERDEVICEADDED: {
             if (SDL_IsGameController(e.cdevice.which)) {
                 SDL_GameControllerOpen(e.cdevice.which);
-                SetGamepadConnected(true);
+                SetGamepadConnected(world, true);
             }
             break;
         }
         case SDL_CONTROLLERDEVICEREMOVED:
-            SetGamepadConnected(false);
+            SetGamepadConnected(world, false);
             s.axes.fill(0.0f);
             s.buttons.fill(false);
             break;
@@ -330,7 +342,7 @@ void HandleSdlEvent(const SDL_Event& e) {
                 float v = e.caxis.value / 32767.0f;
                 // Stick y grows downwards on the device; game code expects up to be positive.
                 if (it->second == GamepadAxis::LeftY || it->second == GamepadAxis::RightY) v = -v;
-                SetGamepadAxis(it->second, std::fabs(v) < 0.12f ? 0.0f : v);  // dead zone
+                SetGamepadAxis(world, it->second, std::fabs(v) < 0.12f ? 0.0f : v);  // dead zone
             }
             break;
         }
@@ -347,7 +359,7 @@ void HandleSdlEvent(const SDL_Event& e) {
                 {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadButton::DPadLeft},
                 {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadButton::DPadRight}};
             auto it = buttons.find(e.cbutton.button);
-            if (it != buttons.end()) SetGamepadButton(it->second, e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (it != buttons.end()) SetGamepadButton(world, it->second, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
         case SDL_SENSORUPDATE: {
@@ -355,7 +367,7 @@ void HandleSdlEvent(const SDL_Event& e) {
             if (sensor && SDL_SensorGetType(sensor) == SDL_SENSOR_ACCEL) {
                 // m/s^2 to g, in the device's landscape frame.
                 const float g = SDL_STANDARD_GRAVITY;
-                SetAcceleration({e.sensor.data[0] / g, e.sensor.data[1] / g, e.sensor.data[2] / g});
+                SetAcceleration(world, {e.sensor.data[0] / g, e.sensor.data[1] / g, e.sensor.data[2] / g});
             }
             break;
         }
@@ -363,8 +375,8 @@ void HandleSdlEvent(const SDL_Event& e) {
     }
 }
 
-void ReleaseAll() {
-    State& s = S();
+void ReleaseAll(World& world) {
+    State& s = Fed(world);
     s.queue.clear();
     for (int i = 0; i < kKeys; ++i)
         if (s.held[i]) s.queue.push_back(KeyEvent{static_cast<KeyCode>(i), false});
@@ -379,18 +391,21 @@ void ReleaseAll() {
     s.pendingDown.fill(false);
 }
 
-void Reset() {
-    glm::ivec2 screen = S().screen;
-    S() = State{};
-    S().screen = screen;
+bool Holding(World& world) {
+    const State& s = Fed(world);
+    bool padHeld = false;
+    for (float a : s.axes) padHeld = padHeld || std::abs(a) > 0.1f;
+    return !s.touches.empty() || s.mouseHeld[0] || padHeld;
 }
+
+bool CursorShown(World& world) { return Shown(Fed(world)); }
 
 }  // namespace InputFeed
 
 // ------------------------------------------------------------------ the frame
 
 void InputSystem::BeginFrame() {
-    State& s = S();
+    State& s = Fed(*world());
     s.down.fill(false);
     s.up.fill(false);
     s.mouseDown.fill(false);
@@ -437,7 +452,7 @@ void InputSystem::BeginFrame() {
             if (m->button == 0 && s.mouseAsTouch) {
                 if (m->down && !s.mouseHeld[0]) {
                     s.mouseTouchActive = true;
-                    s.mouseTouch = Touch{kMouseFinger, ToBottomLeft(s.mouseTopLeft), {0, 0}, TouchPhase::Began};
+                    s.mouseTouch = Touch{kMouseFinger, ToBottomLeft(s, s.mouseTopLeft), {0, 0}, TouchPhase::Began};
                 } else if (!m->down && s.mouseHeld[0] && s.mouseTouchActive) {
                     if (s.mouseTouch.phase == TouchPhase::Began) {
                         later.push_back(ev);
@@ -450,7 +465,7 @@ void InputSystem::BeginFrame() {
             if (!m->down && s.mouseHeld[m->button]) s.mouseUp[m->button] = true;
             s.mouseHeld[m->button] = m->down;
         } else if (auto* p = std::get_if<PointerEvent>(&ev)) {
-            glm::vec2 pos = ToBottomLeft(p->pos);
+            glm::vec2 pos = ToBottomLeft(s, p->pos);
             if (p->finger < 0) {  // the mouse
                 s.mouseTopLeft = p->pos;
                 if (s.mouseTouchActive && s.mouseTouch.phase != TouchPhase::Ended) {

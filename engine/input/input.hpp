@@ -98,30 +98,36 @@ glm::ivec2 screenSize();
 }  // namespace Input
 
 // Write side: whoever owns the events (SDL, tests, the scenario runner, an
-// autopilot) feeds them here between frames.
+// autopilot) feeds them between frames to the world they drive; each world
+// has input of its own, which its frames read through Input above.
 namespace InputFeed {
 
-void SetScreenSize(glm::ivec2 size);
+void SetScreenSize(World& world, glm::ivec2 size);
 // The window's size in its own coordinates, in which mouse events come; it
 // differs from the screen's pixels on high-DPI displays.
-void SetWindowSize(glm::ivec2 size);
-void KeyDown(KeyCode key);
-void KeyUp(KeyCode key);
+void SetWindowSize(World& world, glm::ivec2 size);
+void KeyDown(World& world, KeyCode key);
+void KeyUp(World& world, KeyCode key);
 // Pointer positions in window pixels with a TOP-left origin, as SDL reports them.
-void MouseMove(glm::vec2 topLeftPos);
-void MouseButton(int button, bool down);
-void TouchDown(int fingerId, glm::vec2 topLeftPos);
-void TouchMove(int fingerId, glm::vec2 topLeftPos);
-void TouchUp(int fingerId, glm::vec2 topLeftPos);
-void SetAcceleration(glm::vec3 g);
-void SetGamepadAxis(GamepadAxis axis, float value);
-void SetGamepadButton(GamepadButton button, bool down);
-void SetGamepadConnected(bool connected);
+void MouseMove(World& world, glm::vec2 topLeftPos);
+void MouseButton(World& world, int button, bool down);
+void TouchDown(World& world, int fingerId, glm::vec2 topLeftPos);
+void TouchMove(World& world, int fingerId, glm::vec2 topLeftPos);
+void TouchUp(World& world, int fingerId, glm::vec2 topLeftPos);
+void SetAcceleration(World& world, glm::vec3 g);
+void SetGamepadAxis(World& world, GamepadAxis axis, float value);
+void SetGamepadButton(World& world, GamepadButton button, bool down);
+void SetGamepadConnected(World& world, bool connected);
 // Translates one SDL event (keys, mouse, fingers, controllers, sensors).
-void HandleSdlEvent(const SDL_Event& event);
+void HandleSdlEvent(World& world, const SDL_Event& event);
 // Drops everything held (window lost focus, app backgrounded).
-void ReleaseAll();
-void Reset();  // back to a fresh state (tests)
+void ReleaseAll(World& world);
+
+// Read back by whoever drives the world from outside its frames: whether a
+// finger, the left mouse button or a pushed stick is held as of its last
+// frame (the host's idle frame rate), and Input::cursorShown() of that world.
+bool Holding(World& world);
+bool CursorShown(World& world);
 
 }  // namespace InputFeed
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/draw2d.hpp"
 #include "engine/render/texture.hpp"
@@ -41,10 +42,9 @@ struct State {
     std::vector<Pointer> pointers;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+// The controls of the world whose OnGUI pass is running: a control held in
+// one world's pass is not held in another's.
+State& S() { return CurrentState<State>(); }
 
 glm::vec4 Tinted(glm::vec4 c) { return c * S().color; }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,15 @@ struct WorldTest : ::testing::Test {
     }
     void Seconds(double s) { Frames(static_cast<int>(s / frameTime + 0.5)); }
 };
+
+// Runs fn with `world` current, as the world's own code runs: how a test of
+// two worlds side by side reaches one world's state through the free functions
+// game code calls. It is a scene load, so the world's objects not kept across
+// loads go.
+inline void InWorld(engine::World& world, std::function<void()> fn) {
+    world.AddScene("in world " + std::to_string(world.sceneCount()), std::move(fn));
+    world.LoadSceneNow(world.sceneCount() - 1);
+}
 
 // Writes every hook it receives into a shared journal as "name:Hook".
 struct Recorder : engine::Component {

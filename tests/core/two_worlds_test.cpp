@@ -2,10 +2,14 @@
 // world does leaves the other as it was.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/singleton.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
-#include "engine/core/component.hpp"
+#include "tests/core/fixture.hpp"
 
 using namespace engine;
 
@@ -83,6 +87,38 @@ TEST(TwoWorlds, EachWorldHasItsOwnState) {
     World later;
     EXPECT_EQ(later.State<Tally>().seen, 7);
     EXPECT_EQ(&CurrentState<Tally>(), &later.State<Tally>());
+}
+
+// A long-lived manager, as the game's sound and ads managers are.
+class Manager : public Component, public Singleton<Manager> {
+public:
+    static constexpr const char* kObjectName = "Manager";
+    void Awake() override { ClaimInstance(this); }
+};
+
+// Each world has its own manager: a second world does not see the first
+// one's, and a later world starts with none.
+TEST(TwoWorlds, EachWorldHasItsOwnSingleton) {
+    {
+        World a, b;
+        Manager *inA = nullptr, *inB = nullptr, *seenInB = nullptr;
+        InWorld(a, [&] { inA = Manager::Instance(); });
+        InWorld(b, [&] {
+            seenInB = Manager::Live();
+            inB = Manager::Instance();
+        });
+        ASSERT_NE(inA, nullptr);
+        ASSERT_NE(inB, nullptr);
+        EXPECT_EQ(seenInB, nullptr) << "the second world saw the first world's manager";
+        EXPECT_NE(inA, inB);
+        EXPECT_EQ(&inA->gameObject().world(), &a);
+        EXPECT_EQ(&inB->gameObject().world(), &b);
+        Manager* stillInA = nullptr;
+        InWorld(a, [&] { stillInA = Manager::Live(); });
+        EXPECT_EQ(stillInA, inA);
+    }
+    World later;
+    EXPECT_EQ(Manager::Live(), nullptr);
 }
 
 }  // namespace

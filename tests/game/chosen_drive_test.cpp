@@ -63,7 +63,6 @@ struct PlaySceneTest : GameTest {
     engine::ui::EventSystem ui;
 
     PlaySceneTest() {
-        engine::InputFeed::Reset();
         vehicle_physics::VehicleSettings::Reset();
         world.AddSystem(&input);
         world.AddSystem(&physics);
@@ -75,7 +74,6 @@ struct PlaySceneTest : GameTest {
         world.Clear();
         for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{&input, &physics, &ui})
             world.RemoveSystem(s);
-        engine::InputFeed::Reset();
         engine::Physics::ResetLayerCollisions();
         vehicle_physics::VehicleSettings::Reset();
     }

@@ -29,7 +29,6 @@ struct FrameScanTest : GameTest {
     std::vector<std::string> scanned;  // "frame N (scene): K scans", for each frame that scanned
 
     FrameScanTest() {
-        InputFeed::Reset();
         vehicle_physics::VehicleSettings::Reset();
         world.RemoveSystem(&ads);
         world.RemoveSystem(&audio);
@@ -41,7 +40,6 @@ struct FrameScanTest : GameTest {
         world.Clear();
         for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{&input, &physics, &ui})
             world.RemoveSystem(s);
-        InputFeed::Reset();
         engine::Physics::ResetLayerCollisions();
         vehicle_physics::VehicleSettings::Reset();
     }
@@ -59,9 +57,9 @@ struct FrameScanTest : GameTest {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
     }
     void Tap(KeyCode key) {
-        InputFeed::KeyDown(key);
+        InputFeed::KeyDown(world, key);
         Frame();
-        InputFeed::KeyUp(key);
+        InputFeed::KeyUp(world, key);
         Frames(0.3);
     }
 };

@@ -1,1 +1,1 @@
-set(TEST_DEPS engine_input)
+set(TEST_DEPS engine_input engine_core)

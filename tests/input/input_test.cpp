@@ -15,8 +15,7 @@ struct InputTest : ::testing::Test {
     World world;
     InputSystem input;
     InputTest() {
-        InputFeed::Reset();
-        InputFeed::SetScreenSize({1280, 720});
+        InputFeed::SetScreenSize(world, {1280, 720});
         world.AddSystem(&input);
     }
     void Frame() {
@@ -26,14 +25,14 @@ struct InputTest : ::testing::Test {
 };
 
 TEST_F(InputTest, KeyEdgesLastOneFrameAndHoldBetween) {
-    InputFeed::KeyDown(KeyCode::KeypadPlus);
+    InputFeed::KeyDown(world, KeyCode::KeypadPlus);
     Frame();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::KeypadPlus));
     EXPECT_TRUE(Input::GetKey(KeyCode::KeypadPlus));
     Frame();
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::KeypadPlus));
     EXPECT_TRUE(Input::GetKey(KeyCode::KeypadPlus));
-    InputFeed::KeyUp(KeyCode::KeypadPlus);
+    InputFeed::KeyUp(world, KeyCode::KeypadPlus);
     Frame();
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::KeypadPlus));
     EXPECT_FALSE(Input::GetKey(KeyCode::KeypadPlus));
@@ -49,8 +48,8 @@ TEST_F(InputTest, KeyNamesRoundTrip) {
 
 // A tap shorter than a frame must still be seen as a touch that began, then ended.
 TEST_F(InputTest, QuickTapIsSeenForAFrameBeforeItEnds) {
-    InputFeed::TouchDown(3, {100, 20});
-    InputFeed::TouchUp(3, {100, 20});
+    InputFeed::TouchDown(world, 3, {100, 20});
+    InputFeed::TouchUp(world, 3, {100, 20});
     Frame();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
@@ -64,10 +63,10 @@ TEST_F(InputTest, QuickTapIsSeenForAFrameBeforeItEnds) {
 }
 
 TEST_F(InputTest, TouchMovesAccumulateDeltaAndGoStationary) {
-    InputFeed::TouchDown(1, {10, 10});
+    InputFeed::TouchDown(world, 1, {10, 10});
     Frame();
-    InputFeed::TouchMove(1, {20, 10});
-    InputFeed::TouchMove(1, {30, 5});
+    InputFeed::TouchMove(world, 1, {20, 10});
+    InputFeed::TouchMove(world, 1, {30, 5});
     Frame();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
@@ -78,18 +77,18 @@ TEST_F(InputTest, TouchMovesAccumulateDeltaAndGoStationary) {
 }
 
 TEST_F(InputTest, MousePlaysFingerZeroOnlyWhileNoFingerIsDown) {
-    InputFeed::MouseMove({50, 60});
-    InputFeed::MouseButton(0, true);
+    InputFeed::MouseMove(world, {50, 60});
+    InputFeed::MouseButton(world, 0, true);
     Frame();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::mousePosition(), glm::vec2(50, 660));
-    InputFeed::TouchDown(5, {1, 1});
+    InputFeed::TouchDown(world, 5, {1, 1});
     Frame();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 5);
-    InputFeed::ReleaseAll();
+    InputFeed::ReleaseAll(world);
     Frame();
     Frame();
     Frame();
@@ -108,16 +107,16 @@ TEST_F(InputTest, KeysAndPadsHideThePointerWhileAskedAndTheMouseBringsItBack) {
         bool shown;
     };
     const std::vector<Step> steps = {
-        {"a key outside a drive", [] { InputFeed::KeyDown(KeyCode::UpArrow); }, true},
-        {"driving starts", [] { Input::set_cursorHidesOnKeys(true); }, true},
-        {"a key", [] { InputFeed::KeyDown(KeyCode::UpArrow); }, false},
-        {"the mouse moves", [] { InputFeed::MouseMove({10, 10}); }, true},
-        {"a stick at rest drifting", [] { InputFeed::SetGamepadAxis(GamepadAxis::LeftX, 0.1f); }, true},
-        {"a stick pushed", [] { InputFeed::SetGamepadAxis(GamepadAxis::LeftX, -0.9f); }, false},
-        {"a click", [] { InputFeed::MouseButton(0, true); InputFeed::MouseMove({12, 10}); }, true},
-        {"a pad button", [] { InputFeed::SetGamepadButton(GamepadButton::South, true); }, false},
-        {"the drive ends", [] { Input::set_cursorHidesOnKeys(false); }, true},
-        {"the game hides it itself", [] { Input::set_cursorVisible(false); }, false},
+        {"a key outside a drive", [this] { InputFeed::KeyDown(world, KeyCode::UpArrow); }, true},
+        {"driving starts", [this] { Input::set_cursorHidesOnKeys(true); }, true},
+        {"a key", [this] { InputFeed::KeyDown(world, KeyCode::UpArrow); }, false},
+        {"the mouse moves", [this] { InputFeed::MouseMove(world, {10, 10}); }, true},
+        {"a stick at rest drifting", [this] { InputFeed::SetGamepadAxis(world, GamepadAxis::LeftX, 0.1f); }, true},
+        {"a stick pushed", [this] { InputFeed::SetGamepadAxis(world, GamepadAxis::LeftX, -0.9f); }, false},
+        {"a click", [this] { InputFeed::MouseButton(world, 0, true); InputFeed::MouseMove(world, {12, 10}); }, true},
+        {"a pad button", [this] { InputFeed::SetGamepadButton(world, GamepadButton::South, true); }, false},
+        {"the drive ends", [this] { Input::set_cursorHidesOnKeys(false); }, true},
+        {"the game hides it itself", [this] { Input::set_cursorVisible(false); }, false},
     };
     for (const Step& s : steps) {
         s.act();
@@ -130,19 +129,19 @@ TEST_F(InputTest, KeysAndPadsHideThePointerWhileAskedAndTheMouseBringsItBack) {
 // On a high-DPI screen the window has fewer points than the framebuffer has
 // pixels; the mouse must land on the pixel under it.
 TEST_F(InputTest, MouseMapsFromWindowPointsToFramebufferPixels) {
-    InputFeed::SetScreenSize({2560, 1440});
-    InputFeed::SetWindowSize({1280, 720});
+    InputFeed::SetScreenSize(world, {2560, 1440});
+    InputFeed::SetWindowSize(world, {1280, 720});
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = 640;
     e.motion.y = 180;
-    InputFeed::HandleSdlEvent(e);
+    InputFeed::HandleSdlEvent(world, e);
     Frame();
     EXPECT_EQ(Input::mousePosition(), glm::vec2(1280, 1440 - 360));
     // A window whose points are its pixels maps one to one.
-    InputFeed::SetScreenSize({1280, 720});
-    InputFeed::SetWindowSize({1280, 720});
-    InputFeed::HandleSdlEvent(e);
+    InputFeed::SetScreenSize(world, {1280, 720});
+    InputFeed::SetWindowSize(world, {1280, 720});
+    InputFeed::HandleSdlEvent(world, e);
     Frame();
     EXPECT_EQ(Input::mousePosition(), glm::vec2(640, 720 - 180));
 }
@@ -152,14 +151,13 @@ TEST_F(InputTest, MouseMapsFromWindowPointsToFramebufferPixels) {
 TEST(GamepadButtonTest, EdgesCatchQuickTapsAndHeldButtonsPressOnce) {
     World world;
     InputSystem input;
-    InputFeed::Reset();
     world.AddSystem(&input);
     auto frame = [&] {
         static_cast<ManualClock&>(world.clock()).Advance(1.0 / 60.0);
         world.Frame();
     };
-    InputFeed::SetGamepadButton(GamepadButton::South, true);
-    InputFeed::SetGamepadButton(GamepadButton::South, false);
+    InputFeed::SetGamepadButton(world, GamepadButton::South, true);
+    InputFeed::SetGamepadButton(world, GamepadButton::South, false);
     frame();
     EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::South));
     EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::South));
@@ -167,15 +165,15 @@ TEST(GamepadButtonTest, EdgesCatchQuickTapsAndHeldButtonsPressOnce) {
     frame();
     EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::South));
 
-    InputFeed::SetGamepadButton(GamepadButton::DPadLeft, true);
+    InputFeed::SetGamepadButton(world, GamepadButton::DPadLeft, true);
     frame();
     EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::DPadLeft));
-    InputFeed::SetGamepadButton(GamepadButton::DPadLeft, true);  // no change: no new press
+    InputFeed::SetGamepadButton(world, GamepadButton::DPadLeft, true);  // no change: no new press
     frame();
     EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::DPadLeft));
     EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::DPadLeft));
     // Letting everything go (focus lost) presses nothing.
-    InputFeed::ReleaseAll();
+    InputFeed::ReleaseAll(world);
     frame();
     EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::DPadLeft));
     EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::DPadLeft));

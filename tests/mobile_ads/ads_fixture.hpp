@@ -63,8 +63,7 @@ struct AdsTest : ::testing::Test {
     double frameTime = 0.1;
 
     AdsTest() {
-        engine::InputFeed::Reset();
-        engine::InputFeed::SetScreenSize({1280, 720});
+        engine::InputFeed::SetScreenSize(world, {1280, 720});
         net.Reset();
         world.AddSystem(&input);
         world.AddSystem(&events);
@@ -72,8 +71,7 @@ struct AdsTest : ::testing::Test {
     }
     ~AdsTest() override {
         net.Reset();
-        engine::InputFeed::Reset();
-        engine::InputFeed::SetScreenSize({1280, 720});
+        engine::InputFeed::SetScreenSize(world, {1280, 720});
     }
 
     void Frames(int n) {

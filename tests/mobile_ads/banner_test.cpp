@@ -98,7 +98,7 @@ TEST_F(AdsTest, BannerIsDrawnAtItsAnchorWithItsSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        engine::InputFeed::SetScreenSize(c.screen);
+        engine::InputFeed::SetScreenSize(world, c.screen);
         auto view = std::make_unique<BannerView>("unit", c.size, c.position);
         view->LoadAd(AdRequest());
         view->Show();
@@ -135,7 +135,7 @@ TEST_F(AdsTest, FullWidthAdaptiveBannerSpansTheScreenWithAHeightForItsHeight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
-        engine::InputFeed::SetScreenSize(c.screen);
+        engine::InputFeed::SetScreenSize(world, c.screen);
         auto view = std::make_unique<BannerView>("unit", AdSize::AnchoredAdaptive(AdSize::FullWidth),
                                                  AdPosition::Bottom);
         EXPECT_EQ(view->size().height, c.height);
@@ -158,7 +158,7 @@ TEST_F(AdsTest, AdaptiveSizeIsFixedWhenTheViewIsMade) {
         std::make_unique<BannerView>("unit", AdSize::AnchoredAdaptive(AdSize::FullWidth), AdPosition::Top);
     AdSize made = view->size();
     EXPECT_EQ(made.width, 1280);
-    engine::InputFeed::SetScreenSize({720, 1280});  // turned to portrait
+    engine::InputFeed::SetScreenSize(world, {720, 1280});  // turned to portrait
     EXPECT_EQ(view->size().width, made.width);
     EXPECT_EQ(view->size().height, made.height);
 }

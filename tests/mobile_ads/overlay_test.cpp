@@ -66,9 +66,9 @@ struct OverlayTapTest : AdsTest {
 
     void Tap(glm::vec2 screen) {
         glm::vec2 p = engine::ui::ToTopLeft(screen);
-        engine::InputFeed::TouchDown(1, p);
+        engine::InputFeed::TouchDown(world, 1, p);
         Frames(1);
-        engine::InputFeed::TouchUp(1, p);
+        engine::InputFeed::TouchUp(world, 1, p);
         Frames(1);
     }
     glm::vec2 CentreOf(const char* name) {

@@ -65,12 +65,12 @@ TEST(Window, APadPluggedInReachesTheGamesInput) {
     auto w = Window::Create(WindowOptions{.hidden = true}, &error);
     if (!w) GTEST_SKIP() << "no display: " << error;
     GpuTest::openedWindow = true;
-    InputFeed::Reset();
+    World world;
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                           SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(index, 0) << "the joystick subsystem is not running: " << SDL_GetError();
     auto pump = [&] {
-        w->PollEvents([](const SDL_Event& e) { InputFeed::HandleSdlEvent(e); });
+        w->PollEvents([&](const SDL_Event& e) { InputFeed::HandleSdlEvent(world, e); });
     };
     pump();
     EXPECT_TRUE(Input::gamepadConnected());
@@ -83,5 +83,4 @@ TEST(Window, APadPluggedInReachesTheGamesInput) {
     EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::South));
     EXPECT_GT(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.9f);
     SDL_JoystickDetachVirtual(index);
-    InputFeed::Reset();
 }

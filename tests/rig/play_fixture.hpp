@@ -71,15 +71,15 @@ struct PlayTest : VehicleTest {
     ui::RectTransform& Image() { return ui::RectTransform::Of(wheel->steeringWheelGraphic->gameObject()); }
     float ImageTurn() { return Image().transform().localEulerAngles().z; }
     void Down(glm::vec2 p) {
-        InputFeed::TouchDown(1, ui::ToTopLeft(p));
+        InputFeed::TouchDown(world, 1, ui::ToTopLeft(p));
         Frames(1);
     }
     void Move(glm::vec2 p) {
-        InputFeed::TouchMove(1, ui::ToTopLeft(p));
+        InputFeed::TouchMove(world, 1, ui::ToTopLeft(p));
         Frames(1);
     }
     void Up(glm::vec2 p) {
-        InputFeed::TouchUp(1, ui::ToTopLeft(p));
+        InputFeed::TouchUp(world, 1, ui::ToTopLeft(p));
         Frames(1);
     }
 };

@@ -37,7 +37,6 @@ struct DriveCameraTest : ::testing::Test {
     PhysicsSystem physics;
 
     DriveCameraTest() {
-        InputFeed::Reset();
         vehicle_physics::VehicleSettings::Reset();
         Prefs::Use(store.get());
         Prefs::SetInt("Mode", 1);
@@ -52,7 +51,6 @@ struct DriveCameraTest : ::testing::Test {
         Prefs::Use(nullptr);
         Physics::ResetLayerCollisions();
         vehicle_physics::VehicleSettings::Reset();
-        InputFeed::Reset();
     }
 
     // The scene's main camera's follow tuning, after a few frames.

@@ -40,7 +40,6 @@ protected:
     PhysicsSystem physics;
 
     LevelDriveTest() {
-        InputFeed::Reset();
         vehicle_physics::VehicleSettings::Reset();
         Random::InitState(1);
         world.AddSystem(&input);

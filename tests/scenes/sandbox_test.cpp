@@ -31,7 +31,6 @@ struct SandboxTest : ::testing::Test {
     ui::EventSystem events;
 
     SandboxTest() {
-        InputFeed::Reset();
         vehicle_physics::VehicleSettings::Reset();
         world.AddSystem(&input);
         world.AddSystem(&physics);
@@ -43,7 +42,6 @@ struct SandboxTest : ::testing::Test {
         world.Clear();
         Physics::ResetLayerCollisions();
         vehicle_physics::VehicleSettings::Reset();
-        InputFeed::Reset();
     }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 50 + 0.5); ++i) {

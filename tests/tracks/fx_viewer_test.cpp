@@ -24,7 +24,6 @@ struct FxViewerTest : ::testing::Test {
     std::vector<GameObject*> effects;
 
     FxViewerTest() {
-        InputFeed::Reset();
         world.AddSystem(&input);
         world.BeginCreation();
         camera = GameObject::Create("Camera")->AddComponent<Camera>();
@@ -41,16 +40,15 @@ struct FxViewerTest : ::testing::Test {
     }
     ~FxViewerTest() override {
         world.Clear();
-        InputFeed::Reset();
     }
     void Frame() {
         static_cast<ManualClock&>(world.clock()).Advance(1.0 / 60.0);
         world.Frame();
     }
     void Tap(KeyCode key) {
-        InputFeed::KeyDown(key);
+        InputFeed::KeyDown(world, key);
         Frame();
-        InputFeed::KeyUp(key);
+        InputFeed::KeyUp(world, key);
     }
     std::vector<int> Shown() const {
         std::vector<int> out;

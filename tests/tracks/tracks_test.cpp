@@ -73,8 +73,7 @@ struct TracksTest : GpuTest {
     void SetUp() override {
         GpuTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        InputFeed::Reset();
-        InputFeed::SetScreenSize({kWidth, kHeight});
+        InputFeed::SetScreenSize(*world, {kWidth, kHeight});
         world->AddSystem(&physics);
         world->AddSystem(&input);
         world->BeginCreation();
@@ -93,7 +92,6 @@ struct TracksTest : GpuTest {
             world->RemoveSystem(&physics);
             world->RemoveSystem(&input);
         }
-        InputFeed::Reset();
         GpuTest::TearDown();
     }
     // Painters built between frames start in the next one.
@@ -238,20 +236,20 @@ TEST_F(TracksTest, ThePointerPaintsOnlyWhileTheButtonIsHeldAndThePreviewShowsThe
     painter->_drawShader = Shader::Find("splat_paint");
     world->EndCreation();
     glm::vec2 middle{kWidth / 2.0f, kHeight / 2.0f};
-    InputFeed::MouseMove(middle);  // the middle from either corner
+    InputFeed::MouseMove(*world, middle);  // the middle from either corner
     Frame();
     auto map = painter->splatMap();
     ASSERT_TRUE(map);
     EXPECT_EQ(ground->GetComponent<MeshRenderer>()->material()->GetTexture("_Splat"), map);
     EXPECT_EQ(Graphics::ReadPixels(*map)->GetPixel(512, 512).x, 0.0f);  // not held: nothing
-    InputFeed::MouseButton(0, true);
+    InputFeed::MouseButton(*world, 0, true);
     Frame();
     glm::vec4 once = Graphics::ReadPixels(*map)->GetPixel(512, 512);
     EXPECT_GT(once.x, 0.4f);  // "_color" (1, 0, 0, 1) at "_Strength" 0.5 under the pointer
     EXPECT_EQ(once.y, 0.0f);
     Frame();
     EXPECT_GT(Graphics::ReadPixels(*map)->GetPixel(512, 512).x, once.x);  // held: it adds up
-    InputFeed::MouseButton(0, false);
+    InputFeed::MouseButton(*world, 0, false);
     Frame();
     glm::vec4 after = Graphics::ReadPixels(*map)->GetPixel(512, 512);
     Frame();

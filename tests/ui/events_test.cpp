@@ -104,16 +104,16 @@ TEST_F(EventsTest, SeveralFingersEachClickTheirOwnTarget) {
     GameObject* canvas = MakeCanvas();
     MakeButton("Left", canvas, {-200, 0}, {100, 100}, &left);
     MakeButton("Right", canvas, {200, 0}, {100, 100}, &right);
-    InputFeed::TouchDown(1, ToTopLeft({440, 360}));
-    InputFeed::TouchDown(2, ToTopLeft({840, 360}));
+    InputFeed::TouchDown(world, 1, ToTopLeft({440, 360}));
+    InputFeed::TouchDown(world, 2, ToTopLeft({840, 360}));
     Frame();
     EXPECT_TRUE(events.IsPointerOverGameObject(1));
     EXPECT_TRUE(events.IsPointerOverGameObject(2));
-    InputFeed::TouchUp(2, ToTopLeft({840, 360}));
+    InputFeed::TouchUp(world, 2, ToTopLeft({840, 360}));
     Frame();
     EXPECT_EQ(right, 1);
     EXPECT_EQ(left, 0);  // finger 1 is still down
-    InputFeed::TouchUp(1, ToTopLeft({440, 360}));
+    InputFeed::TouchUp(world, 1, ToTopLeft({440, 360}));
     Frame();
     EXPECT_EQ(left, 1);
     EXPECT_EQ(right, 1);

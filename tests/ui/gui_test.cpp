@@ -53,19 +53,19 @@ TEST_F(GuiTest, HorizontalSliderFollowsTheFingerThatGrabbedItAndSetsChanged) {
         changed = GUI::changed();
     };
     Frame();  // start
-    InputFeed::TouchDown(4, {108, 110});
+    InputFeed::TouchDown(world, 4, {108, 110});
     Frame();
     EXPECT_FLOAT_EQ(value, 0.0f);
     EXPECT_FALSE(changed);
-    InputFeed::TouchMove(4, {208, 400});  // far below the rect: still held
+    InputFeed::TouchMove(world, 4, {208, 400});  // far below the rect: still held
     Frame();
     EXPECT_FLOAT_EQ(value, 5.0f);
     EXPECT_TRUE(changed);
-    InputFeed::TouchUp(4, {208, 400});
+    InputFeed::TouchUp(world, 4, {208, 400});
     Frame();
-    InputFeed::TouchDown(4, {300, 400});  // a press outside does not grab it
+    InputFeed::TouchDown(world, 4, {300, 400});  // a press outside does not grab it
     Frame();
-    InputFeed::TouchMove(4, {150, 110});
+    InputFeed::TouchMove(world, 4, {150, 110});
     Frame();
     EXPECT_FLOAT_EQ(value, 5.0f);
     EXPECT_FALSE(changed);
@@ -80,10 +80,10 @@ TEST_F(GuiTest, ToggleFlipsOnATapInsideIt) {
         changed |= GUI::changed();
     };
     Frame();
-    InputFeed::TouchDown(1, {60, 60});
+    InputFeed::TouchDown(world, 1, {60, 60});
     Frame();
     EXPECT_FALSE(on);
-    InputFeed::TouchUp(1, {60, 60});
+    InputFeed::TouchUp(world, 1, {60, 60});
     Frame();
     EXPECT_TRUE(on);
     EXPECT_TRUE(changed);

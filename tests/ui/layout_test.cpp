@@ -61,7 +61,7 @@ TEST_F(LayoutTest, AnchorsAndPivotsGiveKnownRectsAtTwoScreenSizes) {
         {{2560, 1440}, {20, 40}, {2500, 1360}, {2290, 50}, {2490, 150}, {1260, 500}, {1660, 700}},
     };
     for (const Case& k : cases) {
-        InputFeed::SetScreenSize(k.screen);
+        InputFeed::SetScreenSize(world, k.screen);
         ExpectRect(*ScreenRectOf(*panel), k.panelMin, k.panelMax, "panel");
         ExpectRect(*ScreenRectOf(*corner), k.cornerMin, k.cornerMax, "corner");
         ExpectRect(*ScreenRectOf(*hung), k.hungMin, k.hungMax, "hung");
@@ -107,7 +107,7 @@ TEST_F(LayoutTest, RotatedBoxIsHitWhereItIsDrawnNotWhereItWas) {
 }
 
 TEST_F(LayoutTest, UiWorldPositionIsTheScreenPositionOfThePivot) {
-    InputFeed::SetScreenSize({2560, 1440});
+    InputFeed::SetScreenSize(world, {2560, 1440});
     GameObject* canvas = MakeCanvas();
     GameObject* box = MakeBox("Box", canvas, {100, 50}, {20, 20});
     (void)ScreenRectOf(*box);  // lays out

@@ -70,8 +70,8 @@ TEST_F(QueryTest, PointerOverUiIsKnownInUpdateBeforeTheEventsRun) {
     };
     auto* driver = GameObject::Create("Driver")->AddComponent<Driver>();
     Frame();
-    InputFeed::TouchDown(1, ToTopLeft({1140, 110}));
-    InputFeed::TouchDown(2, ToTopLeft({200, 500}));
+    InputFeed::TouchDown(world, 1, ToTopLeft({1140, 110}));
+    InputFeed::TouchDown(world, 2, ToTopLeft({200, 500}));
     Frame();
     EXPECT_TRUE(driver->overUi);
     EXPECT_FALSE(driver->overEmpty);

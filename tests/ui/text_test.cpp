@@ -129,7 +129,7 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheirScreenSize) {
     Frame();
     auto small = GlyphQuads();
     float smallInk = inkWidth();
-    InputFeed::SetScreenSize({2560, 1440});
+    InputFeed::SetScreenSize(world, {2560, 1440});
     Frame();
     auto big = GlyphQuads();
     ASSERT_EQ(small.size(), 1u);

@@ -28,12 +28,10 @@ struct UiTest : ::testing::Test {
     EventSystem events;
 
     UiTest() {
-        InputFeed::Reset();
-        InputFeed::SetScreenSize({1280, 720});
+        InputFeed::SetScreenSize(world, {1280, 720});
         world.AddSystem(&input);
         world.AddSystem(&events);
     }
-    ~UiTest() override { InputFeed::Reset(); }
 
     void Frame(double dt = 1.0 / 60.0) {
         static_cast<ManualClock&>(world.clock()).Advance(dt);
@@ -63,15 +61,15 @@ struct UiTest : ::testing::Test {
     }
 
     void Down(glm::vec2 p, int finger = 1) {
-        InputFeed::TouchDown(finger, ToTopLeft(p));
+        InputFeed::TouchDown(world, finger, ToTopLeft(p));
         Frame();
     }
     void MoveTo(glm::vec2 p, int finger = 1) {
-        InputFeed::TouchMove(finger, ToTopLeft(p));
+        InputFeed::TouchMove(world, finger, ToTopLeft(p));
         Frame();
     }
     void Up(glm::vec2 p, int finger = 1) {
-        InputFeed::TouchUp(finger, ToTopLeft(p));
+        InputFeed::TouchUp(world, finger, ToTopLeft(p));
         Frame();
     }
     void Tap(glm::vec2 p, int finger = 1) {

@@ -37,15 +37,15 @@ struct InputTest : VehicleTest {
         return c.value_or(glm::vec2(-100.0f));
     }
     void Down(int finger, glm::vec2 p) {
-        InputFeed::TouchDown(finger, ui::ToTopLeft(p));
+        InputFeed::TouchDown(world, finger, ui::ToTopLeft(p));
         Frames(1);
     }
     void Move(int finger, glm::vec2 p) {
-        InputFeed::TouchMove(finger, ui::ToTopLeft(p));
+        InputFeed::TouchMove(world, finger, ui::ToTopLeft(p));
         Frames(1);
     }
     void Up(int finger, glm::vec2 p) {
-        InputFeed::TouchUp(finger, ui::ToTopLeft(p));
+        InputFeed::TouchUp(world, finger, ui::ToTopLeft(p));
         Frames(1);
     }
 };
@@ -70,25 +70,25 @@ TEST_F(InputTest, ArrowsOrWasdDriveAndSpaceHoldsTheHandbrake) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(KeyName(c.keys.front()));
-        for (KeyCode k : c.keys) InputFeed::KeyDown(k);
+        for (KeyCode k : c.keys) InputFeed::KeyDown(world, k);
         Frames(1);
         ExpectInput(ReadKeyboard(), c.want);
-        for (KeyCode k : c.keys) InputFeed::KeyUp(k);
+        for (KeyCode k : c.keys) InputFeed::KeyUp(world, k);
         Frames(1);
         ExpectInput(ReadKeyboard(), {});
     }
 }
 
 TEST_F(InputTest, GamepadStickSteersTriggersDriveAndBrakeOnlyWhenConnected) {
-    InputFeed::SetGamepadAxis(GamepadAxis::LeftX, -0.5f);
-    InputFeed::SetGamepadAxis(GamepadAxis::RightTrigger, 0.8f);
-    InputFeed::SetGamepadButton(GamepadButton::South, true);
+    InputFeed::SetGamepadAxis(world, GamepadAxis::LeftX, -0.5f);
+    InputFeed::SetGamepadAxis(world, GamepadAxis::RightTrigger, 0.8f);
+    InputFeed::SetGamepadButton(world, GamepadButton::South, true);
     // Nothing counts from a device that is not a game controller.
     ExpectInput(ReadGamepad(), {});
-    InputFeed::SetGamepadConnected(true);
+    InputFeed::SetGamepadConnected(world, true);
     ExpectInput(ReadGamepad(), {-0.5f, 0.8f, 0.0f, true});
-    InputFeed::SetGamepadAxis(GamepadAxis::RightTrigger, 0.0f);
-    InputFeed::SetGamepadAxis(GamepadAxis::LeftTrigger, 0.6f);
+    InputFeed::SetGamepadAxis(world, GamepadAxis::RightTrigger, 0.0f);
+    InputFeed::SetGamepadAxis(world, GamepadAxis::LeftTrigger, 0.6f);
     EXPECT_FLOAT_EQ(ReadGamepad().throttle, -0.6f);
 }
 
@@ -101,7 +101,7 @@ TEST_F(InputTest, TiltSteersPastTheDeadZoneScaledBySensitivity) {
         SCOPED_TRACE(c.lean);
         VehicleSettings::tiltDeadZone = c.dead;
         VehicleSettings::tiltSensitivity = c.sensitivity;
-        InputFeed::SetAcceleration({c.lean, 0.0f, -1.0f});
+        InputFeed::SetAcceleration(world, {c.lean, 0.0f, -1.0f});
         EXPECT_NEAR(ReadMobile(MobileInputType::Tilt).steer, c.steer, 1e-5f);
     }
 }
@@ -126,7 +126,7 @@ TEST_F(InputTest, TouchButtonsDriveWhileHeldEachByItsOwnFinger) {
 TEST_F(InputTest, OnlyTheChosenSchemeSteers) {
     GameObject* buttons = Controls(MobileInputType::TouchButtons);
     Down(1, Centre(buttons, "SteerRight"));
-    InputFeed::SetAcceleration({-0.5f, 0.0f, -0.8f});
+    InputFeed::SetAcceleration(world, {-0.5f, 0.0f, -0.8f});
     VehicleSettings::mobileInputType = MobileInputType::TouchButtons;
     EXPECT_FLOAT_EQ(ReadPlayerInput().steer, 1.0f);
     VehicleSettings::mobileInputType = MobileInputType::Tilt;
@@ -197,7 +197,7 @@ TEST_F(InputTest, OnlyTheActivePlayerVehicleListensToThePlayer) {
     first->inputSource = second->inputSource = InputSource::Player;
     Frames(1);
     ASSERT_EQ(VehicleController::ActivePlayer(), second);
-    InputFeed::KeyDown(KeyCode::UpArrow);
+    InputFeed::KeyDown(world, KeyCode::UpArrow);
     Frames(1);
     EXPECT_FLOAT_EQ(second->input.throttle, 1.0f);
     EXPECT_FLOAT_EQ(first->input.throttle, 0.0f);
@@ -238,10 +238,10 @@ TEST_P(SchemeTest, CanDriveBrakeToAStopAndReverse) {
 
     auto hold = [&](const char* control, bool keyForward, glm::vec2 stick) {
         if (!set) {
-            InputFeed::KeyDown(keyForward ? KeyCode::UpArrow : KeyCode::DownArrow);
+            InputFeed::KeyDown(world, keyForward ? KeyCode::UpArrow : KeyCode::DownArrow);
             Frames(1);
             return std::function<void()>([this, keyForward] {
-                InputFeed::KeyUp(keyForward ? KeyCode::UpArrow : KeyCode::DownArrow);
+                InputFeed::KeyUp(world, keyForward ? KeyCode::UpArrow : KeyCode::DownArrow);
                 Frames(1);
             });
         }

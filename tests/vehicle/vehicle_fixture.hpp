@@ -40,8 +40,7 @@ struct VehicleTest : ::testing::Test {
     double frameTime = 0.02;  // one fixed step per frame unless a test says otherwise
 
     VehicleTest() {
-        InputFeed::Reset();
-        InputFeed::SetScreenSize({1280, 720});
+        InputFeed::SetScreenSize(world, {1280, 720});
         VehicleSettings::Reset();
         world.AddSystem(&input);
         world.AddSystem(&physics);
@@ -52,7 +51,6 @@ struct VehicleTest : ::testing::Test {
         Time::set_timeScale(1.0f);
         Physics::ResetLayerCollisions();
         VehicleSettings::Reset();
-        InputFeed::Reset();
     }
 
     void Frames(int n) {
