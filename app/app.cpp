@@ -11,10 +11,8 @@
 #include "app/runner/runner_commands.hpp"
 #include "app/runner/scenario_runner.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/random.hpp"
 #include "engine/net/net_settings.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/platform/intent.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/render/quality_settings.hpp"
 #include "engine/store/store.hpp"
@@ -60,13 +58,10 @@ private:
     unsigned seen_;
 };
 
-// Undoes what a run set up in process-wide state, so tests can run the app twice.
-struct RunScope {
-    std::unique_ptr<engine::Store> store;
-    ~RunScope() {
-        engine::Prefs::Use(nullptr);
-        engine::Log::CloseFile();
-    }
+// The log is the process's: a run closes the file it opened, so tests can run
+// the app twice.
+struct LogFileScope {
+    ~LogFileScope() { engine::Log::CloseFile(); }
 };
 
 }  // namespace
@@ -101,14 +96,13 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
     }
 
-    RunScope scope;
+    LogFileScope logFile;
     engine::Log::OpenFile(opt.logPath.empty() ? engine::platform::DefaultLogPath()
                                               : std::filesystem::path(opt.logPath));
-    scope.store = engine::Store::Open(opt.storePath.empty() ? engine::platform::DefaultStorePath()
-                                                            : std::filesystem::path(opt.storePath));
-    engine::Prefs::Use(scope.store.get());
-    if (opt.seed) engine::Random::InitState(*opt.seed);
-    if (!opt.caFile.empty() && !engine::NetSettings::SetExtraCaFile(opt.caFile)) {
+    // Opened before the host, which reads the window's place from it and hands it to its world.
+    std::unique_ptr<engine::Store> store = engine::Store::Open(
+        opt.storePath.empty() ? engine::platform::DefaultStorePath() : std::filesystem::path(opt.storePath));
+    if (!opt.caFile.empty() && !engine::NetSettings::NotACaFile(opt.caFile).empty()) {
         err << "brambleton: --ca-file '" << opt.caFile << "' holds no usable certificate\n";
         return 2;
     }
@@ -118,15 +112,11 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "brambleton: --cp-server takes https://host[:port], not '" << opt.cpServer << "'\n";
         return 2;
     }
-    // Headless runs never hand addresses to the desktop; they only record them.
-    engine::platform::SetRecordOnly(opt.headless);
-    engine::platform::ClearStartedIntents();
     // Tests start the app more than once in a process: each run starts like a fresh launch.
     game::SharedFlags::Reset();
     auto& ads = mobile_ads::LocalNetwork::Get();
     ads.Reset();
     ads.ApplyMode(opt.ads);
-    StoreDriveChoice(opt);
 
     // A script is the player: its taps do not pass through the window, so a
     // scripted window never counts as idle, unless --idle-fps asks for the cap
@@ -134,14 +124,18 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     Options hostOptions = opt;
     if (!opt.script.empty() && !opt.idleFpsGiven) hostOptions.idleFps = 0;
     // The window opens as the player left it; --fullscreen fills the screen whatever was stored.
-    hostOptions.fullscreen = opt.fullscreen || game::PlayerSettings::Get(game::PlayerSettings::Id::Fullscreen) != 0;
-    if (!opt.fpsGiven) hostOptions.fps = game::PlayerSettings::Get(game::PlayerSettings::Id::FrameCap);
-    EngineHost host(hostOptions, error);
+    using game::PlayerSettings;
+    hostOptions.fullscreen = opt.fullscreen || PlayerSettings::Get(PlayerSettings::Id::Fullscreen, *store) != 0;
+    if (!opt.fpsGiven) hostOptions.fps = PlayerSettings::Get(PlayerSettings::Id::FrameCap, *store);
+    EngineHost host(hostOptions, error, store.get());
     if (!host.ok()) {
         err << "brambleton: " << error << "\n";
         return 1;
     }
     engine::World& world = host.world();
+    // From here the host's world is current: what follows is its.
+    if (!opt.caFile.empty()) engine::NetSettings::SetExtraCaFile(opt.caFile);
+    StoreDriveChoice(opt);
     // Into the world's systems: its audio holds the volumes.
     game::PlayerSettings::ApplyAll();
     scenes::RegisterAll(world);

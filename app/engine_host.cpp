@@ -13,6 +13,8 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/platform/device.hpp"
 #include "engine/store/store.hpp"
 
 namespace app {
@@ -44,8 +46,9 @@ void PausableClock::Resume() {
     pausedAt_ = -1.0;
 }
 
-EngineHost::EngineHost(const Options& options, std::string& error)
+EngineHost::EngineHost(const Options& options, std::string& error, engine::Store* store)
     : options_(options),
+      store_(store),
       limiter_(options.fps),
       fps_(options.fps),
       fullscreen_(options.fullscreen),
@@ -74,6 +77,11 @@ EngineHost::EngineHost(const Options& options, std::string& error)
     }
     world_ = std::make_unique<engine::World>(std::move(clock));
     world_->SetDrawn(!options.headless);
+    engine::Prefs::Use(*world_, store_);
+    // The new world is current until another one runs a frame: these reach it.
+    if (options.seed) engine::Random::InitState(*options.seed);
+    // Headless runs never hand addresses to the desktop; they only record them.
+    engine::platform::SetRecordOnly(options.headless);
     lastInput_ = engine::RealClock().Now();
     if (window_) {
         engine::InputFeed::SetScreenSize(*world_, window_->drawableSize());
@@ -144,13 +152,15 @@ bool EngineHost::quitRequested() const {
 }
 
 // The window opens where and as large as the player left it, unless --window says otherwise.
+// Read before the world exists, so from the store itself.
 void EngineHost::RestoreWindowPlace(engine::WindowOptions& wo) const {
-    namespace Prefs = engine::Prefs;
-    if (!Prefs::HasKey(kWindowX) || !Prefs::HasKey(kWindowY)) return;
-    wo.position = glm::ivec2(Prefs::GetInt(kWindowX), Prefs::GetInt(kWindowY));
-    if (options_.windowGiven || !Prefs::HasKey(kWindowWidth) || !Prefs::HasKey(kWindowHeight)) return;
+    if (!store_) return;
+    const engine::Store& saved = *store_;
+    if (!saved.HasKey(kWindowX) || !saved.HasKey(kWindowY)) return;
+    wo.position = glm::ivec2(saved.GetInt(kWindowX), saved.GetInt(kWindowY));
+    if (options_.windowGiven || !saved.HasKey(kWindowWidth) || !saved.HasKey(kWindowHeight)) return;
     // A stored size out of the flag's range is not the game's own: keep the default.
-    int w = Prefs::GetInt(kWindowWidth), h = Prefs::GetInt(kWindowHeight);
+    int w = saved.GetInt(kWindowWidth), h = saved.GetInt(kWindowHeight);
     if (w < 64 || h < 64 || w > 16384 || h > 16384) return;
     wo.width = w;
     wo.height = h;
@@ -159,13 +169,12 @@ void EngineHost::RestoreWindowPlace(engine::WindowOptions& wo) const {
 // Written once, as the window closes: a drag's every step would be a disk write.
 void EngineHost::KeepWindowPlace() const {
     // Full screen has no place of its own: the window's keeps the last one.
-    if (!window_ || window_->fullscreen()) return;
-    namespace Prefs = engine::Prefs;
+    if (!window_ || window_->fullscreen() || !store_) return;
     glm::ivec2 at = window_->position(), size = window_->size();
-    Prefs::SetInt(kWindowX, at.x);
-    Prefs::SetInt(kWindowY, at.y);
-    Prefs::SetInt(kWindowWidth, size.x);
-    Prefs::SetInt(kWindowHeight, size.y);
+    store_->SetInt(kWindowX, at.x);
+    store_->SetInt(kWindowY, at.y);
+    store_->SetInt(kWindowWidth, size.x);
+    store_->SetInt(kWindowHeight, size.y);
 }
 
 void EngineHost::SetFocus(bool focused) {

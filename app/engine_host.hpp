@@ -16,6 +16,10 @@
 #include "engine/ui/event_system.hpp"
 #include "packages/mobile_ads/ads_system.hpp"
 
+namespace engine {
+class Store;
+}
+
 namespace app {
 
 // Real time that stops while the game is in the background, so nothing that
@@ -37,7 +41,11 @@ private:
 class EngineHost {
 public:
     // Fills error and leaves ok() false when a window was wanted and none could be had.
-    EngineHost(const Options& options, std::string& error);
+    // `store` (not owned, outliving the host) is the run's save: the window's
+    // place is read from it, and the world is handed it as soon as it exists.
+    // Without one the world keeps its keys in memory. The world is seeded with
+    // --seed and only records addresses when headless.
+    EngineHost(const Options& options, std::string& error, engine::Store* store = nullptr);
     ~EngineHost();
     EngineHost(const EngineHost&) = delete;
     EngineHost& operator=(const EngineHost&) = delete;
@@ -87,6 +95,7 @@ private:
     void FrameShown();
 
     Options options_;
+    engine::Store* store_ = nullptr;
     bool ok_ = false;
     bool signalsCaught_ = false;
     struct sigaction formerTerm_ {}, formerInt_ {};

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/world.hpp"
+
 namespace engine::Random {
 
 // Only the raw mt19937_64 stream is pinned down by the C++ standard; the std distributions
@@ -10,11 +12,16 @@ namespace engine::Random {
 //
 // Not thread-safe: like the rest of gameplay it belongs to the main thread.
 
-std::mt19937_64& Generator() {
-    // Fixed default seed: a run that never calls InitState is still reproducible.
-    static std::mt19937_64 generator(0);
-    return generator;
-}
+namespace {
+// Each world draws from its own stream, so two worlds seeded alike replay the
+// same draws side by side. Fixed default seed: a run that never calls
+// InitState is still reproducible.
+struct Stream {
+    std::mt19937_64 generator{0};
+};
+}  // namespace
+
+std::mt19937_64& Generator() { return CurrentState<Stream>().generator; }
 
 void InitState(std::uint64_t seed) { Generator().seed(seed); }
 

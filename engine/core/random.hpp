@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// The engine's one random generator. Seed it for reproducible runs.
+// The engine's one random generator, a stream per world (the current one's is
+// drawn from). Seed it for reproducible runs.
 namespace Random {
 
 void InitState(std::uint64_t seed);

@@ -6,10 +6,12 @@
 #include <curl/curl.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine::NetSettings {
 namespace {
 
+// The world's: what its requests trust and how long they may take.
 struct State {
     std::string extraCaFile;
     std::string systemCaDirectory;
@@ -19,10 +21,7 @@ struct State {
 
 constexpr double kMaxRequestTimeout = 24 * 60 * 60;
 
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return CurrentState<State>(); }
 
 // Big enough for any CA bundle's first certificate to start within it.
 constexpr std::size_t kCaFileProbeBytes = 1 << 20;
@@ -62,24 +61,26 @@ bool SetLowSpeedLimit(LowSpeedLimit limit) {
 
 LowSpeedLimit GetLowSpeedLimit() { return S().lowSpeed; }
 
-bool SetExtraCaFile(const std::filesystem::path& path) {
-    if (path.empty()) {
-        S().extraCaFile.clear();
-        return true;
-    }
+std::string NotACaFile(const std::filesystem::path& path) {
     std::error_code ec;
     std::ifstream probe(path, std::ios::binary);
-    if (!probe || !std::filesystem::is_regular_file(path, ec)) {
-        Log::Warning("net: extra CA file '" + path.string() + "' cannot be read; not used");
-        return false;
-    }
+    if (!probe || !std::filesystem::is_regular_file(path, ec)) return "cannot be read";
     // libcurl fails every transfer on a CA file without certificates, which
     // would take the system roots down with it; refuse such a file here.
     std::string head(kCaFileProbeBytes, '\0');
     probe.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(probe.gcount()));
-    if (head.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
-        Log::Warning("net: extra CA file '" + path.string() + "' holds no PEM certificate; not used");
+    if (head.find("-----BEGIN CERTIFICATE-----") == std::string::npos) return "holds no PEM certificate";
+    return {};
+}
+
+bool SetExtraCaFile(const std::filesystem::path& path) {
+    if (path.empty()) {
+        S().extraCaFile.clear();
+        return true;
+    }
+    if (std::string why = NotACaFile(path); !why.empty()) {
+        Log::Warning("net: extra CA file '" + path.string() + "' " + why + "; not used");
         return false;
     }
     S().extraCaFile = Absolute(path);
@@ -104,7 +105,8 @@ bool SetSystemCaDirectory(const std::filesystem::path& dir) {
 
 std::string SystemCaDirectory() {
     if (!S().systemCaDirectory.empty()) return S().systemCaDirectory;
-    // libcurl reports its built-in default only through a handle; it never changes.
+    // libcurl reports its built-in default only through a handle; it never
+    // changes. Stays process-wide: found once, the same for every world.
     static const std::string builtIn = [] {
         std::string found;
         if (CURL* probe = curl_easy_init()) {

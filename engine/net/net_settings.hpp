@@ -7,7 +7,7 @@ namespace engine {
 // Which certificates HTTPS requests trust (verification of the peer and of the
 // host name is always on; these settings only add trust, never remove it), and
 // how long a request may take. Read when a request is sent, so changes apply
-// to requests sent afterwards.
+// to requests sent afterwards. Each world has its own, from the defaults.
 namespace NetSettings {
 
 // How long a request may take in all, connecting included, before it ends as
@@ -35,6 +35,9 @@ LowSpeedLimit GetLowSpeedLimit();
 // certificate.
 bool SetExtraCaFile(const std::filesystem::path& path);
 const std::string& ExtraCaFile();
+// Why `path` cannot be the extra CA file ("cannot be read", "holds no PEM
+// certificate"); empty when it can. For a check before any world exists.
+std::string NotACaFile(const std::filesystem::path& path);
 
 // The directory of hashed system root certificates (OpenSSL's c_rehash
 // layout). Empty: libcurl's built-in one (/etc/ssl/certs on Debian). Android

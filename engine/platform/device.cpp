@@ -5,22 +5,34 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine::platform {
 namespace {
 
-struct State {
+// Stays process-wide: the one device and application the process runs as. The
+// screen's sleep is SDL's for the whole process, the identifier is the
+// application's, and the store's web host is where this platform's market
+// addresses lead, whichever world asks.
+struct Device {
     SleepTimeout sleep = SleepTimeout::SystemSetting;
     std::string appId;
     std::string storeHost = "https://play.google.com";
-    bool recordOnly = true;
-    std::vector<std::string> opened;
 };
 
-State& S() {
-    static State s;
-    return s;
+Device& D() {
+    static Device d;
+    return d;
 }
+
+// The world's: whether its addresses are only recorded (a headless run), and
+// what it opened.
+struct Opened {
+    bool recordOnly = true;
+    std::vector<std::string> urls;
+};
+
+Opened& O() { return CurrentState<Opened>(); }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -42,7 +54,7 @@ bool HasControlOrSpace(const std::string& s) {
 }  // namespace
 
 void SetSleepTimeout(SleepTimeout timeout) {
-    S().sleep = timeout;
+    D().sleep = timeout;
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         if (timeout == SleepTimeout::NeverSleep)
             SDL_DisableScreenSaver();
@@ -51,17 +63,17 @@ void SetSleepTimeout(SleepTimeout timeout) {
     }
 }
 
-SleepTimeout GetSleepTimeout() { return S().sleep; }
+SleepTimeout GetSleepTimeout() { return D().sleep; }
 
-const std::string& ApplicationIdentifier() { return S().appId; }
-void SetApplicationIdentifier(std::string id) { S().appId = std::move(id); }
+const std::string& ApplicationIdentifier() { return D().appId; }
+void SetApplicationIdentifier(std::string id) { D().appId = std::move(id); }
 
-void SetStoreWebHost(std::string host) { S().storeHost = std::move(host); }
-const std::string& StoreWebHost() { return S().storeHost; }
-void SetRecordOnly(bool recordOnly) { S().recordOnly = recordOnly; }
-bool RecordOnly() { return S().recordOnly; }
-const std::vector<std::string>& OpenedURLs() { return S().opened; }
-void ClearOpenedURLs() { S().opened.clear(); }
+void SetStoreWebHost(std::string host) { D().storeHost = std::move(host); }
+const std::string& StoreWebHost() { return D().storeHost; }
+void SetRecordOnly(bool recordOnly) { O().recordOnly = recordOnly; }
+bool RecordOnly() { return O().recordOnly; }
+const std::vector<std::string>& OpenedURLs() { return O().urls; }
+void ClearOpenedURLs() { O().urls.clear(); }
 
 bool OpenURL(const std::string& url) {
     // Addresses may come from a remote feed: only web and store pages get
@@ -80,12 +92,12 @@ bool OpenURL(const std::string& url) {
             Log::Warning("not opening store address: " + url.substr(0, 200));
             return false;
         }
-        target = S().storeHost + "/store/apps/details?id=" + url.substr(prefix.size());
+        target = D().storeHost + "/store/apps/details?id=" + url.substr(prefix.size());
     }
 #endif
-    S().opened.push_back(url);  // as asked, so tools can compare with what the game meant
+    O().urls.push_back(url);  // as asked, so tools can compare with what the game meant
     Log::Info("open " + target);
-    if (S().recordOnly) return true;
+    if (O().recordOnly) return true;
     if (SDL_OpenURL(target.c_str()) != 0) {
         Log::Warning(std::string("could not open address: ") + SDL_GetError());
         return false;

@@ -22,10 +22,12 @@ bool OpenURL(const std::string& url);
 // Where market addresses lead on desktop ("https://play.google.com" by default).
 void SetStoreWebHost(std::string host);
 const std::string& StoreWebHost();
-// Headless runs: addresses (and intents, see intent.hpp) are recorded, never handed on.
+// Headless runs: addresses (and intents, see intent.hpp) are recorded, never
+// handed on. Each world's own; a new world only records until told otherwise.
 void SetRecordOnly(bool recordOnly);
 bool RecordOnly();
-// Every address handed to OpenURL and accepted, exactly as the game asked for it.
+// Every address the current world handed to OpenURL and had accepted,
+// exactly as the game asked for it.
 const std::vector<std::string>& OpenedURLs();
 void ClearOpenedURLs();
 

@@ -4,21 +4,20 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/device.hpp"
 
 namespace engine::platform {
 namespace {
 
+// The world's: what its game started and the notice shown over it.
 struct State {
     std::vector<Intent> started;
     std::string notice;
     float noticeUntil = -1.0f;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return CurrentState<State>(); }
 
 }  // namespace
 
@@ -44,6 +43,7 @@ std::optional<std::string> Intent::extra(const std::string& name) const {
 }
 
 Activity& Activity::Current() {
+    // Stays process-wide: it holds nothing; what it starts is recorded in the world.
     static Activity activity;
     return activity;
 }
@@ -66,7 +66,6 @@ void Activity::startActivity(const Intent& intent) {
 }
 
 const std::vector<Intent>& StartedIntents() { return S().started; }
-void ClearStartedIntents() { S().started.clear(); }
 
 void ShowNotice(std::string text, float seconds) {
     S().notice = std::move(text);

@@ -38,9 +38,9 @@ public:
     void startActivity(const Intent& intent);
 };
 
-// Every intent started in this run, oldest first (recorded on every platform).
+// Every intent started in the current world, oldest first (recorded on every
+// platform); a new world starts with none.
 const std::vector<Intent>& StartedIntents();
-void ClearStartedIntents();
 
 // A short line shown over the game for a while (the desktop's stand-in for
 // the phone's toast). The UI system draws it; headless runs never show one.

@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
 namespace {
@@ -704,20 +705,13 @@ std::unique_ptr<Store> Store::InMemory() {
 namespace Prefs {
 namespace {
 
+// The world's: the store its game reads and writes.
 struct State {
     std::unique_ptr<Store> own;
     Store* current = nullptr;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
-
-}  // namespace
-
-void Use(Store* store) {
-    State& s = S();
+void Use(State& s, Store* store) {
     if (store) {
         s.current = store;
     } else {
@@ -726,9 +720,14 @@ void Use(Store* store) {
     }
 }
 
+}  // namespace
+
+void Use(Store* store) { Use(CurrentState<State>(), store); }
+void Use(World& world, Store* store) { Use(world.State<State>(), store); }
+
 Store& Current() {
-    State& s = S();
-    if (!s.current) Use(nullptr);
+    State& s = CurrentState<State>();
+    if (!s.current) Use(s, nullptr);
     return *s.current;
 }
 

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class World;
+
 // The persistent key-value store: 32-bit integers and texts under text keys.
 // Every write is committed durably before it returns, so a crash or kill loses
 // nothing that was written before it. No deletion, no floats.
@@ -52,10 +54,13 @@ public:
 };
 
 // The game reads and writes its saved keys through this facade over the store
-// the application opened. With none in use, an in-memory store is created.
+// the application handed to the current world. Each world has its own; with
+// none handed to it, a world keeps its keys in an in-memory store of its own.
 namespace Prefs {
 
-void Use(Store* store);  // not owned; nullptr resets to a private in-memory store
+// Not owned: it must outlive the world. nullptr: a fresh in-memory store.
+void Use(Store* store);  // the current world's
+void Use(World& world, Store* store);
 Store& Current();
 bool HasKey(const std::string& key);
 int GetInt(const std::string& key, int defaultValue = 0);

@@ -42,12 +42,14 @@ const std::array<Id, PlayerSettings::kCount>& PlayerSettings::All() {
     return all;
 }
 
-int PlayerSettings::Get(Id id) {
+int PlayerSettings::Get(Id id) { return Get(id, engine::Prefs::Current()); }
+
+int PlayerSettings::Get(Id id, const engine::Store& saved) {
     const Info& info = Of(id);
-    if (!engine::Prefs::HasKey(info.key)) return info.defaultValue;
+    if (!saved.HasKey(info.key)) return info.defaultValue;
     // A text under the key, or a number out of range, can only be a hand edit.
     static constexpr int kNoValue = -2147483647;
-    int v = engine::Prefs::GetInt(info.key, kNoValue);
+    int v = saved.GetInt(info.key, kNoValue);
     if (v < info.min || v > info.max) return info.defaultValue;
     if (id == Id::FrameCap && std::find(kFrameCaps.begin(), kFrameCaps.end(), v) == kFrameCaps.end())
         return info.defaultValue;

@@ -2,6 +2,10 @@
 #include <array>
 #include <string>
 
+namespace engine {
+class Store;
+}
+
 namespace game {
 
 // The player's own settings beyond the menu's quality and sound: how the
@@ -36,6 +40,9 @@ public:
 
     // The saved value, or the default when it is missing or out of range.
     static int Get(Id id);
+    // The same from a store the game has not been handed yet: what the app
+    // reads before the world exists (the window).
+    static int Get(Id id, const engine::Store& saved);
     // Clamps into range, saves, applies. Values a cycle offers (the frame
     // cap) snap to the nearest one offered.
     static void Set(Id id, int value);

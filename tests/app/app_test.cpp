@@ -447,13 +447,12 @@ TEST(App, AStoredCarOutOfRangeDrivesTheFirstVehicle) {
 // autopilot never switched on) runs out of time.
 TEST(App, ADriveLeftStandingFailsOnTime) {
     auto store = engine::Store::InMemory();
-    engine::Prefs::Use(store.get());
     app::Options o;
     o.headless = true;
     o.frameTime = 0.05;
     o.level = app::Options::Drive{1, 1};
     std::string error;
-    app::EngineHost host(o, error);
+    app::EngineHost host(o, error, store.get());
     ASSERT_TRUE(host.ok()) << error;
     scenes::RegisterAll(host.world());
     app::StoreDriveChoice(o);
@@ -469,7 +468,6 @@ TEST(App, ADriveLeftStandingFailsOnTime) {
     EXPECT_EQ(out.str().rfind("failed 1:1 car 1 at 259.", 0), 0u) << out.str();
     EXPECT_NE(out.str().find(" s (time)\n"), std::string::npos) << out.str();
     host.world().Clear();
-    engine::Prefs::Use(nullptr);
 }
 
 std::string ReadmeText() {

@@ -2,10 +2,12 @@
 // world does leaves the other as it was.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/singleton.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
@@ -119,6 +121,38 @@ TEST(TwoWorlds, EachWorldHasItsOwnSingleton) {
     }
     World later;
     EXPECT_EQ(Manager::Live(), nullptr);
+}
+
+// Draws one number in each frame of its world.
+class Drawer : public Component {
+public:
+    std::vector<int> drawn;
+    void Update() override { drawn.push_back(Random::Range(0, 1 << 30)); }
+};
+
+// Two worlds seeded alike draw the same numbers while their frames
+// interleave, and a later world starts from the default seed.
+TEST(TwoWorlds, EachWorldDrawsFromItsOwnRandomStream) {
+    {
+        World a, b;
+        InWorld(a, [] { Random::InitState(42); });
+        InWorld(b, [] { Random::InitState(42); });
+        auto* inA = a.CreateObject("A")->AddComponent<Drawer>();
+        auto* inB = b.CreateObject("B")->AddComponent<Drawer>();
+        for (int i = 0; i < 5; ++i) {
+            a.Frame();
+            b.Frame();
+        }
+        EXPECT_EQ(inA->drawn.size(), 5u);
+        EXPECT_EQ(inA->drawn, inB->drawn);
+        World alone;
+        InWorld(alone, [] { Random::InitState(42); });
+        auto* inAlone = alone.CreateObject("Alone")->AddComponent<Drawer>();
+        for (int i = 0; i < 5; ++i) alone.Frame();
+        EXPECT_EQ(inAlone->drawn, inA->drawn) << "side by side the worlds drew other numbers than one alone";
+    }
+    World later;
+    EXPECT_EQ(Random::Generator()(), std::mt19937_64(0)()) << "a later world carried on an earlier one's stream";
 }
 
 }  // namespace

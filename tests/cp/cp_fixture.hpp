@@ -43,8 +43,6 @@ struct CpTest : NetTest {
         NetTest::SetUp();
         ASSERT_TRUE(game::CPManager::SetServer("https://127.0.0.1:" + std::to_string(server->port())));
         engine::platform::SetApplicationIdentifier(kOwnId);
-        engine::platform::SetRecordOnly(true);
-        engine::platform::ClearOpenedURLs();
         engine::Log::ClearSink();
         engine::Random::InitState(7);
     }
@@ -53,8 +51,6 @@ struct CpTest : NetTest {
         world.RemoveSystem(&net);
         engine::Time::set_timeScale(1.0f);
         game::CPManager::SetServer(game::CPManager::kDefaultServer);
-        engine::platform::ClearOpenedURLs();
-        NetTest::TearDown();
     }
 
     std::string Url(const std::string& path) const { return server->Url(path); }

@@ -300,8 +300,7 @@ TEST(SavedKeySources, OnlyTheCataloguesCallTheStore) {
     const std::map<std::string, std::string> allowed = {
         {"game/state/SavedKeys.cpp", "the saved keys' table"},
         {"game/settings/PlayerSettings.cpp", "the player's settings"},
-        {"app/app.cpp", "opens the save file and hands it to the game"},
-        {"app/engine_host.cpp", "the window's own place and size (Desktop. keys)"},
+        {"app/engine_host.cpp", "hands the run's save to its world; the window's own place (Desktop. keys)"},
         {"app/runner/scenario_runner.cpp", "a script's pref commands name their keys as data"},
     };
     std::vector<Fault> faults;

@@ -49,12 +49,6 @@ struct NetTest : ::testing::Test {
         ASSERT_TRUE(server->ok()) << server->error();
         ASSERT_TRUE(engine::NetSettings::SetExtraCaFile(cert.certFile));
     }
-    void TearDown() override {
-        engine::NetSettings::SetRequestTimeout(engine::NetSettings::kDefaultRequestTimeout);
-        engine::NetSettings::SetLowSpeedLimit({});
-        engine::NetSettings::SetExtraCaFile({});
-        engine::NetSettings::SetSystemCaDirectory({});
-    }
 
     void Frame() {
         static_cast<engine::ManualClock&>(world.clock()).Advance(1.0 / 60.0);

@@ -39,8 +39,8 @@ TEST(PlayScene, TheDirectionArrowCastsNoShadow) {
 TEST(PlayScene, TheSchemeButtonShowsTheSchemeOnScreen) {
     namespace icons = engine::ui::icons;
     auto store = Store::InMemory();
-    Prefs::Use(store.get());
     World world;
+    Prefs::Use(store.get());
     scenes::RegisterAll(world);
     world.LoadSceneNow(world.SceneIndex("PlayScene"));
     world.Frame();
@@ -77,7 +77,6 @@ TEST(PlayScene, TheSchemeButtonShowsTheSchemeOnScreen) {
     EXPECT_EQ(seen, (std::vector<std::string>{"SteeringWheelControls", "TouchButtonControls", "TiltControls",
                                               "JoystickControls", "SteeringWheelControls"}));
     world.Clear();
-    Prefs::Use(nullptr);
     Physics::ResetLayerCollisions();
     vehicle_physics::VehicleSettings::Reset();
 }
