@@ -123,6 +123,7 @@ double Swell(int i, int frames, const double* weights, const int* cycles, const 
 // Each sound is made once per process, and only when something first reads
 // its samples (a device uploading it): a run that never plays one, such as a
 // headless one, never pays for it. Every call still hands out its own clip.
+// Stays process-wide: the samples are derived data, the same for every world.
 AudioClipPtr Deferred(const char* name, int frames, float seconds, std::uint32_t seed,
                       std::function<Buffer()> make) {
     using Key = std::tuple<std::string, float, std::uint32_t>;

@@ -7,6 +7,8 @@
 namespace engine::Log {
 namespace {
 
+// Stays process-wide: one log file and one sink for the process, which every
+// world writes to (and a line may be written before any world exists).
 struct State {
     std::vector<LogLine> lines;
     std::ofstream file;

@@ -124,6 +124,7 @@ void WebRequest::Send() {
     if (!systemDir.empty()) {
         o.Set(CURLOPT_CAPATH, systemDir.c_str());
     } else if (!extraCa.empty()) {
+        // Stays process-wide: a log-once flag.
         static bool warned = false;
         if (!std::exchange(warned, true))
             Log::Warning("net: no system certificate directory is known; only the extra CA file is trusted");

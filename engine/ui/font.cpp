@@ -31,6 +31,7 @@ std::shared_ptr<Texture> BlankAtlas(int w, int h) {
     return t;
 }
 
+// Stays process-wide: the default fonts are loaded once, the same for every world.
 std::shared_ptr<Font>& DefaultSlot(FontStyle style) {
     static std::shared_ptr<Font> normal, bold;
     return style == FontStyle::Bold ? bold : normal;
@@ -99,6 +100,7 @@ std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& path) {
 
 std::shared_ptr<Font> Font::Default(FontStyle style) {
     auto& slot = DefaultSlot(style);
+    // Stays process-wide: a missing font is looked for, and logged, once.
     static bool tried[2] = {false, false};
     bool& t = tried[style == FontStyle::Bold ? 1 : 0];
     if (!slot && !t) {
