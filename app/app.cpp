@@ -18,7 +18,6 @@
 #include "engine/store/store.hpp"
 #include "game/ads/CPManager.hpp"
 #include "game/settings/PlayerSettings.hpp"
-#include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/local_network.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/tools/tool_scenes.hpp"
@@ -42,12 +41,13 @@ int SceneArgument(engine::World& world, const std::string& scene) {
 class DisplaySettings {
 public:
     // The run starts as the host was made; only later changes are applied.
-    explicit DisplaySettings(const Options& opt)
-        : fpsFixed_(opt.fpsGiven), seen_(game::PlayerSettings::changes()) {}
+    DisplaySettings(const Options& opt, EngineHost& host)
+        : fpsFixed_(opt.fpsGiven), seen_(game::PlayerSettings::changes(host.world())) {}
     void Apply(EngineHost& host) {
         using game::PlayerSettings;
-        if (PlayerSettings::changes() == seen_) return;
-        seen_ = PlayerSettings::changes();
+        unsigned changes = PlayerSettings::changes(host.world());
+        if (changes == seen_) return;
+        seen_ = changes;
         if (!fpsFixed_) host.SetFrameCap(PlayerSettings::Get(PlayerSettings::Id::FrameCap));
         bool full = PlayerSettings::Get(PlayerSettings::Id::Fullscreen) != 0;
         if (full != host.fullscreen()) host.SetFullscreen(full);
@@ -107,16 +107,10 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     engine::platform::SetApplicationIdentifier("com.harrowfield.brambleton");
-    // Every run starts from the publisher's server unless told otherwise.
-    if (!game::CPManager::SetServer(opt.cpServer.empty() ? game::CPManager::kDefaultServer : opt.cpServer)) {
+    if (!opt.cpServer.empty() && !game::CPManager::ServerAddress(opt.cpServer)) {
         err << "brambleton: --cp-server takes https://host[:port], not '" << opt.cpServer << "'\n";
         return 2;
     }
-    // Tests start the app more than once in a process: each run starts like a fresh launch.
-    game::SharedFlags::Reset();
-    auto& ads = mobile_ads::LocalNetwork::Get();
-    ads.Reset();
-    ads.ApplyMode(opt.ads);
 
     // A script is the player: its taps do not pass through the window, so a
     // scripted window never counts as idle, unless --idle-fps asks for the cap
@@ -133,9 +127,13 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     }
     engine::World& world = host.world();
-    // From here the host's world is current: what follows is its.
+    // From here the host's world is current: what follows is its. It starts
+    // from the defaults (the publisher's server, a test network that fills,
+    // no flag raised); only what the flags ask for changes.
     if (!opt.caFile.empty()) engine::NetSettings::SetExtraCaFile(opt.caFile);
-    StoreDriveChoice(opt);
+    if (!opt.cpServer.empty()) game::CPManager::SetServer(opt.cpServer);
+    mobile_ads::LocalNetwork::Of(world).ApplyMode(opt.ads);
+    StoreDriveChoice(world, opt);
     // Into the world's systems: its audio holds the volumes.
     game::PlayerSettings::ApplyAll();
     scenes::RegisterAll(world);
@@ -156,7 +154,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     else
         world.LoadSceneNow(first);
     AutoDrive autodrive(opt);
-    DisplaySettings display(opt);
+    DisplaySettings display(opt, host);
     auto frame = [&] {
         autodrive.BeforeFrame();
         host.RunFrame();

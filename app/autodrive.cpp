@@ -9,10 +9,11 @@
 #include "game/drive/pLAYui.hpp"
 #include "game/state/ChosenDrive.hpp"
 #include "game/state/SavedKeys.hpp"
+#include "game/state/SharedFlags.hpp"
 
 namespace app {
 
-void StoreDriveChoice(const Options& o) {
+void StoreDriveChoice(engine::World& world, const Options& o) {
     if (!o.level) return;
     using Key = game::SavedKeys::Id;
     const game::SavedKeys::ModeKeys* mode = game::SavedKeys::OfMode(o.level->mode);
@@ -25,7 +26,7 @@ void StoreDriveChoice(const Options& o) {
         game::SavedKeys::SetInt(Key::Car, *o.car);
     else
         game::SavedKeys::CreateIfMissing(Key::Car);
-    if (o.weather) game::pLAYui::WhichWeather = *o.weather;
+    if (o.weather) game::SharedFlags::Of(world).WhichWeather = *o.weather;
 }
 
 void OpenDrive(engine::World& world) {

@@ -15,8 +15,9 @@ class LevelAutopilot;
 namespace app {
 
 // What --level stores before the boot: the mode, its level and (with --car)
-// the vehicle, as the menus would have; and the weather of --weather.
-void StoreDriveChoice(const Options& options);
+// the vehicle, as the menus would have; and the weather of --weather for the
+// drives of `world`.
+void StoreDriveChoice(engine::World& world, const Options& options);
 
 // Opens the boot scene so the long-lived managers exist, then the play scene
 // in its place, for a run started with --level.

@@ -139,7 +139,6 @@ void BM_ThreeBigPromotionsLoad(benchmark::State& state) {
         world.Clear();
         world.RemoveSystem(&net);
         engine::NetSettings::SetExtraCaFile({});
-        game::CPManager::SetServer(game::CPManager::kDefaultServer);
         state.ResumeTiming();
     }
 }

@@ -93,8 +93,8 @@ void AddDriveCommands(ScenarioRunner& runner) {
                             "engine sound " + shown};
          }},
         {Condition, "input-type == wheel|buttons|tilt|joystick",
-         [](const Args& a) -> Outcome {
-             std::string saw = InputTypeWord(vehicle_physics::VehicleSettings::mobileInputType);
+         [r](const Args& a) -> Outcome {
+             std::string saw = InputTypeWord(vehicle_physics::VehicleSettings::Of(r->world()).mobileInputType);
              if (saw == a.Word("wheel|buttons|tilt|joystick")) return std::nullopt;
              return Failure{"input type " + a.Word("wheel|buttons|tilt|joystick"), "input type " + saw};
          }},

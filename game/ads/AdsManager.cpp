@@ -210,13 +210,13 @@ void AdsManager::ShowRewardedVideoAd() {
 
 void AdsManager::RewardedVideoAdResult(bool result) {
     if (result) {
-        IsAdWtched = true;
+        IsAdWtched() = true;
     } else {
-        IsAdNotAvailable = true;
-        SharedFlags::IsWatchAd1 = false;
-        SharedFlags::IsWatchAd2 = false;
-        SharedFlags::IsWatchAd3 = false;
-        SharedFlags::IsWatchAd4 = false;
+        IsAdNotAvailable() = true;
+        SharedFlags::IsWatchAd1() = false;
+        SharedFlags::IsWatchAd2() = false;
+        SharedFlags::IsWatchAd3() = false;
+        SharedFlags::IsWatchAd4() = false;
     }
 }
 

@@ -37,8 +37,8 @@ public:
     int ReloadRewardedAdAttempts = 0;
     int ReloadRewardedInterstitialAdAttempts = 0;
 
-    static inline bool& IsAdWtched = SharedFlags::IsAdWtched;
-    static inline bool& IsAdNotAvailable = SharedFlags::IsAdNotAvailable;
+    static bool& IsAdWtched() { return SharedFlags::IsAdWtched(); }
+    static bool& IsAdNotAvailable() { return SharedFlags::IsAdNotAvailable(); }
 
     void Awake() override;
     void Start() override;

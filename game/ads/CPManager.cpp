@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "engine/core/world.hpp"
 #include "engine/net/web_request.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/webtexture/texture_download.hpp"
@@ -12,10 +13,10 @@ namespace game {
 
 namespace {
 
-std::string& ServerSetting() {
-    static std::string server = CPManager::kDefaultServer;
-    return server;
-}
+// A world's cross-promotion server.
+struct ServerSetting {
+    std::string address = CPManager::kDefaultServer;
+};
 
 // Keeps only the children keep() accepts. Takes the next sibling before a
 // removal, so the child that moves into a removed one's place is looked at next.
@@ -39,7 +40,7 @@ bool IsCompleteAd(pugi::xml_node node) {
 
 // ---------------------------------------------------------------- settings
 
-bool CPManager::SetServer(std::string address) {
+std::optional<std::string> CPManager::ServerAddress(std::string address) {
     while (!address.empty() && address.back() == '/') address.pop_back();
     const std::string scheme = "https://";
     bool ok = address.rfind(scheme, 0) == 0 && address.size() > scheme.size() && address.size() <= 512;
@@ -48,15 +49,21 @@ bool CPManager::SetServer(std::string address) {
         unsigned char c = static_cast<unsigned char>(address[i]);
         if (c <= 0x20 || c >= 0x7F || c == '/' || c == '?' || c == '#' || c == '\\' || c == '@') ok = false;
     }
-    if (!ok) {
+    if (!ok) return std::nullopt;
+    return address;
+}
+
+bool CPManager::SetServer(std::string address) {
+    std::optional<std::string> server = ServerAddress(address);
+    if (!server) {
         engine::Log::Warning("cross-promotion server must be https://host[:port], not: " + address.substr(0, 200));
         return false;
     }
-    ServerSetting() = std::move(address);
+    engine::CurrentState<ServerSetting>().address = std::move(*server);
     return true;
 }
 
-const std::string& CPManager::Server() { return ServerSetting(); }
+const std::string& CPManager::Server() { return engine::CurrentState<ServerSetting>().address; }
 
 // ---------------------------------------------------------------- lifecycle
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,11 +41,14 @@ public:
     std::shared_ptr<engine::Texture> InterstitialAdTexture;
     std::string InterstitialAdStoreLink;
 
-    // The cross-promotion server, "https://host[:port]" (the --cp-server flag).
-    // Only https addresses with a host and nothing after it are taken; anything
-    // else is logged and the previous server kept. Read when a manager is made.
+    // The current world's cross-promotion server, "https://host[:port]" (the
+    // --cp-server flag); each world starts from kDefaultServer. Only https
+    // addresses with a host and nothing after it are taken; anything else is
+    // logged and the previous server kept. Read when a manager is made.
     static bool SetServer(std::string address);
     static const std::string& Server();
+    // The address as SetServer would take it (trailing slashes dropped), or nothing.
+    static std::optional<std::string> ServerAddress(std::string address);
 
     void Awake() override;
     void Start() override;

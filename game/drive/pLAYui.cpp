@@ -100,7 +100,7 @@ void pLAYui::OnDestroy() { engine::Input::set_cursorHidesOnKeys(false); }
 double pLAYui::driveTime() const { return engine::Time::timeAsDouble() - startTime_; }
 
 void pLAYui::WeatherStep() {
-    if (SharedFlags::IsGraphicOptimize) {
+    if (SharedFlags::IsGraphicOptimize()) {
         SetActive(GraphicOptimizeCrow, false);
         SetActive(LandingSpotCont, false);
     }
@@ -218,14 +218,14 @@ void pLAYui::PlayUiButtons(const std::string& whichButton) {
         StoreLinks::Share();
     } else if (whichButton == "Home") {
         engine::SceneManager::LoadScene("MainScene");
-        SharedFlags::IsHome = true;
+        SharedFlags::IsHome() = true;
     } else if (whichButton == "OnLight") {
         IsLight = !IsLight;
         for (auto& light : HeadLight) SetActive(light, IsLight);
     } else if (whichButton == "Next") {
         engine::SceneManager::LoadScene("MainScene");
-        SharedFlags::IsClick = true;
-        SharedFlags::IsHome = true;
+        SharedFlags::IsClick() = true;
+        SharedFlags::IsHome() = true;
     }
 }
 
@@ -280,13 +280,13 @@ void pLAYui::SetMobileController() {
 
 int pLAYui::SchemeInUse() {
     for (int i = 0; i < kSchemes; ++i)
-        if (kSchemeInputs[i] == vehicle_physics::VehicleSettings::mobileInputType) return i;
+        if (kSchemeInputs[i] == vehicle_physics::VehicleSettings::Current().mobileInputType) return i;
     return 0;
 }
 
 // Scheme n pairs an input type with the control set that holds its controls.
 void pLAYui::ApplyControlScheme(int scheme) {
-    vehicle_physics::VehicleSettings::mobileInputType = kSchemeInputs[scheme];
+    vehicle_physics::VehicleSettings::Current().mobileInputType = kSchemeInputs[scheme];
     // In the cycle's last step the store comes before the sets, as the others' after.
     if (scheme == 3) SavedKeys::SetInt(Key::ControlNo, 3);
     SetActive(Steering, scheme == 3);
@@ -298,12 +298,12 @@ void pLAYui::ApplyControlScheme(int scheme) {
 
 // ---------------------------------------------------------------- rig sliders
 
-void pLAYui::OnPointerDownWheelWidth() { SuspensionOffroadCar::ISWheelWidth = true; }
-void pLAYui::OnPointerUpWheelWidth() { SuspensionOffroadCar::ISWheelWidth = false; }
-void pLAYui::OnPointerDownWheelRadius() { SuspensionOffroadCar::ISWheelRadius = true; }
-void pLAYui::OnPointerUpWheelRadius() { SuspensionOffroadCar::ISWheelRadius = false; }
-void pLAYui::OnPointerDownSuspensionWidth() { SuspensionOffroadCar::IsSuspensionWidth = true; }
-void pLAYui::OnPointerUpSuspensionWidth() { SuspensionOffroadCar::IsSuspensionWidth = false; }
+void pLAYui::OnPointerDownWheelWidth() { SuspensionOffroadCar::ISWheelWidth() = true; }
+void pLAYui::OnPointerUpWheelWidth() { SuspensionOffroadCar::ISWheelWidth() = false; }
+void pLAYui::OnPointerDownWheelRadius() { SuspensionOffroadCar::ISWheelRadius() = true; }
+void pLAYui::OnPointerUpWheelRadius() { SuspensionOffroadCar::ISWheelRadius() = false; }
+void pLAYui::OnPointerDownSuspensionWidth() { SuspensionOffroadCar::IsSuspensionWidth() = true; }
+void pLAYui::OnPointerUpSuspensionWidth() { SuspensionOffroadCar::IsSuspensionWidth() = false; }
 
 // ---------------------------------------------------------------- cross-promotion
 

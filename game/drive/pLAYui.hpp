@@ -61,7 +61,7 @@ public:
     engine::Ref<engine::ui::Text> SecText;
     engine::Ref<engine::ui::Text> MinText;
     // Weather of the drives until the menu opens again: 0 day, 1 rain.
-    static inline std::int32_t& WhichWeather = SharedFlags::WhichWeather;
+    static std::int32_t& WhichWeather() { return SharedFlags::WhichWeather(); }
     glm::vec4 DayColor{1.0f};
     glm::vec4 NightColor{0.3f, 0.3f, 0.4f, 1.0f};
     std::shared_ptr<engine::Material> SkyboxDay;

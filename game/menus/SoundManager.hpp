@@ -17,7 +17,7 @@ public:
     static SoundManager* SoundManagerInstance() { return Live(); }
     engine::AudioClipPtr Birds;
     engine::AudioClipPtr Wind;
-    static inline bool& IsHome = SharedFlags::IsHome;
+    static bool& IsHome() { return SharedFlags::IsHome(); }
 
     void Awake() override;
 

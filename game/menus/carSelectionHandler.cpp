@@ -33,9 +33,9 @@ void SetSettingOn(const engine::Ref<engine::GameObject>& panel, bool on) {
 void carSelectionHandler::Start() {
     engine::Log::Info(std::to_string(SavedKeys::Int(Key::LevelCompleted)));
     engine::Time::set_timeScale(1.0f);
-    if (IsClick) {
+    if (IsClick()) {
         SetActive(MainPanel, true);
-        IsClick = false;
+        IsClick() = false;
     }
     SavedKeys::CreateIfMissing(Key::Car);
     // A stored value it does not know (a text, a number out of 1 to 5) shows
@@ -74,10 +74,10 @@ void carSelectionHandler::BlueJeep() { ChooseAndCheck(5); }
 bool carSelectionHandler::IsLocked(int v) {
     // Progress is read from the store each time; the counters only in memory.
     switch (v) {
-        case 5: return mainUi::TotalWatchAd4 > 0;
-        case 4: return mainUi::TotalWatchAd3 > 0;
-        case 3: return !AnyProgressReaches(8) && mainUi::TotalWatchAd2 > 0;
-        case 2: return !AnyProgressReaches(6) && mainUi::TotalWatchAd1 > 0;
+        case 5: return mainUi::TotalWatchAd4() > 0;
+        case 4: return mainUi::TotalWatchAd3() > 0;
+        case 3: return !AnyProgressReaches(8) && mainUi::TotalWatchAd2() > 0;
+        case 2: return !AnyProgressReaches(6) && mainUi::TotalWatchAd1() > 0;
         default: return false;
     }
 }
@@ -130,9 +130,9 @@ void carSelectionHandler::CloseCondition() {
 void carSelectionHandler::PlayClick() {
     SetActive(GaragePanel, true);
     SetActive(MainPanel, false);
-    if (!IsAD) {
+    if (!IsAD()) {
         Invoke([this] { OnCrossPermotionAd(); }, 1.0, "OnCrossPermotionAd");
-        IsAD = true;
+        IsAD() = true;
     }
     CarLockHandler();
 }

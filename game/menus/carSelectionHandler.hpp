@@ -30,9 +30,9 @@ public:
     engine::Ref<CPInterstitialAd> cppopUpAd;
 
     // Raised by the play screen's "Next": show the main panel when the menu opens.
-    static inline bool& IsClick = SharedFlags::IsClick;
+    static bool& IsClick() { return SharedFlags::IsClick(); }
     // The garage's one cross-promotion interstitial of the run is scheduled.
-    static inline bool& IsAD = SharedFlags::IsAD;
+    static bool& IsAD() { return SharedFlags::IsAD(); }
 
     void Start() override;
 

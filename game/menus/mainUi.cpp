@@ -25,16 +25,16 @@ using Key = SavedKeys::Id;
 // value), copy in memory and pending request.
 struct Counter {
     Key key;
-    int* total;
-    bool* request;
+    int& (*total)();
+    bool& (*request)();
 };
 
 const Counter& CounterOf(int n) {
     static const Counter counters[] = {
-        {Key::RewardedAd1, &mainUi::TotalWatchAd1, &mainUi::IsWatchAd1},
-        {Key::RewardedAd2, &mainUi::TotalWatchAd2, &mainUi::IsWatchAd2},
-        {Key::RewardedAd3, &mainUi::TotalWatchAd3, &mainUi::IsWatchAd3},
-        {Key::RewardedAd4, &mainUi::TotalWatchAd4, &mainUi::IsWatchAd4},
+        {Key::RewardedAd1, mainUi::TotalWatchAd1, mainUi::IsWatchAd1},
+        {Key::RewardedAd2, mainUi::TotalWatchAd2, mainUi::IsWatchAd2},
+        {Key::RewardedAd3, mainUi::TotalWatchAd3, mainUi::IsWatchAd3},
+        {Key::RewardedAd4, mainUi::TotalWatchAd4, mainUi::IsWatchAd4},
     };
     return counters[n - 1];
 }
@@ -102,8 +102,8 @@ void mainUi::LoadRewardedCounters() {
     for (int n = 1; n <= 4; ++n) {
         const Counter& c = CounterOf(n);
         SavedKeys::CreateIfMissing(c.key);
-        *c.total = SavedKeys::Int(c.key);
-        if (auto* text = CounterText(n)) text->set_text(std::to_string(*c.total));
+        c.total() = SavedKeys::Int(c.key);
+        if (auto* text = CounterText(n)) text->set_text(std::to_string(c.total()));
     }
 }
 
@@ -116,30 +116,30 @@ engine::ui::Text* mainUi::CounterText(int n) const {
 // ---------------------------------------------------------------- rewarded ads
 
 void mainUi::Update() {
-    if (AdsManager::IsAdNotAvailable) {
-        AdsManager::IsAdNotAvailable = false;
+    if (AdsManager::IsAdNotAvailable()) {
+        AdsManager::IsAdNotAvailable() = false;
         StartCoroutine(NoAd());
     }
     // One reward serves the lowest-numbered raised request only.
     for (int n = 1; n <= 4; ++n) {
         const Counter& c = CounterOf(n);
-        if (!*c.request || !AdsManager::IsAdWtched) continue;
-        AdsManager::IsAdWtched = false;
-        *c.total -= 1;
-        SavedKeys::SetInt(c.key, *c.total);
-        if (auto* text = CounterText(n)) text->set_text(std::to_string(*c.total));
-        if (*c.total <= 0 && CSH) {
+        if (!c.request() || !AdsManager::IsAdWtched()) continue;
+        AdsManager::IsAdWtched() = false;
+        c.total() -= 1;
+        SavedKeys::SetInt(c.key, c.total());
+        if (auto* text = CounterText(n)) text->set_text(std::to_string(c.total()));
+        if (c.total() <= 0 && CSH) {
             if (auto* panel = CSH->UnlockPanel(n + 1)) panel->SetActive(false);
             if (CSH->GaragePanel) CSH->GaragePanel->SetActive(true);
             CSH->CarLockHandler();
         }
-        *c.request = false;
+        c.request() = false;
     }
 }
 
 void mainUi::WatchAd(int a) {
     if (a < 1 || a > 4) return;
-    *CounterOf(a).request = true;
+    CounterOf(a).request() = true;
     if (auto* ads = AdsManager::Instance()) ads->ShowRewardedVideoAd();
 }
 
@@ -155,15 +155,15 @@ void mainUi::WeatherAffect() {
     // Day or rain with equal chance; night (2) has its look but is never drawn.
     int w = engine::Random::Range(0, 2);
     ApplyWeather(w, {DirectionalLight.get(), DayColor, NightColor, SkyboxDay, SkyboxNight, RAIN.get(), &HeadLight});
-    SharedFlags::WhichWeather = w;
+    SharedFlags::WhichWeather() = w;
 }
 
 // ---------------------------------------------------------------- loading screens
 
 engine::Routine mainUi::Loading1stScreen() {
     SetActive(Loading, true);
-    if (SoundManager::IsHome) {
-        SoundManager::IsHome = false;
+    if (SoundManager::IsHome()) {
+        SoundManager::IsHome() = false;
         AdsManager::Instance()->ShowInterstitial();
     }
     co_await engine::WaitForSeconds{2.0};
@@ -240,11 +240,11 @@ void mainUi::SoundOnOff(bool sound) {
 
 void mainUi::OnMainSceneButton(const std::string& WhichButton) {
     if (WhichButton != "GraphicOptimize") return;
-    IsGraphicOptimize = !IsGraphicOptimize;
-    vehicle_physics::VehicleSettings::useNoParticleEffects = IsGraphicOptimize;
-    vehicle_physics::VehicleSettings::useNoSkidMarks = IsGraphicOptimize;
-    vehicle_physics::VehicleSettings::useSharedAudioSources = IsGraphicOptimize;
-    if (GraphicOptimizeT) GraphicOptimizeT->set_text(IsGraphicOptimize ? "Game OPTIMIZE ON" : "Game OPTIMIZE OFF");
+    IsGraphicOptimize() = !IsGraphicOptimize();
+    vehicle_physics::VehicleSettings::Current().useNoParticleEffects = IsGraphicOptimize();
+    vehicle_physics::VehicleSettings::Current().useNoSkidMarks = IsGraphicOptimize();
+    vehicle_physics::VehicleSettings::Current().useSharedAudioSources = IsGraphicOptimize();
+    if (GraphicOptimizeT) GraphicOptimizeT->set_text(IsGraphicOptimize() ? "Game OPTIMIZE ON" : "Game OPTIMIZE OFF");
 }
 
 void mainUi::RateUs() { StoreLinks::Rate(); }

@@ -58,16 +58,16 @@ public:
     // The garage component of the scene, found at start.
     engine::Ref<carSelectionHandler> CSH;
 
-    static inline bool& IsGraphicOptimize = SharedFlags::IsGraphicOptimize;
-    static inline bool& IsWatchAd1 = SharedFlags::IsWatchAd1;
-    static inline bool& IsWatchAd2 = SharedFlags::IsWatchAd2;
-    static inline bool& IsWatchAd3 = SharedFlags::IsWatchAd3;
-    static inline bool& IsWatchAd4 = SharedFlags::IsWatchAd4;
+    static bool& IsGraphicOptimize() { return SharedFlags::IsGraphicOptimize(); }
+    static bool& IsWatchAd1() { return SharedFlags::IsWatchAd1(); }
+    static bool& IsWatchAd2() { return SharedFlags::IsWatchAd2(); }
+    static bool& IsWatchAd3() { return SharedFlags::IsWatchAd3(); }
+    static bool& IsWatchAd4() { return SharedFlags::IsWatchAd4(); }
     // The four rewarded-ad counters in memory, loaded at every menu start.
-    static inline int& TotalWatchAd1 = SharedFlags::TotalWatchAd1;
-    static inline int& TotalWatchAd2 = SharedFlags::TotalWatchAd2;
-    static inline int& TotalWatchAd3 = SharedFlags::TotalWatchAd3;
-    static inline int& TotalWatchAd4 = SharedFlags::TotalWatchAd4;
+    static int& TotalWatchAd1() { return SharedFlags::TotalWatchAd1(); }
+    static int& TotalWatchAd2() { return SharedFlags::TotalWatchAd2(); }
+    static int& TotalWatchAd3() { return SharedFlags::TotalWatchAd3(); }
+    static int& TotalWatchAd4() { return SharedFlags::TotalWatchAd4(); }
 
     void Awake() override;
     // Sets the engine's quality from the saved choice (drop-down item q is

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/audio/audio_listener.hpp"
+#include "engine/core/world.hpp"
 #include "engine/store/store.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
@@ -28,6 +29,11 @@ constexpr std::array<PlayerSettings::Info, PlayerSettings::kCount> kInfo{{
 constexpr float kTiltGain = 2.5f;
 
 int Index(Id id) { return static_cast<int>(id); }
+
+// A world's count of changes (PlayerSettings::changes).
+struct Changes {
+    unsigned count = 0;
+};
 
 }  // namespace
 
@@ -74,20 +80,22 @@ void PlayerSettings::Set(Id id, int value) {
     }
     engine::Prefs::SetInt(info.key, v);
     Apply(id, v);
-    ++changes_;
+    ++engine::CurrentState<Changes>().count;
 }
 
 void PlayerSettings::ApplyAll() {
     for (Id id : All()) Apply(id, Get(id));
-    ++changes_;
+    ++engine::CurrentState<Changes>().count;
 }
+
+unsigned PlayerSettings::changes(engine::World& world) { return world.State<Changes>().count; }
 
 void PlayerSettings::Apply(Id id, int v) {
     using vehicle_physics::VehicleSettings;
     switch (id) {
-        case Id::TiltSensitivity: VehicleSettings::tiltSensitivity = kTiltGain * static_cast<float>(v) / 100.0f; break;
-        case Id::TiltDeadZone: VehicleSettings::tiltDeadZone = static_cast<float>(v) / 100.0f; break;
-        case Id::KeySteering: VehicleSettings::keySteer = static_cast<float>(v) / 100.0f; break;
+        case Id::TiltSensitivity: VehicleSettings::Current().tiltSensitivity = kTiltGain * static_cast<float>(v) / 100.0f; break;
+        case Id::TiltDeadZone: VehicleSettings::Current().tiltDeadZone = static_cast<float>(v) / 100.0f; break;
+        case Id::KeySteering: VehicleSettings::Current().keySteer = static_cast<float>(v) / 100.0f; break;
         case Id::MasterVolume: engine::AudioListener::set_volume(static_cast<float>(v) / 100.0f); break;
         case Id::EffectsVolume:
             engine::AudioListener::set_categoryVolume(engine::AudioCategory::Effects, static_cast<float>(v) / 100.0f);

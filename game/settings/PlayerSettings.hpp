@@ -4,6 +4,7 @@
 
 namespace engine {
 class Store;
+class World;
 }
 
 namespace game {
@@ -56,15 +57,15 @@ public:
     static constexpr std::array<int, 4> kFrameCaps{30, 60, 120, 0};
     static int NextFrameCap(int fps);
 
-    // Grows with every Set, so whoever applies settings outside the game (the
-    // window, the frame cap) can tell a change without a callback.
-    static unsigned changes() { return changes_; }
+    // Grows with every Set and ApplyAll in that world, so whoever applies
+    // settings outside the game (the window, the frame cap) can tell a change
+    // without a callback.
+    static unsigned changes(engine::World& world);
     // The drive view's turn per dragged pixel, in degrees, at `base` for 100%.
     static float CameraDegreesPerPixel(float base);
 
 private:
     static void Apply(Id id, int value);
-    static inline unsigned changes_ = 0;
 };
 
 }  // namespace game

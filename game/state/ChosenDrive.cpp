@@ -10,7 +10,7 @@ void ChosenDrive::Read() {
     mode = modeKeys ? modeKeys->mode : 0;
     level = modeKeys ? SavedKeys::Int(modeKeys->level) : 0;
     vehicle = SavedKeys::Vehicle();
-    weather = SharedFlags::WhichWeather;
+    weather = SharedFlags::WhichWeather();
 }
 
 ChosenDrive& ChosenDrive::OfScene() {

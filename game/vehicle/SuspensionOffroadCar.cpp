@@ -160,15 +160,15 @@ void SuspensionOffroadCar::Update() { SliderFollowUp(); }
 
 void SuspensionOffroadCar::SliderFollowUp() {
     Pass("this frame's slider follow-up", [&] {
-        if (ISWheelWidth) {
+        if (ISWheelWidth()) {
             if (auto* s = WheelWidthSlider.get()) WheelsWidth = s->value();
             DoWheelsRadiusWidth();
         }
-        if (ISWheelRadius) {
+        if (ISWheelRadius()) {
             if (auto* s = WheelRadiusSlider.get()) WheelsRadius = s->value();
             DoWheelsRadiusWidth();
         }
-        if (IsSuspensionWidth) {
+        if (IsSuspensionWidth()) {
             if (auto* s = SuspensionWidthSlider.get()) SuspensionWidth = s->value();
             DoSuspensionWidth();
         }

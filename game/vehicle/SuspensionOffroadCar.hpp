@@ -75,9 +75,9 @@ private:
 public:
     bool EVPConnected = false;  // something else spins the wheels' parts
     // The player is holding the wheel width, wheel radius or suspension width slider.
-    static inline bool& ISWheelWidth = SharedFlags::ISWheelWidth;
-    static inline bool& ISWheelRadius = SharedFlags::ISWheelRadius;
-    static inline bool& IsSuspensionWidth = SharedFlags::IsSuspensionWidth;
+    static bool& ISWheelWidth() { return SharedFlags::ISWheelWidth(); }
+    static bool& ISWheelRadius() { return SharedFlags::ISWheelRadius(); }
+    static bool& IsSuspensionWidth() { return SharedFlags::IsSuspensionWidth(); }
     engine::Ref<engine::ui::Slider> WheelWidthSlider, SuspensionWidthSlider, WheelRadiusSlider;
 
     void Start() override;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/guarded.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/canvas.hpp"
 #include "packages/mobile_ads/local_network.hpp"
@@ -11,63 +12,56 @@
 namespace mobile_ads {
 namespace {
 
-AdNetwork* g_installed = nullptr;
+// Stays process-wide: an id counter (see NextId).
 long long g_last_id = 0;
 
-struct Queue {
-    std::mutex mutex;
-    std::vector<std::function<void()>> items;
+// A world's choice of network and its main-thread queue.
+struct AdsState {
+    AdNetwork* installed = nullptr;
+    MainThreadQueue queue;
 };
-
-Queue& MainQueue() {
-    static Queue q;
-    return q;
-}
 
 }  // namespace
 
-AdNetwork& AdNetwork::Current() { return g_installed ? *g_installed : LocalNetwork::Get(); }
+AdNetwork& AdNetwork::Current() {
+    AdNetwork* installed = engine::CurrentState<AdsState>().installed;
+    return installed ? *installed : LocalNetwork::Current();
+}
 
-void AdNetwork::Install(AdNetwork* network) { g_installed = network; }
+AdNetwork& AdNetwork::Of(engine::World& world) {
+    AdNetwork* installed = world.State<AdsState>().installed;
+    return installed ? *installed : LocalNetwork::Of(world);
+}
+
+void AdNetwork::Install(engine::World& world, AdNetwork* network) { world.State<AdsState>().installed = network; }
 
 long long AdNetwork::NextId() { return ++g_last_id; }
 
-namespace MainThread {
+MainThreadQueue& MainThreadQueue::Of(engine::World& world) { return world.State<AdsState>().queue; }
 
-void Post(std::function<void()> fn) {
+void MainThreadQueue::Post(std::function<void()> fn) {
     if (!fn) return;
-    Queue& q = MainQueue();
-    std::lock_guard lock(q.mutex);
-    q.items.push_back(std::move(fn));
+    std::lock_guard lock(mutex_);
+    items_.push_back(std::move(fn));
 }
 
-void Drain() {
+void MainThreadQueue::Drain() {
     // Only what was there when the drain began: a callback that posts again
     // (a failed load retried at once) waits for the next frame instead of
     // spinning here.
     std::vector<std::function<void()>> batch;
     {
-        Queue& q = MainQueue();
-        std::lock_guard lock(q.mutex);
-        batch.swap(q.items);
+        std::lock_guard lock(mutex_);
+        batch.swap(items_);
     }
     for (auto& fn : batch)
         if (fn) engine::Guarded("ad event", fn);
 }
 
-std::size_t Pending() {
-    Queue& q = MainQueue();
-    std::lock_guard lock(q.mutex);
-    return q.items.size();
+std::size_t MainThreadQueue::Pending() const {
+    std::lock_guard lock(mutex_);
+    return items_.size();
 }
-
-void Clear() {
-    Queue& q = MainQueue();
-    std::lock_guard lock(q.mutex);
-    q.items.clear();
-}
-
-}  // namespace MainThread
 
 glm::vec2 ScreenSizeInPoints() {
     glm::vec2 screen = glm::vec2(engine::Input::screenSize());

@@ -1,19 +1,26 @@
 #pragma once
 // The seam between the SDK calls the game makes (mobile_ads.hpp) and whoever
-// serves the ads. The local test network is the default; a phone build
-// installs its own network at start-up and the game never knows.
+// serves the ads. Each world has its own: its local test network unless a
+// phone build installs another for it at start-up; the game never knows.
 //
 // Whatever the network, its answers reach the game only on the main thread
 // between frames: a network queues them, and AdsSystem::BeginFrame hands them
-// over (Pump for the network's own timed queue, then MainThread::Drain).
+// over (Pump for the network's own timed queue, then the world's MainThreadQueue).
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "packages/mobile_ads/mobile_ads.hpp"
+
+namespace engine {
+class World;
+}
 
 namespace mobile_ads {
 
@@ -21,13 +28,17 @@ class AdNetwork {
 public:
     virtual ~AdNetwork() = default;
 
-    // The network the SDK calls go to: the installed one, else the test network.
+    // The network the SDK calls go to: the one installed for the current
+    // world (whose frame is running), else that world's test network.
     static AdNetwork& Current();
-    // Not owned; nullptr goes back to the test network. Install before any ad
-    // is made: ads and banners stay with the network that made them.
-    static void Install(AdNetwork* network);
+    static AdNetwork& Of(engine::World& world);
+    // For that world only; not owned, nullptr goes back to its test network.
+    // Install before any ad is made: ads and banners stay with the network
+    // that made them.
+    static void Install(engine::World& world, AdNetwork* network);
 
-    // Ids for ads and banner views, unique for the run.
+    // Ids for ads and banner views, unique in the process, so a call that
+    // reaches another world's network finds nothing of its own there.
     static long long NextId();
 
     // --- the SDK as a whole
@@ -68,15 +79,23 @@ protected:
     static bool WasShown(const FullScreenAd& ad) { return ad.shown_; }
 };
 
-// Work handed to the main thread from wherever a network's answers arrive
-// (a phone SDK calls back on its own threads). Post is safe from any thread;
-// Drain runs on the main thread, between frames, what was posted before it began.
-namespace MainThread {
-void Post(std::function<void()> fn);
-void Drain();
-std::size_t Pending();
-void Clear();
-}  // namespace MainThread
+// Work handed to a world's main thread from wherever a network's answers
+// arrive (a phone SDK calls back on its own threads). A network takes its
+// world's queue on the main thread when it is installed; Post is then safe
+// from any thread, and the world's AdsSystem drains it between frames.
+class MainThreadQueue {
+public:
+    static MainThreadQueue& Of(engine::World& world);
+
+    void Post(std::function<void()> fn);
+    // On the main thread: runs what was posted before the drain began.
+    void Drain();
+    std::size_t Pending() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> items_;
+};
 
 // The reference canvas ads are laid out on, the same as the game's canvases:
 // banner sizes are points, one point one reference pixel.

@@ -66,8 +66,8 @@ const char* FormatTitle(AdFormat format) {
     return "?";
 }
 
-AdOverlay::AdOverlay(std::function<void()> onClose, std::function<void()> onClick)
-    : on_close_(std::move(onClose)), on_click_(std::move(onClick)) {}
+AdOverlay::AdOverlay(engine::World* world, std::function<void()> onClose, std::function<void()> onClick)
+    : world_(world), on_close_(std::move(onClose)), on_click_(std::move(onClick)) {}
 
 AdOverlay::~AdOverlay() = default;
 
@@ -83,8 +83,8 @@ void AdOverlay::Forget() {
 
 bool AdOverlay::Build() {
     if (root_ && !root_->destroying()) return true;
-    engine::World* world = engine::World::Current();
-    if (!world) return false;
+    if (!world_ || engine::World::Current() != world_) return false;
+    engine::World* world = world_;
     Forget();
 
     GameObject* root = build::Canvas("TestAds", kTestAdSortingOrder);

@@ -43,13 +43,15 @@ public:
         std::vector<const BannerInfo*> visibleBanners;
     };
 
-    AdOverlay(std::function<void()> onClose, std::function<void()> onClick);
+    // The widgets go into `world` (none: nothing is ever built).
+    AdOverlay(engine::World* world, std::function<void()> onClose, std::function<void()> onClick);
     ~AdOverlay();
     AdOverlay(const AdOverlay&) = delete;
     AdOverlay& operator=(const AdOverlay&) = delete;
 
     // Makes the widgets agree with the state. With mayBuild, builds them on
-    // first need in the current world (none: nothing to draw on, nothing happens).
+    // first need, while their world is the current one (the UI kit builds in
+    // the current world); else at the next call that may build.
     void Sync(const State& state, bool mayBuild);
     // Leaves the widgets to their world; a later Sync builds new ones.
     void Forget();
@@ -60,6 +62,7 @@ private:
     bool Build();
     void SyncBanners(const std::vector<const BannerInfo*>& visible);
 
+    engine::World* world_ = nullptr;
     std::function<void()> on_close_;
     std::function<void()> on_click_;
     engine::Ref<engine::GameObject> root_;

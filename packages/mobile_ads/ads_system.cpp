@@ -5,9 +5,10 @@
 namespace mobile_ads {
 
 void AdsSystem::BeginFrame() {
-    double now = world() ? world()->timeState().unscaledTime : 0.0;
-    AdNetwork::Current().Pump(now);
-    MainThread::Drain();
+    engine::World* w = world();
+    if (!w) return;
+    AdNetwork::Of(*w).Pump(w->timeState().unscaledTime);
+    MainThreadQueue::Of(*w).Drain();
 }
 
 }  // namespace mobile_ads

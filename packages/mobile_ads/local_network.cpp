@@ -43,52 +43,32 @@ const char* BannerStateName(BannerState state) {
     return "?";
 }
 
-LocalNetwork& LocalNetwork::Get() {
-    static LocalNetwork network;
-    return network;
+namespace {
+
+// A world's test network, made when first asked for and gone with the world.
+struct LocalNetworkSlot {
+    std::unique_ptr<LocalNetwork> network;
+};
+
+LocalNetwork& Made(LocalNetworkSlot& slot, engine::World* world) {
+    if (!slot.network) slot.network = std::make_unique<LocalNetwork>(world);
+    return *slot.network;
 }
 
-LocalNetwork::LocalNetwork() {
+}  // namespace
+
+LocalNetwork& LocalNetwork::Current() {
+    return Made(engine::CurrentState<LocalNetworkSlot>(), engine::World::Current());
+}
+
+LocalNetwork& LocalNetwork::Of(engine::World& world) { return Made(world.State<LocalNetworkSlot>(), &world); }
+
+LocalNetwork::LocalNetwork(engine::World* world) : world_(world) {
     fill_.fill(true);
-    overlay_ = std::make_unique<AdOverlay>([this] { CloseShownAd(); }, [this] { ClickShownAd(); });
+    overlay_ = std::make_unique<AdOverlay>(world, [this] { CloseShownAd(); }, [this] { ClickShownAd(); });
 }
 
 LocalNetwork::~LocalNetwork() = default;
-
-void LocalNetwork::Reset() {
-    ++generation_;
-    fill_.fill(true);
-    latency_ = kDefaultLatency;
-    init_latency_ = kDefaultInitLatency;
-    reward_seconds_ = kDefaultRewardSeconds;
-    flakiness_ = 0.0;
-    fail_loads_.fill(0);
-    fail_shows_.fill(0);
-    config_ = RequestConfiguration{};
-    initialized_ = false;
-    main_thread_flag_ = true;
-    initialize_calls_ = 0;
-    ads_.clear();
-    showing_.reset();
-    // Views still alive keep working against a fresh record of themselves.
-    std::vector<BannerRecord> live;
-    for (auto& b : banners_) {
-        if (!b.view || b.info.destroyed) continue;
-        BannerRecord fresh;
-        fresh.info = {b.info.id, b.info.adUnitId, b.info.size, b.info.position};
-        fresh.view = b.view;
-        live.push_back(std::move(fresh));
-    }
-    banners_ = std::move(live);
-    events_.clear();
-    seq_ = 0;
-    last_pump_ = 0.0;
-    loads_.fill(0);
-    shows_.fill(0);
-    requests_.clear();
-    MainThread::Clear();
-    SyncOverlay(false);
-}
 
 // ---------------------------------------------------------------- behaviour
 
@@ -125,8 +105,7 @@ bool LocalNetwork::ApplyMode(std::string_view mode) {
 double LocalNetwork::Now() const {
     // Between frames of a headless run this is the last frame's time; inside
     // a frame, that frame's.
-    engine::World* w = engine::World::Current();
-    return w ? w->RealTimeNow() : last_pump_;
+    return world_ ? world_->RealTimeNow() : last_pump_;
 }
 
 void LocalNetwork::Post(double delay, std::function<void()> fn) {
@@ -145,12 +124,8 @@ void LocalNetwork::Pump(double realTime) {
     std::stable_sort(due.begin(), due.end(), [](const Event& a, const Event& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
-    unsigned gen = generation_;
-    for (auto& e : due) {
-        if (generation_ != gen) return;  // a callback reset the network
+    for (auto& e : due)
         if (e.run) engine::Guarded("ad event", e.run);
-    }
-    if (generation_ != gen) return;
     GrantDueReward();
     std::erase_if(ads_, [](const auto& p) { return p.second.expired(); });
     SyncOverlay(true);

@@ -8,8 +8,9 @@
 // clock still gets its ads; the answers, and every other event, wait in a
 // queue until AdsSystem::BeginFrame hands them over between frames.
 //
-// A shown full-screen ad is a "Test Ad" card over everything, built from UI
-// widgets on a canvas of its own when a world exists: the card takes every
+// Each world has its own, made from the defaults when first asked for. A
+// shown full-screen ad is a "Test Ad" card over everything, built from UI
+// widgets on a canvas of its own in that world: the card takes every
 // tap, "Close" (top right) closes it, and rewarded formats count down to their
 // reward. Banners are labelled rectangles at their anchor. Headless, the
 // widgets exist and take taps; only the drawing is skipped.
@@ -22,6 +23,10 @@
 #include <vector>
 
 #include "packages/mobile_ads/ad_network.hpp"
+
+namespace engine {
+class World;
+}
 
 namespace mobile_ads {
 
@@ -61,11 +66,16 @@ public:
     static constexpr double kDefaultInitLatency = 0.2;
     static constexpr double kDefaultRewardSeconds = 5.0;
 
-    // The one test network of the run.
-    static LocalNetwork& Get();
+    // The current world's test network (outside any world, the process's);
+    // a given world's.
+    static LocalNetwork& Current();
+    static LocalNetwork& Of(engine::World& world);
 
-    LocalNetwork();
+    // Builds its widgets in `world`; with none it draws nothing.
+    explicit LocalNetwork(engine::World* world = nullptr);
     ~LocalNetwork() override;
+    LocalNetwork(const LocalNetwork&) = delete;
+    LocalNetwork& operator=(const LocalNetwork&) = delete;
 
     // --- behaviour
     void SetFill(bool fill);                  // every format
@@ -108,17 +118,13 @@ public:
     bool raiseEventsOnMainThread() const { return main_thread_flag_; }
     std::size_t PendingEvents() const { return events_.size(); }
 
-    // Banner views in creation order since the last Reset, destroyed ones too,
-    // so an index names the same view for a whole run.
+    // Banner views in creation order, destroyed ones too, so an index names
+    // the same view for the network's whole life.
     int BannerCount() const { return static_cast<int>(banners_.size()); }
     std::optional<BannerInfo> Banner(int index) const;
     mobile_ads::BannerState BannerState(int index) const;
     // The newest view made for that unit id.
     mobile_ads::BannerState BannerState(const std::string& adUnitId) const;
-
-    // Back to a fresh network: default behaviour, nothing recorded, nothing
-    // queued, no ad on screen, not initialised. Between tests and runs.
-    void Reset();
 
     // --- AdNetwork
     void SetRequestConfiguration(const RequestConfiguration& config) override;
@@ -197,7 +203,6 @@ private:
     std::vector<BannerRecord> banners_;
     std::vector<Event> events_;
     unsigned long long seq_ = 0;
-    unsigned generation_ = 0;  // bumped by Reset, so a pump in progress stops
     double last_pump_ = 0.0;
 
     // records
@@ -205,6 +210,7 @@ private:
     std::array<int, kFormats> shows_{};
     std::vector<RecordedRequest> requests_;
 
+    engine::World* world_ = nullptr;
     std::unique_ptr<AdOverlay> overlay_;
 };
 

@@ -32,7 +32,7 @@ DriverInput ReadKeyboard() {
     bool right = GetKey(KeyCode::RightArrow) || GetKey(KeyCode::D);
     // Both pedals at once: the brake wins, as a driver would want.
     in.throttle = down ? -1.0f : (up ? 1.0f : 0.0f);
-    in.steer = ((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f)) * std::clamp(VehicleSettings::keySteer, 0.0f, 1.0f);
+    in.steer = ((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f)) * std::clamp(VehicleSettings::Current().keySteer, 0.0f, 1.0f);
     in.handbrake = GetKey(KeyCode::Space);
     return in;
 }
@@ -49,10 +49,10 @@ DriverInput ReadGamepad() {
 }
 
 float TiltSteer(float sidewaysG) {
-    float dead = std::max(VehicleSettings::tiltDeadZone, 0.0f);
+    float dead = std::max(VehicleSettings::Current().tiltDeadZone, 0.0f);
     float lean = std::abs(sidewaysG);
     if (!std::isfinite(lean) || lean <= dead) return 0.0f;
-    return std::copysign(std::min((lean - dead) * VehicleSettings::tiltSensitivity, 1.0f), sidewaysG);
+    return std::copysign(std::min((lean - dead) * VehicleSettings::Current().tiltSensitivity, 1.0f), sidewaysG);
 }
 
 DriverInput ReadMobile(MobileInputType type) {
@@ -100,7 +100,7 @@ DriverInput Combine(const DriverInput& a, const DriverInput& b) {
 }
 
 DriverInput ReadPlayerInput() {
-    return Combine(Combine(ReadKeyboard(), ReadGamepad()), ReadMobile(VehicleSettings::mobileInputType));
+    return Combine(Combine(ReadKeyboard(), ReadGamepad()), ReadMobile(VehicleSettings::Current().mobileInputType));
 }
 
 }  // namespace vehicle_physics

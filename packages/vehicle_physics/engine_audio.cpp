@@ -97,7 +97,7 @@ void EngineAudio::Build(bool shared) {
 
 void EngineAudio::Start() {
     controller_ = gameObject().GetComponent<VehicleController>();
-    Build(VehicleSettings::useSharedAudioSources);
+    Build(VehicleSettings::Of(gameObject().world()).useSharedAudioSources);
 }
 
 void EngineAudio::OnDisable() {
@@ -108,7 +108,8 @@ void EngineAudio::OnDisable() {
 void EngineAudio::Update() {
     VehicleController* c = controller_.get();
     if (!c || !built_) return;
-    if (VehicleSettings::useSharedAudioSources != shared_) Build(VehicleSettings::useSharedAudioSources);
+    bool shared = VehicleSettings::Of(gameObject().world()).useSharedAudioSources;
+    if (shared != shared_) Build(shared);
 
     const EngineConfig& e = c->config().engine;
     const EngineSoundSettings& s = settings;

@@ -1,15 +1,11 @@
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
+#include "engine/core/world.hpp"
+
 namespace vehicle_physics {
 
-void VehicleSettings::Reset() {
-    useNoParticleEffects = false;
-    useNoSkidMarks = false;
-    useSharedAudioSources = false;
-    mobileInputType = MobileInputType::TouchButtons;
-    tiltDeadZone = 0.05f;
-    tiltSensitivity = 2.5f;
-    keySteer = 1.0f;
-}
+VehicleSettings& VehicleSettings::Current() { return engine::CurrentState<VehicleSettings>(); }
+
+VehicleSettings& VehicleSettings::Of(engine::World& world) { return world.State<VehicleSettings>(); }
 
 }  // namespace vehicle_physics

@@ -1,6 +1,10 @@
 #pragma once
-// Package-wide settings: what the main menu and the play screen switch for
-// every vehicle at once. They live for the whole run, across scene loads.
+// Settings for every vehicle at once: what the main menu and the play screen
+// switch. Each world has its own, from these defaults, across scene loads.
+
+namespace engine {
+class World;
+}
 
 namespace vehicle_physics {
 
@@ -14,24 +18,25 @@ enum class MobileInputType {
 };
 
 struct VehicleSettings {
+    // The current world's (outside any world, the process's), or a given world's.
+    static VehicleSettings& Current();
+    static VehicleSettings& Of(engine::World& world);
+
     // Performance switches for slow phones.
-    static inline bool useNoParticleEffects = false;  // no dust from the tyres
-    static inline bool useNoSkidMarks = false;        // no marks left on the ground
+    bool useNoParticleEffects = false;  // no dust from the tyres
+    bool useNoSkidMarks = false;        // no marks left on the ground
     // Each vehicle plays everything through one audio source (the engine)
     // instead of one per sound: fewer voices, no tyre screech.
-    static inline bool useSharedAudioSources = false;
+    bool useSharedAudioSources = false;
 
-    static inline MobileInputType mobileInputType = MobileInputType::TouchButtons;
+    MobileInputType mobileInputType = MobileInputType::TouchButtons;
 
     // Tilt steering: sideways lean in g below the dead zone steers nothing;
     // beyond it, steer = (lean - dead zone) * sensitivity, up to full lock.
-    static inline float tiltDeadZone = 0.05f;
-    static inline float tiltSensitivity = 2.5f;
+    float tiltDeadZone = 0.05f;
+    float tiltSensitivity = 2.5f;
     // Keyboard steering: the share of full lock a held steering key asks for.
-    static inline float keySteer = 1.0f;
-
-    // Back to the values a fresh run starts with.
-    static void Reset();
+    float keySteer = 1.0f;
 };
 
 }  // namespace vehicle_physics

@@ -47,13 +47,22 @@ float SlipIntensity(const engine::WheelHit& hit) {
 
 // ---------------------------------------------------------------- skid marks
 
-SkidMarks* SkidMarks::ForScene() {
-    static engine::Ref<SkidMarks> slot;
+namespace {
+
+// A world's marks, while its scene keeps them.
+struct SkidMarksSlot {
+    engine::Ref<SkidMarks> marks;
+};
+
+}  // namespace
+
+SkidMarks* SkidMarks::ForScene(engine::World& world) {
+    engine::Ref<SkidMarks>& slot = world.State<SkidMarksSlot>().marks;
     if (SkidMarks* s = slot.get(); s && !s->gameObject().destroying()) return s;
-    engine::GameObject* go = engine::GameObject::Create("SkidMarks");
+    engine::GameObject* go = world.CreateObject("SkidMarks");
     if (!go) return nullptr;
     SkidMarks* s = go->AddComponent<SkidMarks>();
-    go->world().AwakeNow(s);
+    world.AwakeNow(s);
     slot = s;
     return s;
 }
@@ -70,7 +79,7 @@ void SkidMarks::Awake() {
         return m;
     }();
     for (int c = 0; c < kCapacity / kChunk; ++c) {
-        engine::GameObject* go = engine::GameObject::Create("Marks" + std::to_string(c), &gameObject());
+        engine::GameObject* go = gameObject().world().CreateObject("Marks" + std::to_string(c), &gameObject());
         auto mesh = std::make_shared<engine::Mesh>();
         mesh->name = "SkidMarks";
         mesh->MarkDynamic();
@@ -185,6 +194,8 @@ void WheelEffects::LateUpdate() {
     if (!c || !gameObject().world().drawn()) return;
     const auto& wheels = c->wheels();
     if (wheels_.size() != wheels.size()) wheels_.resize(wheels.size());
+    engine::World& world = gameObject().world();
+    const VehicleSettings& settings = VehicleSettings::Of(world);
     const int water = engine::LayerMask::NameToLayer("Water");
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         PerWheel& pw = wheels_[i];
@@ -194,9 +205,9 @@ void WheelEffects::LateUpdate() {
         float slide = onGround ? SlipIntensity(hit) : 0.0f;
         bool dusty = onGround && hit.collider && hit.collider->layer() != water;
 
-        if (!VehicleSettings::useNoSkidMarks && slide > 0.0f) {
+        if (!settings.useNoSkidMarks && slide > 0.0f) {
             if (pw.lastMark < 0 || glm::distance(pw.lastPoint, hit.point) >= markSpacing) {
-                if (SkidMarks* marks = SkidMarks::ForScene())
+                if (SkidMarks* marks = SkidMarks::ForScene(world))
                     pw.lastMark = marks->Add(hit.point, hit.normal, hit.sidewaysDir, c->config().wheelWidth, slide,
                                              pw.lastMark);
                 pw.lastPoint = hit.point;
@@ -205,7 +216,7 @@ void WheelEffects::LateUpdate() {
             pw.lastMark = -1;
         }
 
-        if (VehicleSettings::useNoParticleEffects) {
+        if (settings.useNoParticleEffects) {
             if (engine::ParticleSystem* ps = pw.dust.get()) ps->Clear();
             pw.dustDebt = 0.0f;
             continue;

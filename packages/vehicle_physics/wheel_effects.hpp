@@ -9,6 +9,7 @@
 
 namespace engine {
 class Mesh;
+class World;
 class ParticleSystem;
 struct WheelHit;
 }  // namespace engine
@@ -28,8 +29,8 @@ public:
     static constexpr int kCapacity = 2048;  // mark pieces kept
     static constexpr int kChunk = 128;      // pieces per mesh
 
-    // The current scene's marks, made on first use.
-    static SkidMarks* ForScene();
+    // The marks of the world's scene, made on first use.
+    static SkidMarks* ForScene(engine::World& world);
 
     // A piece of mark from `previous` (what an earlier call returned; -1
     // starts a new trail) to `point`, `width` wide across `sideways`, lying on

@@ -159,7 +159,7 @@ void BuildSandbox(int vehicle) {
     // The on-screen controls of the chosen scheme, for a touch screen (the mouse is a finger).
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<ui::Canvas>();
-    vehicle_physics::BuildControls(vehicle_physics::VehicleSettings::mobileInputType, canvas);
+    vehicle_physics::BuildControls(vehicle_physics::VehicleSettings::Current().mobileInputType, canvas);
 }
 
 }  // namespace scenes

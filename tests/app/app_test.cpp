@@ -455,7 +455,7 @@ TEST(App, ADriveLeftStandingFailsOnTime) {
     app::EngineHost host(o, error, store.get());
     ASSERT_TRUE(host.ok()) << error;
     scenes::RegisterAll(host.world());
-    app::StoreDriveChoice(o);
+    app::StoreDriveChoice(host.world(), o);
     app::OpenDrive(host.world());
     app::AutoDrive drive(o);
     std::ostringstream out;

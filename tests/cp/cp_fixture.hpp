@@ -50,7 +50,6 @@ struct CpTest : NetTest {
         world.Clear();
         world.RemoveSystem(&net);
         engine::Time::set_timeScale(1.0f);
-        game::CPManager::SetServer(game::CPManager::kDefaultServer);
     }
 
     std::string Url(const std::string& path) const { return server->Url(path); }

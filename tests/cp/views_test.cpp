@@ -258,10 +258,10 @@ TEST_F(ViewsTest, TheGarageTriesItsPromotionOnceOneSecondAfterTheFirstEntry) {
     garage->GaragePanel = scenes::ui::Panel(Find("Canvas"), "GaragePanel");
     garage->cppopUpAd = popUp;
     world.EndCreation();
-    game::carSelectionHandler::IsAD = false;
+    game::carSelectionHandler::IsAD() = false;
 
     garage->PlayClick();
-    EXPECT_TRUE(game::carSelectionHandler::IsAD);
+    EXPECT_TRUE(game::carSelectionHandler::IsAD());
     Seconds(0.9);
     EXPECT_FALSE(Shown());
     Seconds(0.2);
@@ -275,7 +275,7 @@ TEST_F(ViewsTest, TheGarageTriesItsPromotionOnceOneSecondAfterTheFirstEntry) {
     garage->PlayClick();
     Seconds(2.0);
     EXPECT_FALSE(Shown()) << "one attempt per run";
-    game::carSelectionHandler::IsAD = false;
+    game::carSelectionHandler::IsAD() = false;
 }
 
 }  // namespace

@@ -37,13 +37,13 @@ TEST_F(AdsManagerTest, RewardedAskedForWithNoneReadyReportsItAndLowersTheRequest
     net.SetFill(false);
     auto* m = Manager();
     Seconds(1);
-    game::mainUi::IsWatchAd2 = true;
-    game::mainUi::IsWatchAd4 = true;
+    game::mainUi::IsWatchAd2() = true;
+    game::mainUi::IsWatchAd4() = true;
     int loads = net.LoadCount(AdFormat::Rewarded);
     m->ShowRewardedVideoAd();
-    EXPECT_TRUE(game::AdsManager::IsAdNotAvailable);
-    EXPECT_FALSE(game::AdsManager::IsAdWtched);
-    EXPECT_FALSE(game::mainUi::IsWatchAd2 || game::mainUi::IsWatchAd4);
+    EXPECT_TRUE(game::AdsManager::IsAdNotAvailable());
+    EXPECT_FALSE(game::AdsManager::IsAdWtched());
+    EXPECT_FALSE(game::mainUi::IsWatchAd2() || game::mainUi::IsWatchAd4());
     EXPECT_EQ(net.LoadCount(AdFormat::Rewarded), loads + 1) << "a new load starts at once";
 }
 
@@ -54,13 +54,13 @@ TEST_F(AdsManagerTest, AWatchedRewardedAdGrantsOnceAndAnEarlyCloseNothing) {
     Seconds(0.1);
     ASSERT_TRUE(net.CloseShownAd());
     Seconds(1);
-    EXPECT_FALSE(game::AdsManager::IsAdWtched);
+    EXPECT_FALSE(game::AdsManager::IsAdWtched());
     m->ShowRewardedVideoAd();
     Seconds(0.1);
     ASSERT_TRUE(net.WatchShownAd());
     Seconds(0.1);
-    EXPECT_TRUE(game::AdsManager::IsAdWtched);
-    EXPECT_FALSE(game::AdsManager::IsAdNotAvailable);
+    EXPECT_TRUE(game::AdsManager::IsAdWtched());
+    EXPECT_FALSE(game::AdsManager::IsAdNotAvailable());
 }
 
 TEST_F(AdsManagerTest, InterstitialRequestWithNothingReadyEndsAfterOneRealSecondEvenWhenPaused) {

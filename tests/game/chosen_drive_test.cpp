@@ -45,7 +45,7 @@ TEST_F(ChosenDriveTest, ReadsTheModeItsLevelTheVehicleAndTheWeather) {
             engine::Prefs::SetInt("Car", c.car);
         else
             engine::Prefs::SetString("Car", "Jeep");
-        game::pLAYui::WhichWeather = c.weather;
+        game::pLAYui::WhichWeather() = c.weather;
         auto* drive = GameObject::Create("ChosenDrive")->AddComponent<game::ChosenDrive>();
         drive->Read();
         EXPECT_EQ(drive->mode, c.wantMode) << c.what;
@@ -63,7 +63,6 @@ struct PlaySceneTest : GameTest {
     engine::ui::EventSystem ui;
 
     PlaySceneTest() {
-        vehicle_physics::VehicleSettings::Reset();
         world.AddSystem(&input);
         world.AddSystem(&physics);
         world.AddSystem(&ui);
@@ -75,7 +74,6 @@ struct PlaySceneTest : GameTest {
         for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{&input, &physics, &ui})
             world.RemoveSystem(s);
         engine::Physics::ResetLayerCollisions();
-        vehicle_physics::VehicleSettings::Reset();
     }
 };
 

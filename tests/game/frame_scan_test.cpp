@@ -29,7 +29,6 @@ struct FrameScanTest : GameTest {
     std::vector<std::string> scanned;  // "frame N (scene): K scans", for each frame that scanned
 
     FrameScanTest() {
-        vehicle_physics::VehicleSettings::Reset();
         world.RemoveSystem(&ads);
         world.RemoveSystem(&audio);
         for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{&input, &physics, &ads, &audio, &ui})
@@ -41,7 +40,6 @@ struct FrameScanTest : GameTest {
         for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{&input, &physics, &ui})
             world.RemoveSystem(s);
         engine::Physics::ResetLayerCollisions();
-        vehicle_physics::VehicleSettings::Reset();
     }
     // `alongside`: what the app does around each frame, counted with it.
     void Frame(const std::function<void()>& alongside = [] {}) {

@@ -12,28 +12,25 @@
 #include "packages/mobile_ads/ads_system.hpp"
 #include "packages/mobile_ads/local_network.hpp"
 
-// A headless world with the ad network and audio, a fresh store and fresh flags.
+// A headless world with the ad network and audio, and a fresh store; the
+// world's flags and test network start from their defaults.
 struct GameTest : ::testing::Test {
     std::unique_ptr<engine::Store> store = engine::Store::InMemory();
     engine::World world;
     mobile_ads::AdsSystem ads;
     engine::AudioSystem audio;
-    mobile_ads::LocalNetwork& net = mobile_ads::LocalNetwork::Get();
+    mobile_ads::LocalNetwork& net = mobile_ads::LocalNetwork::Of(world);
 
     GameTest() {
         engine::Prefs::Use(store.get());
-        net.Reset();
         world.AddSystem(&ads);
         world.AddSystem(&audio);
-        game::SharedFlags::Reset();
     }
     ~GameTest() override {
         world.Clear();
         world.RemoveSystem(&ads);
         world.RemoveSystem(&audio);
         engine::Prefs::Use(nullptr);
-        net.Reset();
-        game::SharedFlags::Reset();
     }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) {

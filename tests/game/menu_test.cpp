@@ -33,7 +33,7 @@ struct MenuTest : GameTest {
 TEST_F(MenuTest, TheCountersAreLoadedBeforeTheGaragesFirstLockCheck) {
     engine::Prefs::SetInt("Car", 4);
     Open();
-    EXPECT_EQ(game::mainUi::TotalWatchAd3, 5);
+    EXPECT_EQ(game::mainUi::TotalWatchAd3(), 5);
     EXPECT_TRUE(Find("BuyButton")->activeSelf());
     EXPECT_FALSE(Find("PlayButton")->activeSelf());
 }
@@ -45,11 +45,11 @@ TEST_F(MenuTest, OnlyTheExactTextGraphicOptimizeFlipsTheSwitch) {
     auto* label = Find("GraphicOptimize/Text")->GetComponent<engine::ui::Text>();
     for (const char* other : {"graphicoptimize", "GraphicOptimize ", "", "OnLight"}) {
         menu->OnMainSceneButton(other);
-        EXPECT_FALSE(game::mainUi::IsGraphicOptimize) << other;
+        EXPECT_FALSE(game::mainUi::IsGraphicOptimize()) << other;
         EXPECT_EQ(label->text(), "Game OPTIMIZE OFF") << other;
-        EXPECT_FALSE(vehicle_physics::VehicleSettings::useNoParticleEffects) << other;
-        EXPECT_FALSE(vehicle_physics::VehicleSettings::useNoSkidMarks) << other;
-        EXPECT_FALSE(vehicle_physics::VehicleSettings::useSharedAudioSources) << other;
+        EXPECT_FALSE(vehicle_physics::VehicleSettings::Current().useNoParticleEffects) << other;
+        EXPECT_FALSE(vehicle_physics::VehicleSettings::Current().useNoSkidMarks) << other;
+        EXPECT_FALSE(vehicle_physics::VehicleSettings::Current().useSharedAudioSources) << other;
     }
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/world.hpp"
 #include "engine/store/store.hpp"
 #include "game/settings/PlayerSettings.hpp"
-#include "game/state/SharedFlags.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
 namespace {
@@ -20,13 +19,8 @@ struct PlayerSettingsTest : ::testing::Test {
     PlayerSettingsTest() {
         world.AddSystem(&audio);
         engine::Prefs::Use(store.get());
-        game::SharedFlags::Reset();
     }
-    ~PlayerSettingsTest() override {
-        engine::Prefs::Use(nullptr);
-        game::SharedFlags::Reset();
-        PlayerSettings::ApplyAll();  // the vehicle tuning back to its defaults for the next test
-    }
+    ~PlayerSettingsTest() override { engine::Prefs::Use(nullptr); }
 };
 
 // With nothing stored, applying the settings changes none of the tuning the
@@ -34,9 +28,9 @@ struct PlayerSettingsTest : ::testing::Test {
 TEST_F(PlayerSettingsTest, DefaultsAreTheOldTuning) {
     PlayerSettings::ApplyAll();
     using vehicle_physics::VehicleSettings;
-    EXPECT_EQ(VehicleSettings::tiltSensitivity, 2.5f);
-    EXPECT_EQ(VehicleSettings::tiltDeadZone, 0.05f);
-    EXPECT_EQ(VehicleSettings::keySteer, 1.0f);
+    EXPECT_EQ(VehicleSettings::Current().tiltSensitivity, 2.5f);
+    EXPECT_EQ(VehicleSettings::Current().tiltDeadZone, 0.05f);
+    EXPECT_EQ(VehicleSettings::Current().keySteer, 1.0f);
     EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
     EXPECT_EQ(engine::AudioListener::categoryVolume(engine::AudioCategory::Effects), 1.0f);
     EXPECT_EQ(PlayerSettings::CameraDegreesPerPixel(0.3f), 0.3f);
@@ -75,19 +69,20 @@ TEST_F(PlayerSettingsTest, EachSettingReachesWhatItTunes) {
     PlayerSettings::Set(Id::MasterVolume, 30);
     PlayerSettings::Set(Id::EffectsVolume, 70);
     using vehicle_physics::VehicleSettings;
-    EXPECT_FLOAT_EQ(VehicleSettings::tiltSensitivity, 5.0f);
-    EXPECT_FLOAT_EQ(VehicleSettings::tiltDeadZone, 0.12f);
-    EXPECT_FLOAT_EQ(VehicleSettings::keySteer, 0.4f);
+    EXPECT_FLOAT_EQ(VehicleSettings::Current().tiltSensitivity, 5.0f);
+    EXPECT_FLOAT_EQ(VehicleSettings::Current().tiltDeadZone, 0.12f);
+    EXPECT_FLOAT_EQ(VehicleSettings::Current().keySteer, 0.4f);
     EXPECT_FLOAT_EQ(PlayerSettings::CameraDegreesPerPixel(0.3f), 0.15f);
     EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.3f);
     EXPECT_FLOAT_EQ(engine::AudioListener::categoryVolume(engine::AudioCategory::Effects), 0.7f);
     EXPECT_FLOAT_EQ(engine::AudioListener::categoryVolume(engine::AudioCategory::Ambience), 1.0f);
     EXPECT_EQ(PlayerSettings::Shown(Id::TiltDeadZone), "0.12 g");
-    // A fresh run on the same store applies them again.
-    game::SharedFlags::Reset();
-    EXPECT_EQ(VehicleSettings::keySteer, 1.0f);
+    // A fresh run (a world of its own) on the same store applies them again.
+    engine::World next;
+    engine::Prefs::Use(next, store.get());
+    EXPECT_EQ(VehicleSettings::Of(next).keySteer, 1.0f);
     PlayerSettings::ApplyAll();
-    EXPECT_FLOAT_EQ(VehicleSettings::keySteer, 0.4f);
+    EXPECT_FLOAT_EQ(VehicleSettings::Of(next).keySteer, 0.4f);
 }
 
 TEST_F(PlayerSettingsTest, TheFrameCapCyclesThroughItsChoices) {

@@ -30,13 +30,13 @@ TEST_F(SceneFlowTest, ComingHomeAsksForOneInterstitialAtOnceAndHidesThePanelTwoS
     Seconds(2.5);
     int shows = net.ShowCount(AdFormat::Interstitial);
     // What the play screen's "Home" does: raise the flag and load the menu.
-    game::SoundManager::IsHome = true;
+    game::SoundManager::IsHome() = true;
     world.LoadScene("MainScene");
     Seconds(1.0 / 60);
     ASSERT_NE(Loading(), nullptr);
     Seconds(1.0 / 60);
     EXPECT_TRUE(Loading()->activeInHierarchy());
-    EXPECT_FALSE(game::SoundManager::IsHome) << "lowered by the first loading screen";
+    EXPECT_FALSE(game::SoundManager::IsHome()) << "lowered by the first loading screen";
     EXPECT_FALSE(game::AdsManager::Live()->MoveOnAfterAd()) << "the interstitial was asked for at once";
     Seconds(1.2);
     EXPECT_EQ(net.ShowCount(AdFormat::Interstitial), shows + 1);

@@ -1,6 +1,7 @@
 #pragma once
 // A headless world on a manual clock with the input, UI and ads systems in
-// the app's order, and a fresh test network for every test.
+// the app's order, and the world's own test network. A table's case that
+// needs a fresh network makes an AdsWorld of its own.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,25 +55,23 @@ struct Journal {
 inline const AdFormat kFullScreenFormats[] = {AdFormat::Interstitial, AdFormat::Rewarded,
                                               AdFormat::RewardedInterstitial};
 
-struct AdsTest : ::testing::Test {
+struct AdsWorld {
     engine::World world;
     engine::InputSystem input;
     engine::ui::EventSystem events;
     AdsSystem ads;
-    LocalNetwork& net = LocalNetwork::Get();
+    LocalNetwork& net = LocalNetwork::Of(world);
     double frameTime = 0.1;
 
-    AdsTest() {
+    AdsWorld() {
         engine::InputFeed::SetScreenSize(world, {1280, 720});
-        net.Reset();
         world.AddSystem(&input);
         world.AddSystem(&events);
         world.AddSystem(&ads);
     }
-    ~AdsTest() override {
-        net.Reset();
-        engine::InputFeed::SetScreenSize(world, {1280, 720});
-    }
+    ~AdsWorld() = default;
+    AdsWorld(const AdsWorld&) = delete;
+    AdsWorld& operator=(const AdsWorld&) = delete;
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -113,5 +112,7 @@ struct AdsTest : ::testing::Test {
         if (auto* ri = dynamic_cast<RewardedInterstitialAd*>(&ad)) return ri->Show(std::move(onReward));
     }
 };
+
+struct AdsTest : ::testing::Test, AdsWorld {};
 
 }  // namespace ads_test

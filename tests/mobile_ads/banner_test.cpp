@@ -184,14 +184,14 @@ struct BannerOwner : engine::Component {
 };
 
 TEST(AdsTeardown, BannersLetGoWhileTheWorldEndsLeaveNothingBehind) {
-    LocalNetwork& net = LocalNetwork::Get();
-    net.Reset();
+    // A banner the owner does not know, still on screen when the world goes,
+    // and let go only after its world and its network are gone.
+    std::optional<BannerView> stray;
     {
-        // A banner the owner does not know, still on screen when the world goes.
-        std::optional<BannerView> stray;
         engine::World world;
         AdsSystem ads;
         world.AddSystem(&ads);
+        LocalNetwork& net = LocalNetwork::Of(world);
         world.CreateObject("Ads")->AddComponent<BannerOwner>();
         stray.emplace("stray", AdSize::Banner(), AdPosition::Top);
         stray->LoadAd(AdRequest());
@@ -202,10 +202,16 @@ TEST(AdsTeardown, BannersLetGoWhileTheWorldEndsLeaveNothingBehind) {
         }
         ASSERT_NE(world.Find("TestBanner"), nullptr);
         ASSERT_EQ(net.BannerState("owned"), BannerState::Shown);
+        world.Clear();  // as the world ends: the owner lets its banner go
+        EXPECT_EQ(net.BannerState("owned"), BannerState::None);
+        EXPECT_EQ(world.Find("TestAds"), nullptr) << "nothing is built while the world ends";
     }
-    EXPECT_EQ(net.BannerState("owned"), BannerState::None);
-    EXPECT_EQ(net.BannerState("stray"), BannerState::None);
-    net.Reset();
+    // The stray's last call reaches whichever world is current now, which
+    // never knew it: that world's network stays as it was.
+    engine::World next;
+    stray.reset();
+    EXPECT_EQ(LocalNetwork::Of(next).BannerCount(), 0);
+    EXPECT_EQ(next.Find("TestAds"), nullptr);
 }
 
 }  // namespace

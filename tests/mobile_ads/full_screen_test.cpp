@@ -33,14 +33,13 @@ TEST_F(AdsTest, ShownAdOpensAtTheNextFrameAndClosesWhenThePlayerClosesIt) {
         EXPECT_EQ(j.events.back(), "closed");
         EXPECT_EQ(j.rewards, 0);
         EXPECT_FALSE(net.CloseShownAd()) << "nothing left to close";
-        net.Reset();
     }
 }
 
 TEST_F(AdsTest, ShowsThatCannotHappenRaiseFailedInstead) {
     // Each case readies an interstitial and a rewarded ad, and says which one
     // is then shown in vain.
-    using Arrange = FullScreenAd* (*)(AdsTest&, FullScreenAd& inter, FullScreenAd& rewarded);
+    using Arrange = FullScreenAd* (*)(AdsWorld&, FullScreenAd& inter, FullScreenAd& rewarded);
     struct Case {
         const char* name;
         Arrange arrange;
@@ -48,8 +47,8 @@ TEST_F(AdsTest, ShowsThatCannotHappenRaiseFailedInstead) {
     };
     const Case cases[] = {
         {"already shown",
-         [](AdsTest& t, FullScreenAd& inter, FullScreenAd&) {
-             AdsTest::Show(inter);
+         [](AdsWorld& t, FullScreenAd& inter, FullScreenAd&) {
+             AdsWorld::Show(inter);
              t.Frames(1);
              t.net.CloseShownAd();
              t.Frames(1);
@@ -57,14 +56,14 @@ TEST_F(AdsTest, ShowsThatCannotHappenRaiseFailedInstead) {
          },
          ErrorCode::AdAlreadyUsed},
         {"another ad is up",
-         [](AdsTest& t, FullScreenAd& inter, FullScreenAd& rewarded) {
-             AdsTest::Show(inter);
+         [](AdsWorld& t, FullScreenAd& inter, FullScreenAd& rewarded) {
+             AdsWorld::Show(inter);
              t.Frames(1);
              return &rewarded;
          },
          ErrorCode::AnotherAdShowing},
         {"the network fails the show",
-         [](AdsTest& t, FullScreenAd&, FullScreenAd& rewarded) {
+         [](AdsWorld& t, FullScreenAd&, FullScreenAd& rewarded) {
              t.net.FailNextShow(AdFormat::Rewarded);
              return &rewarded;
          },
@@ -72,19 +71,19 @@ TEST_F(AdsTest, ShowsThatCannotHappenRaiseFailedInstead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        net.Reset();
-        auto inter = Loaded(AdFormat::Interstitial);
-        auto rewarded = Loaded(AdFormat::Rewarded);
-        FullScreenAd* subject = c.arrange(*this, *inter, *rewarded);
-        int showsBefore = net.ShowCount(subject->format());
-        auto onScreen = net.ShowingFormat();
+        AdsWorld t;  // a fresh world and network for the case
+        auto inter = t.Loaded(AdFormat::Interstitial);
+        auto rewarded = t.Loaded(AdFormat::Rewarded);
+        FullScreenAd* subject = c.arrange(t, *inter, *rewarded);
+        int showsBefore = t.net.ShowCount(subject->format());
+        auto onScreen = t.net.ShowingFormat();
         Journal j;
         j.Attach(*subject);
 
-        Show(*subject, j.RewardCallback());
-        EXPECT_EQ(net.ShowingFormat(), onScreen);
-        EXPECT_EQ(net.ShowCount(subject->format()), showsBefore);
-        Frames(1);
+        t.Show(*subject, j.RewardCallback());
+        EXPECT_EQ(t.net.ShowingFormat(), onScreen);
+        EXPECT_EQ(t.net.ShowCount(subject->format()), showsBefore);
+        t.Frames(1);
         EXPECT_EQ(j.events, (Words{"failed:" + std::to_string(c.code)}));
     }
 }
@@ -111,12 +110,12 @@ TEST_F(AdsTest, FailNextShowFailsOnlyTheNextShowOfThatFormat) {
 TEST_F(AdsTest, RewardedAdsPayOnlyWhenWatchedToTheEnd) {
     struct Case {
         const char* name;
-        void (*play)(AdsTest&);
+        void (*play)(AdsWorld&);
         int rewards;
     };
     const Case cases[] = {
         {"closed early",
-         [](AdsTest& t) {
+         [](AdsWorld& t) {
              t.Seconds(2.0);
              EXPECT_NEAR(*t.net.RewardSecondsLeft(), 3.0, 1e-6);
              t.net.CloseShownAd();
@@ -124,7 +123,7 @@ TEST_F(AdsTest, RewardedAdsPayOnlyWhenWatchedToTheEnd) {
          },
          0},
         {"count-down runs out, then closed",
-         [](AdsTest& t) {
+         [](AdsWorld& t) {
              t.Seconds(5.0);
              EXPECT_TRUE(t.net.rewardGranted());
              EXPECT_EQ(t.net.ShowingFormat().has_value(), true) << "the ad stays up until closed";
@@ -134,13 +133,13 @@ TEST_F(AdsTest, RewardedAdsPayOnlyWhenWatchedToTheEnd) {
          },
          1},
         {"watched by the script",
-         [](AdsTest& t) {
+         [](AdsWorld& t) {
              t.net.WatchShownAd();
              t.Frames(1);
          },
          1},
         {"watched after the count-down paid already",
-         [](AdsTest& t) {
+         [](AdsWorld& t) {
              t.Seconds(6.0);
              t.net.WatchShownAd();
              t.Frames(1);
@@ -150,12 +149,12 @@ TEST_F(AdsTest, RewardedAdsPayOnlyWhenWatchedToTheEnd) {
     for (AdFormat f : {AdFormat::Rewarded, AdFormat::RewardedInterstitial}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(FormatName(f)) + ": " + c.name);
-            net.Reset();
-            auto ad = Loaded(f);
+            AdsWorld t;  // a fresh world and network for the case
+            auto ad = t.Loaded(f);
             Journal j;
             j.Attach(*ad);
-            Show(*ad, j.RewardCallback());
-            c.play(*this);
+            t.Show(*ad, j.RewardCallback());
+            c.play(t);
             EXPECT_EQ(j.rewards, c.rewards);
             ASSERT_FALSE(j.events.empty());
             EXPECT_EQ(j.events.back(), "closed");
@@ -170,31 +169,31 @@ TEST_F(AdsTest, RewardedAdsPayOnlyWhenWatchedToTheEnd) {
 TEST_F(AdsTest, DestroyedAdRaisesNothingMore) {
     struct Case {
         const char* name;
-        void (*act)(AdsTest&, FullScreenAd&, Journal&);
+        void (*act)(AdsWorld&, FullScreenAd&, Journal&);
     };
     const Case cases[] = {
         {"destroyed before it was shown",
-         [](AdsTest& t, FullScreenAd& ad, Journal& j) {
+         [](AdsWorld& t, FullScreenAd& ad, Journal& j) {
              ad.Destroy();
              EXPECT_FALSE(ad.CanShowAd());
-             AdsTest::Show(ad, j.RewardCallback());
+             AdsWorld::Show(ad, j.RewardCallback());
              EXPECT_EQ(t.net.ShowCount(ad.format()), 0);
          }},
         {"destroyed before its opening was raised",
-         [](AdsTest&, FullScreenAd& ad, Journal& j) {
-             AdsTest::Show(ad, j.RewardCallback());
+         [](AdsWorld&, FullScreenAd& ad, Journal& j) {
+             AdsWorld::Show(ad, j.RewardCallback());
              ad.Destroy();
          }},
         {"destroyed on screen, mid count-down",
-         [](AdsTest& t, FullScreenAd& ad, Journal& j) {
-             AdsTest::Show(ad, j.RewardCallback());
+         [](AdsWorld& t, FullScreenAd& ad, Journal& j) {
+             AdsWorld::Show(ad, j.RewardCallback());
              t.Frames(1);
              j.events.clear();
              ad.Destroy();
          }},
         {"destroyed after the close, before it was raised",
-         [](AdsTest& t, FullScreenAd& ad, Journal& j) {
-             AdsTest::Show(ad, j.RewardCallback());
+         [](AdsWorld& t, FullScreenAd& ad, Journal& j) {
+             AdsWorld::Show(ad, j.RewardCallback());
              t.Frames(1);
              j.events.clear();
              t.net.CloseShownAd();
@@ -203,14 +202,14 @@ TEST_F(AdsTest, DestroyedAdRaisesNothingMore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        net.Reset();
-        auto ad = Loaded(AdFormat::Rewarded);
+        AdsWorld t;  // a fresh world and network for the case
+        auto ad = t.Loaded(AdFormat::Rewarded);
         Journal j;
         j.Attach(*ad);
-        c.act(*this, *ad, j);
-        EXPECT_FALSE(net.ShowingFormat());
-        EXPECT_FALSE(net.CloseShownAd());
-        Seconds(10.0);
+        c.act(t, *ad, j);
+        EXPECT_FALSE(t.net.ShowingFormat());
+        EXPECT_FALSE(t.net.CloseShownAd());
+        t.Seconds(10.0);
         EXPECT_EQ(j.events, Words{});
         EXPECT_EQ(j.rewards, 0);
     }

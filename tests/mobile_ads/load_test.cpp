@@ -101,10 +101,10 @@ TEST_F(AdsTest, FillDecidesTheAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        net.Reset();
-        c.setup(net);
-        auto r = Load(c.format);
-        Seconds(net.latency());
+        AdsWorld t;  // a fresh world and network for the case
+        c.setup(t.net);
+        auto r = t.Load(c.format);
+        t.Seconds(t.net.latency());
         ASSERT_EQ(r->calls, 1);
         if (c.error) {
             EXPECT_FALSE(r->ad);

@@ -29,24 +29,24 @@ TEST_F(AdsTest, CardNamesTheFormatAndCountsDownToTheReward) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        net.Reset();
-        EXPECT_EQ(world.Find("TestAdCard"), nullptr);
-        auto ad = Loaded(c.format);
-        Show(*ad, [](const Reward&) {});
-        ASSERT_NE(world.Find("TestAdCard"), nullptr) << "up at once, before the next frame";
-        EXPECT_NE(world.Find("TestAdClose"), nullptr);
-        EXPECT_EQ(TextOf(world, "TestAdTitle"), c.title);
+        AdsWorld t;  // a fresh world and network for the case
+        EXPECT_EQ(t.world.Find("TestAdCard"), nullptr);
+        auto ad = t.Loaded(c.format);
+        t.Show(*ad, [](const Reward&) {});
+        ASSERT_NE(t.world.Find("TestAdCard"), nullptr) << "up at once, before the next frame";
+        EXPECT_NE(t.world.Find("TestAdClose"), nullptr);
+        EXPECT_EQ(TextOf(t.world, "TestAdTitle"), c.title);
         if (c.countdown) {
-            EXPECT_EQ(TextOf(world, "TestAdCountdown"), "Reward in 5");
-            Seconds(1.0);
-            EXPECT_EQ(TextOf(world, "TestAdCountdown"), "Reward in 4");
-            Seconds(4.0);
-            EXPECT_EQ(TextOf(world, "TestAdCountdown"), "Reward granted");
+            EXPECT_EQ(TextOf(t.world, "TestAdCountdown"), "Reward in 5");
+            t.Seconds(1.0);
+            EXPECT_EQ(TextOf(t.world, "TestAdCountdown"), "Reward in 4");
+            t.Seconds(4.0);
+            EXPECT_EQ(TextOf(t.world, "TestAdCountdown"), "Reward granted");
         } else {
-            EXPECT_EQ(world.Find("TestAdCountdown"), nullptr);
+            EXPECT_EQ(t.world.Find("TestAdCountdown"), nullptr);
         }
-        net.CloseShownAd();
-        EXPECT_EQ(world.Find("TestAdCard"), nullptr);
+        t.net.CloseShownAd();
+        EXPECT_EQ(t.world.Find("TestAdCard"), nullptr);
     }
 }
 

@@ -28,15 +28,14 @@ struct PlayTest : VehicleTest {
 
     PlayTest() {
         Log::ClearSink();
-        ResetFlags();
         world.AddScene("Boot", [] {});
         world.AddScene("PlayScene", [this] { Build(); });
         world.AddScene("Other", [this] { Build(); });
     }
-    ~PlayTest() override { ResetFlags(); }
-    static void ResetFlags() {
-        game::SuspensionOffroadCar::ISWheelWidth = game::SuspensionOffroadCar::ISWheelRadius =
-            game::SuspensionOffroadCar::IsSuspensionWidth = false;
+    // Every slider let go, as the pointer-up handlers do.
+    static void ReleaseSliders() {
+        game::SuspensionOffroadCar::ISWheelWidth() = game::SuspensionOffroadCar::ISWheelRadius() =
+            game::SuspensionOffroadCar::IsSuspensionWidth() = false;
     }
 
     ui::Slider* MakeSlider(GameObject* parent, const char* name, float min, float max, float value) {

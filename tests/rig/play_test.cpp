@@ -12,7 +12,7 @@ using game::SuspensionOffroadCar;
 
 struct SliderCase {
     const char* name;
-    bool* flag;
+    bool& (*flag)();
     ui::Slider* PlayTest::*slider;
     float SuspensionOffroadCar::*value;
     float steps[3];
@@ -21,13 +21,13 @@ struct SliderCase {
 };
 
 const SliderCase kSliders[] = {
-    {"wheel width", &SuspensionOffroadCar::ISWheelWidth, &PlayTest::wheelWidth, &SuspensionOffroadCar::WheelsWidth,
+    {"wheel width", SuspensionOffroadCar::ISWheelWidth, &PlayTest::wheelWidth, &SuspensionOffroadCar::WheelsWidth,
      {1.1f, 1.2f, 1.35f},
      [](PlayTest& t) { return t.rig->Wheels[3].Wheel->transform().localScale().z; }},
-    {"wheel radius", &SuspensionOffroadCar::ISWheelRadius, &PlayTest::wheelRadius, &SuspensionOffroadCar::WheelsRadius,
+    {"wheel radius", SuspensionOffroadCar::ISWheelRadius, &PlayTest::wheelRadius, &SuspensionOffroadCar::WheelsRadius,
      {1.1f, 1.2f, 1.3f},
      [](PlayTest& t) { return t.rig->Wheels[3].wheelCollider->radius() / 0.4f; }},
-    {"suspension width", &SuspensionOffroadCar::IsSuspensionWidth, &PlayTest::suspensionWidth,
+    {"suspension width", SuspensionOffroadCar::IsSuspensionWidth, &PlayTest::suspensionWidth,
      &SuspensionOffroadCar::SuspensionWidth, {0.1f, 0.2f, 0.3f},
      [](PlayTest& t) {
          const game::OffroadWheel& w = t.rig->Wheels[0];
@@ -51,14 +51,14 @@ TEST_F(PlayTest, AHeldSliderReshapesEveryFrameAndAReleasedOneStops) {
         SCOPED_TRACE(c.name);
         Load("PlayScene");
         ui::Slider* slider = this->*c.slider;
-        *c.flag = true;  // the slider's press handler
+        c.flag() = true;  // the slider's press handler
         for (float v : c.steps) {
             slider->set_value(v);
             Frames(1);
             EXPECT_FLOAT_EQ(rig->*c.value, v);
             EXPECT_NEAR(c.shown(*this), v, 1e-5f);
         }
-        *c.flag = false;  // released
+        c.flag() = false;  // released
         const float kept = c.steps[2];
         slider->set_value(c.steps[0]);
         Frames(3);
@@ -71,12 +71,12 @@ TEST_F(PlayTest, LeavingAndComingBackRestoresTheScenesValues) {
     Load("PlayScene");
     const float width = rig->WheelsWidth, radius = rig->WheelsRadius, suspension = rig->SuspensionWidth;
     for (const SliderCase& c : kSliders) {
-        *c.flag = true;
+        c.flag() = true;
         (this->*c.slider)->set_value(c.steps[2]);
     }
     Frames(1);
     ASSERT_NE(rig->WheelsWidth, width);
-    ResetFlags();
+    ReleaseSliders();
     Load("Other");
     Load("PlayScene");
     EXPECT_FLOAT_EQ(rig->WheelsWidth, width);

@@ -45,12 +45,6 @@ std::size_t ErrorLines() {
 struct RigTest : VehicleTest {
     RigTest() {
         Log::ClearSink();
-        SuspensionOffroadCar::ISWheelWidth = SuspensionOffroadCar::ISWheelRadius =
-            SuspensionOffroadCar::IsSuspensionWidth = false;
-    }
-    ~RigTest() override {
-        SuspensionOffroadCar::ISWheelWidth = SuspensionOffroadCar::ISWheelRadius =
-            SuspensionOffroadCar::IsSuspensionWidth = false;
     }
     // A vehicle of the preset with its rig as the scene code sets it up, started.
     SuspensionOffroadCar* Rigged(int preset, glm::vec3 at = {0, 0, 0}) {

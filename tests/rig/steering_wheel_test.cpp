@@ -41,7 +41,7 @@ TEST_F(PlayTest, SetUpAppendsPressDragAndReleaseAndTakesTheCentreOnce) {
 }
 
 TEST_F(PlayTest, AFingerFromTwelveToThreeTurnsItNinetyAndSteersTheVehicle) {
-    VehicleSettings::mobileInputType = MobileInputType::SteeringWheel;
+    VehicleSettings::Current().mobileInputType = MobileInputType::SteeringWheel;
     Load("PlayScene");
     const glm::vec2 c = wheel->centre();
     Down(At(c, 12));

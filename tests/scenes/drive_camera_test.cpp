@@ -37,7 +37,6 @@ struct DriveCameraTest : ::testing::Test {
     PhysicsSystem physics;
 
     DriveCameraTest() {
-        vehicle_physics::VehicleSettings::Reset();
         Prefs::Use(store.get());
         Prefs::SetInt("Mode", 1);
         Prefs::SetInt("Level", 1);
@@ -50,7 +49,6 @@ struct DriveCameraTest : ::testing::Test {
         world.Clear();
         Prefs::Use(nullptr);
         Physics::ResetLayerCollisions();
-        vehicle_physics::VehicleSettings::Reset();
     }
 
     // The scene's main camera's follow tuning, after a few frames.

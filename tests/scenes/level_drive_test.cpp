@@ -40,7 +40,6 @@ protected:
     PhysicsSystem physics;
 
     LevelDriveTest() {
-        vehicle_physics::VehicleSettings::Reset();
         Random::InitState(1);
         world.AddSystem(&input);
         world.AddSystem(&physics);

@@ -447,7 +447,6 @@ TEST_F(LevelBuildTest, AVehicleDrivenIntoAFenceIsStoppedByIt) {
     for (float farZ : {60.0f, 85.0f})
         for (preset = 0; preset < vehicle_physics::kPresetCount; ++preset) {
             SCOPED_TRACE("fence to z " + std::to_string(farZ) + ", car" + std::to_string(preset + 1));
-            vehicle_physics::VehicleSettings::Reset();
             LevelLoad load = ParseLevel(std::string(kGood) + "[[scenery]]\nkind = \"fence\"\nposition = [-25, 60]\nto = [25, " +
                                             std::to_string(farZ) + "]\n",
                                         "fence.toml");

@@ -30,7 +30,6 @@ TEST(PlayScene, TheDirectionArrowCastsNoShadow) {
     for (MeshRenderer* part : parts) EXPECT_FALSE(part->castShadows) << part->gameObject().name();
     world.Clear();
     Physics::ResetLayerCollisions();
-    vehicle_physics::VehicleSettings::Reset();
 }
 
 // The scheme button's face names the control set on screen: each tap steps
@@ -78,7 +77,6 @@ TEST(PlayScene, TheSchemeButtonShowsTheSchemeOnScreen) {
                                               "JoystickControls", "SteeringWheelControls"}));
     world.Clear();
     Physics::ResetLayerCollisions();
-    vehicle_physics::VehicleSettings::Reset();
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ struct SandboxTest : ::testing::Test {
     ui::EventSystem events;
 
     SandboxTest() {
-        vehicle_physics::VehicleSettings::Reset();
         world.AddSystem(&input);
         world.AddSystem(&physics);
         world.AddSystem(&events);
@@ -41,7 +40,6 @@ struct SandboxTest : ::testing::Test {
     ~SandboxTest() override {
         world.Clear();
         Physics::ResetLayerCollisions();
-        vehicle_physics::VehicleSettings::Reset();
     }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 50 + 0.5); ++i) {
@@ -107,7 +105,6 @@ TEST(SandboxVehicle, EachWorldBuildsItsOwnVehicle) {
         a.Clear();
     }
     Physics::ResetLayerCollisions();
-    vehicle_physics::VehicleSettings::Reset();
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ TEST_F(VehicleTest, SlidingTyresLeaveMarksAndDustUnlessSwitchedOff) {
     };
     for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
         SCOPED_TRACE(testing::Message() << "no marks " << c.noMarks << ", no dust " << c.noDust);
-        VehicleSettings::useNoSkidMarks = c.noMarks;
-        VehicleSettings::useNoParticleEffects = c.noDust;
+        VehicleSettings::Current().useNoSkidMarks = c.noMarks;
+        VehicleSettings::Current().useNoParticleEffects = c.noDust;
         Ground();
         VehicleController* car = Spawn(2);
         Seconds(0.5);
         HandbrakeTurn(*this, car);
-        int marks = SkidMarks::ForScene()->segmentCount();
+        int marks = SkidMarks::ForScene(world)->segmentCount();
         if (c.noMarks)
             EXPECT_EQ(marks, 0);
         else
@@ -56,13 +56,13 @@ TEST_F(VehicleTest, DrivingWithinTheGripLeavesNoTrace) {
     Cruise(car, 40.0f, 0.15f, 3.0);  // a gentle curve
     Drive(car, 0.0f, 0.0f, 0.3f);    // and a gentle stop
     Seconds(3.0);
-    EXPECT_EQ(SkidMarks::ForScene()->segmentCount(), 0);
+    EXPECT_EQ(SkidMarks::ForScene(world)->segmentCount(), 0);
     EXPECT_EQ(DustParticles(car), 0);
 }
 
 TEST_F(VehicleTest, SkidMarksKeepTheNewestOnceFull) {
     Frames(1);
-    SkidMarks* marks = SkidMarks::ForScene();
+    SkidMarks* marks = SkidMarks::ForScene(world);
     int last = -1;
     for (int i = 0; i < SkidMarks::kCapacity + 100; ++i)
         last = marks->Add({0.0f, 0.0f, 0.2f * static_cast<float>(i)}, {0, 1, 0}, {1, 0, 0}, 0.3f, 1.0f, last);
@@ -142,7 +142,7 @@ TEST_F(AudioTest, TyresScreechOnlyWhileTheySlide) {
 TEST_F(AudioTest, SharedSourcesPlayEverythingThroughOne) {
     auto sources = [&] { return car->gameObject().GetComponentsInChildren<AudioSource>().size(); };
     EXPECT_EQ(sources(), 3u);
-    VehicleSettings::useSharedAudioSources = true;
+    VehicleSettings::Current().useSharedAudioSources = true;
     Frames(2);
     EXPECT_EQ(sources(), 1u);
     EXPECT_EQ(audio->idleSource(), nullptr);
@@ -150,7 +150,7 @@ TEST_F(AudioTest, SharedSourcesPlayEverythingThroughOne) {
     // The one source carries the louder layer: the idle rumble, standing still.
     EXPECT_NEAR(audio->runningSource()->volume(), 0.425f, 0.01f);
     EXPECT_TRUE(audio->runningSource()->isPlaying());
-    VehicleSettings::useSharedAudioSources = false;
+    VehicleSettings::Current().useSharedAudioSources = false;
     Frames(2);
     EXPECT_EQ(sources(), 3u);
 }

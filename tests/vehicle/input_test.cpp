@@ -99,8 +99,8 @@ TEST_F(InputTest, TiltSteersPastTheDeadZoneScaledBySensitivity) {
     for (Case c : {Case{0.05f, 2.5f, 0.04f, 0.0f}, Case{0.05f, 2.5f, 0.25f, 0.5f}, Case{0.05f, 2.5f, -0.25f, -0.5f},
                    Case{0.05f, 2.5f, 0.9f, 1.0f}, Case{0.1f, 5.0f, -0.2f, -0.5f}, Case{0.0f, 1.0f, 0.3f, 0.3f}}) {
         SCOPED_TRACE(c.lean);
-        VehicleSettings::tiltDeadZone = c.dead;
-        VehicleSettings::tiltSensitivity = c.sensitivity;
+        VehicleSettings::Current().tiltDeadZone = c.dead;
+        VehicleSettings::Current().tiltSensitivity = c.sensitivity;
         InputFeed::SetAcceleration(world, {c.lean, 0.0f, -1.0f});
         EXPECT_NEAR(ReadMobile(MobileInputType::Tilt).steer, c.steer, 1e-5f);
     }
@@ -127,12 +127,12 @@ TEST_F(InputTest, OnlyTheChosenSchemeSteers) {
     GameObject* buttons = Controls(MobileInputType::TouchButtons);
     Down(1, Centre(buttons, "SteerRight"));
     InputFeed::SetAcceleration(world, {-0.5f, 0.0f, -0.8f});
-    VehicleSettings::mobileInputType = MobileInputType::TouchButtons;
+    VehicleSettings::Current().mobileInputType = MobileInputType::TouchButtons;
     EXPECT_FLOAT_EQ(ReadPlayerInput().steer, 1.0f);
-    VehicleSettings::mobileInputType = MobileInputType::Tilt;
+    VehicleSettings::Current().mobileInputType = MobileInputType::Tilt;
     EXPECT_FLOAT_EQ(ReadPlayerInput().steer, -1.0f);
     // A control set that is hidden lets go of everything it held.
-    VehicleSettings::mobileInputType = MobileInputType::TouchButtons;
+    VehicleSettings::Current().mobileInputType = MobileInputType::TouchButtons;
     buttons->SetActive(false);
     EXPECT_FLOAT_EQ(ReadPlayerInput().steer, 0.0f);
     buttons->SetActive(true);
@@ -230,7 +230,7 @@ struct SchemeTest : InputTest, ::testing::WithParamInterface<Scheme> {};
 TEST_P(SchemeTest, CanDriveBrakeToAStopAndReverse) {
     const Scheme& s = GetParam();
     Ground();
-    VehicleSettings::mobileInputType = s.type;
+    VehicleSettings::Current().mobileInputType = s.type;
     VehicleController* car = Spawn(2, {0, 0, 0}, glm::quat(1, 0, 0, 0), "car1");
     car->inputSource = InputSource::Player;
     GameObject* set = std::string(s.name) == "Keyboard" ? nullptr : Controls(s.type);

@@ -41,7 +41,6 @@ struct VehicleTest : ::testing::Test {
 
     VehicleTest() {
         InputFeed::SetScreenSize(world, {1280, 720});
-        VehicleSettings::Reset();
         world.AddSystem(&input);
         world.AddSystem(&physics);
         world.AddSystem(&events);
@@ -50,7 +49,6 @@ struct VehicleTest : ::testing::Test {
         world.Clear();
         Time::set_timeScale(1.0f);
         Physics::ResetLayerCollisions();
-        VehicleSettings::Reset();
     }
 
     void Frames(int n) {
