@@ -1,6 +1,6 @@
 # The net tests' helpers for the temporary folders every run writes into.
 include(${PROJECT_SOURCE_DIR}/tests/net/server/https_test_server.cmake)
-set(TEST_DEPS brambleton_app brambleton_scenes bt_https_test_server engine_core engine_store)
+set(TEST_DEPS brambleton_app brambleton_scenes brambleton_game mobile_ads bt_https_test_server engine_core engine_store)
 # The shared-save tests run the game itself, two copies at once on one save.
 cmake_language(DEFER CALL target_compile_definitions test_app PRIVATE
                "BT_BRAMBLETON=\"$<TARGET_FILE:brambleton>\"")
