@@ -24,6 +24,7 @@ using engine::Mathf::Clamp01;
 using engine::Mathf::Lerp;
 
 engine::AudioClipPtr EngineAudio::EngineClip() {
+    // Stays process-wide: one immutable sound for every vehicle of every world.
     static engine::AudioClipPtr clip = engine::ProceduralSounds::EngineLoop();
     return clip;
 }
@@ -35,6 +36,7 @@ engine::AudioClipPtr EngineAudio::ScreechClip() {
     // engine's own procedural sounds.
     constexpr int kRate = engine::ProceduralSounds::kFrequency;
     constexpr int kLength = kRate;  // one second
+    // Stays process-wide: immutable samples, shared by every vehicle of every world.
     static auto samples = std::make_shared<const engine::ClipSamples>(kLength, [] {
         constexpr float kPi = std::numbers::pi_v<float>;
         constexpr int kFold = kRate / 10;

@@ -62,6 +62,7 @@ std::shared_ptr<engine::Sprite> DiscSprite() {
     return engine::Sprite::Whole(engine::Texture::FromPixels(kSize, kSize, px));
 }
 const std::shared_ptr<engine::Sprite>& Disc() {
+    // Stays process-wide: one immutable picture for every control of every world.
     static auto s = DiscSprite();
     return s;
 }

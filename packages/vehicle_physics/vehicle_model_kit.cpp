@@ -142,6 +142,7 @@ MeshPtr DiscZ(float radius, float depth, glm::vec3 centre, int segments) {
 }
 
 MaterialPtr Paint(glm::vec4 colour, float gloss, glm::vec3 glow) {
+    // Stays process-wide: a cache of materials made from the same paint, never changed after.
     static std::map<std::tuple<float, float, float, float, float, float, float, float>, MaterialPtr> cache;
     auto key = std::make_tuple(colour.x, colour.y, colour.z, colour.w, gloss, glow.x, glow.y, glow.z);
     if (auto it = cache.find(key); it != cache.end()) return it->second;

@@ -101,6 +101,7 @@ MeshPtr Rim(float r, float half) {
 // and a spare. Held weakly, so a width's meshes go with its last wheel (and
 // never outlive the renderer at exit).
 std::pair<MeshPtr, MeshPtr> TyreAndRim(float width) {
+    // Stays process-wide: a cache of immutable meshes, as above.
     static std::map<float, std::pair<std::weak_ptr<Mesh>, std::weak_ptr<Mesh>>> cache;
     const float r = kModelWheelRadius;
     const float half = 0.5f * width;

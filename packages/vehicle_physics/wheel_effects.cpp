@@ -71,6 +71,7 @@ void SkidMarks::Awake() {
     if (!meshes_.empty()) return;
     points_.assign(kCapacity, Point{});
     dirty_.assign(kCapacity / kChunk, false);
+    // Stays process-wide: one material, never changed, for the marks of every world.
     static std::shared_ptr<engine::Material> material = [] {
         auto m = engine::Material::Create("unlit");
         m->name = "SkidMarks";
