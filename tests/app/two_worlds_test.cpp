@@ -16,6 +16,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/store.hpp"
+#include "game/ads/AdsManager.hpp"
 #include "game/state/ChosenDrive.hpp"
 #include "game/state/SharedFlags.hpp"
 #include "packages/mobile_ads/local_network.hpp"
@@ -26,11 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One copy of the game: its host and what the player chose for it.
+// One copy of the game: what the player chose for it, its save and its host.
 struct Copy {
     int mode, level, car, weather;
     const char* ads;
-    std::unique_ptr<app::EngineHost> host;
+    std::unique_ptr<engine::Store> store = engine::Store::InMemory();
+    std::unique_ptr<app::EngineHost> host = nullptr;
 
     engine::World& world() { return host->world(); }
     bool Active(const std::string& name) {
@@ -48,7 +50,7 @@ void Start(Copy& c) {
     o.car = c.car;
     o.weather = c.weather;
     std::string error;
-    c.host = std::make_unique<app::EngineHost>(o, error);
+    c.host = std::make_unique<app::EngineHost>(o, error, c.store.get());
     ASSERT_TRUE(c.host->ok()) << error;
     engine::World& world = c.world();
     scenes::RegisterAll(world);
@@ -58,10 +60,8 @@ void Start(Copy& c) {
 }
 
 TEST(AppTwoWorlds, TwoCopiesSideBySideEachDriveWithTheirOwnSettings) {
-    auto store = engine::Store::InMemory();
-    engine::Prefs::Use(store.get());
-    Copy rainy{2, 1, 5, 1, "nofill", nullptr};
-    Copy sunny{1, 1, 2, 0, "fill", nullptr};
+    Copy rainy{2, 1, 5, 1, "nofill"};
+    Copy sunny{1, 1, 2, 0, "fill"};
     Start(rainy);
     Start(sunny);
     // Interleaved, as two windows of one process would run them: 5 s each.
@@ -70,18 +70,21 @@ TEST(AppTwoWorlds, TwoCopiesSideBySideEachDriveWithTheirOwnSettings) {
         sunny.host->RunFrame();
     }
     struct Seen {
-        int mode, car, weather;
-        bool rain, carShown, otherCarShown, filled;
+        int mode, car, stored, weather;
+        bool rain, carShown, otherCarShown, filled, adLoaded;
     };
     auto seen = [](Copy& c, const char* other) {
         auto* chosen = c.world().FindObjectOfType<game::ChosenDrive>();
+        auto* ads = c.world().FindObjectOfType<game::AdsManager>();
         return Seen{chosen ? chosen->mode : 0,
                     chosen ? chosen->vehicle : 0,
+                    c.store->GetInt("Car"),
                     game::SharedFlags::Of(c.world()).WhichWeather,
                     c.Active("RAIN"),
                     c.Active("car" + std::to_string(c.car)),
                     c.Active(other),
-                    mobile_ads::LocalNetwork::Of(c.world()).fill(mobile_ads::AdFormat::Banner)};
+                    mobile_ads::LocalNetwork::Of(c.world()).fill(mobile_ads::AdFormat::Banner),
+                    ads && ads->interstitialAd_Admob != nullptr};
     };
     Seen r = seen(rainy, "car2"), s = seen(sunny, "car5");
     EXPECT_EQ(rainy.world().activeSceneName(), "PlayScene");
@@ -90,6 +93,8 @@ TEST(AppTwoWorlds, TwoCopiesSideBySideEachDriveWithTheirOwnSettings) {
     EXPECT_EQ(s.mode, 1);
     EXPECT_EQ(r.car, 5);
     EXPECT_EQ(s.car, 2);
+    EXPECT_EQ(r.stored, 5) << "each copy's choice in its own save";
+    EXPECT_EQ(s.stored, 2);
     EXPECT_EQ(r.weather, 1);
     EXPECT_EQ(s.weather, 0);
     EXPECT_TRUE(r.rain);
@@ -100,9 +105,8 @@ TEST(AppTwoWorlds, TwoCopiesSideBySideEachDriveWithTheirOwnSettings) {
     EXPECT_FALSE(s.otherCarShown);
     EXPECT_FALSE(r.filled);
     EXPECT_TRUE(s.filled);
-    rainy.host.reset();
-    sunny.host.reset();
-    engine::Prefs::Use(nullptr);
+    EXPECT_FALSE(r.adLoaded) << "its network fills nothing";
+    EXPECT_TRUE(s.adLoaded) << "its own ads manager loaded from its own network";
 }
 
 struct Result {

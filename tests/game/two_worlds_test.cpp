@@ -9,7 +9,6 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/world.hpp"
-#include "engine/store/store.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/ads/CPManager.hpp"
 #include "game/drive/pLAYui.hpp"
@@ -108,8 +107,6 @@ std::vector<Case> SettingCases() {
 // Each case: changed in world A's frame; world B, side by side, still reads
 // its default; a world made after both are gone starts from the default.
 TEST(TwoWorlds, EachWorldHasItsOwnFlagsAndSettings) {
-    auto store = engine::Store::InMemory();
-    engine::Prefs::Use(store.get());
     std::vector<Case> cases = FlagCases();
     for (Case& c : SettingCases()) cases.push_back(std::move(c));
     for (const Case& c : cases) {
@@ -128,7 +125,6 @@ TEST(TwoWorlds, EachWorldHasItsOwnFlagsAndSettings) {
         engine::World later;
         EXPECT_EQ(InFrame(later, c.seen), fresh) << "a world made afterwards";
     }
-    engine::Prefs::Use(nullptr);
 }
 
 }  // namespace
