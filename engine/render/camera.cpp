@@ -15,7 +15,7 @@ void Camera::Attached() { gameObject().world().Instances<Camera>().Add(this); }
 
 glm::vec2 Camera::TargetSize() const {
     if (targetTexture) return {targetTexture->width(), targetTexture->height()};
-    return glm::vec2(Screen::size());
+    return glm::vec2(Screen::size(gameObject().world()));
 }
 
 int Camera::pixelWidth() const { return std::max(1, static_cast<int>(TargetSize().x * rect.z + 0.5f)); }
@@ -73,14 +73,13 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
     return {nearP, glm::normalize(farP - nearP)};
 }
 
-std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out = Instances<Camera>().Active();
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    return out;
+void Camera::SortByDepth(std::vector<Camera*>& cameras) {
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 }
 
 Camera* Camera::main() {
-    auto all = allCameras();
+    std::vector<Camera*> all = Instances<Camera>().Active();
+    SortByDepth(all);
     for (Camera* c : all)
         if (c->gameObject().tag() == "MainCamera") return c;
     return all.empty() ? nullptr : all.front();

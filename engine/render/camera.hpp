@@ -42,10 +42,11 @@ public:
     glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;   // z: distance in front
     Ray ScreenPointToRay(glm::vec2 screen) const;
 
-    // The enabled camera tagged "MainCamera", else the first enabled one.
+    // The current world's enabled camera tagged "MainCamera", else its first
+    // enabled one by depth. A world lists its cameras in World::Instances<Camera>().
     static Camera* main();
-    // Enabled cameras of the current world, by depth (creation order on ties).
-    static std::vector<Camera*> allCameras();
+    // Into the order cameras draw in: by depth, the order given on ties.
+    static void SortByDepth(std::vector<Camera*>& cameras);
 
 private:
     void Attached() override;

@@ -95,12 +95,12 @@ void DevOverlay::Draw(World* world, double frameSeconds, double renderSeconds) {
                 drawn.triangles);
     ImGui::PlotLines("##frames", frameMs_.data(), static_cast<int>(frameMs_.size()), static_cast<int>(next_),
                      nullptr, 0.0f, std::max(33.0f, worst), ImVec2(-1, 40));
-    int quality = QualitySettings::GetQualityLevel();
-    ImGui::Text("quality %d %s, scale %.2f", quality, QualitySettings::names()[quality].c_str(),
-                QualitySettings::renderScale());
     if (world) {
+        int quality = QualitySettings::GetQualityLevel(*world);
+        ImGui::Text("quality %d %s, scale %.2f", quality, QualitySettings::names()[quality].c_str(),
+                    QualitySettings::renderScale(quality));
         int particles = 0;
-        for (ParticleSystem* ps : ParticleSystem::allSystems()) particles += ps->particleCount();
+        for (ParticleSystem* ps : world->Instances<ParticleSystem>().Active()) particles += ps->particleCount();
         ImGui::Text("scene '%s', %zu objects, %d particles", world->activeSceneName().c_str(),
                     world->objectCount(), particles);
         DrawInspectors(*world);

@@ -19,6 +19,7 @@ void DrawList2D::AddRect(glm::vec4 r, glm::vec4 color, const Texture* texture, g
     quads_.push_back(q);
 }
 
+// Stays process-wide: filled during a frame and emptied by that frame's Render.
 DrawList2D& DrawList2D::Overlay() {
     static DrawList2D list;
     return list;

@@ -39,11 +39,13 @@ struct Device {
     StateCache state;
 };
 
+// Stays process-wide: what the one GL context holds.
 Device& Dev() {
     static Device d;
     return d;
 }
 
+// Stays process-wide: a constant texture for the GL context.
 const Texture& BlackTexture() {
     static std::shared_ptr<Texture> black = [] {
         auto t = std::make_shared<Texture>(1, 1);

@@ -14,6 +14,7 @@
 namespace engine::Graphics {
 namespace {
 
+// Stays process-wide: a shared material made once for the GL context.
 const Material* CopyMaterial() {
     static std::shared_ptr<Material> m;
     if (!m) {

@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+// Stays process-wide: an id counter; a version never repeats in any world.
 std::uint64_t NextVersion() {
     static std::uint64_t counter = 0;
     return ++counter;
@@ -46,10 +47,6 @@ Bounds InstancedMeshRenderer::bounds() const {
         boundsMeshVersion_ = mesh->version();
     }
     return localBounds_.Transformed(transform().localToWorldMatrix());
-}
-
-std::vector<InstancedMeshRenderer*> InstancedMeshRenderer::allRenderers() {
-    return Instances<InstancedMeshRenderer>().Active();
 }
 
 }  // namespace engine

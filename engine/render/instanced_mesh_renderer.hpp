@@ -58,7 +58,6 @@ public:
     };
     mutable Gpu gpu;
 
-    static std::vector<InstancedMeshRenderer*> allRenderers();  // active, enabled, current world
 
 private:
     void Attached() override;

@@ -6,6 +6,5 @@
 namespace engine {
 
 void Light::Attached() { gameObject().world().Instances<Light>().Add(this); }
-std::vector<Light*> Light::allLights() { return Instances<Light>().Active(); }
 
 }  // namespace engine

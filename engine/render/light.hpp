@@ -11,7 +11,8 @@ enum class LightType { Directional, Point, Spot };
 
 // A light along its object's +z (directional and spot) or from its position
 // (point and spot). The renderer takes up to kMaxLights at once: the
-// directional ones first, then those nearest the camera.
+// directional ones first, then those nearest the camera. A world lists its
+// lights in World::Instances<Light>().
 class Light final : public Component {
 public:
     static constexpr int kMaxLights = 16;
@@ -23,8 +24,6 @@ public:
     float spotAngle = 30.0f;       // full cone, degrees
     float innerSpotAngle = 20.0f;  // full strength inside this cone
 
-    // Active, enabled lights of the current world, in creation order.
-    static std::vector<Light*> allLights();
 
 private:
     void Attached() override;

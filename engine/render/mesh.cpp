@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // One counter for every mesh, so a copied version never matches another
-// mesh's upload by accident.
+// mesh's upload by accident. Stays process-wide: an id counter.
 std::uint64_t NextVersion() {
     static std::uint64_t counter = 0;
     return ++counter;

@@ -36,6 +36,4 @@ Bounds MeshRenderer::bounds() const {
     return m->bounds().Transformed(transform().localToWorldMatrix());
 }
 
-std::vector<MeshRenderer*> MeshRenderer::allRenderers() { return Instances<MeshRenderer>().Active(); }
-
 }  // namespace engine

@@ -10,7 +10,8 @@ namespace engine {
 class Material;
 class Mesh;
 
-// Draws the MeshFilter's mesh on the same object with a material.
+// Draws the MeshFilter's mesh on the same object with a material. A world
+// lists its renderers in World::Instances<MeshRenderer>().
 class MeshRenderer final : public Component {
 public:
     explicit MeshRenderer(std::shared_ptr<Material> material = nullptr);
@@ -30,8 +31,6 @@ public:
     // The mesh's bounds in world space; empty without a mesh.
     Bounds bounds() const;
     Mesh* mesh() const;  // the MeshFilter's, or nullptr
-
-    static std::vector<MeshRenderer*> allRenderers();  // active, enabled, current world
 
 private:
     void Attached() override;

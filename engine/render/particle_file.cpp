@@ -245,6 +245,7 @@ std::filesystem::path ParticleEffectPath(std::string_view name) {
     return AssetPath("effects/" + std::string(name) + ".toml");
 }
 
+// Stays process-wide: a cache of what the effect files say, read once.
 const ParticleSettings* ParticleEffect(const std::string& name) {
     static std::mutex mutex;
     static std::map<std::string, std::optional<ParticleSettings>, std::less<>> library;

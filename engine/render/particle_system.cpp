@@ -257,6 +257,7 @@ Bounds ParticleSystem::ComputeBounds() const {
     return Bounds::FromMinMax(lo - maxSize, hi + maxSize);
 }
 
+// Stays process-wide: a generated texture, the same for every world.
 std::shared_ptr<Texture> ParticleSystem::SoftDotTexture() {
     static std::shared_ptr<Texture> tex = [] {
         constexpr int n = 64;
@@ -272,6 +273,7 @@ std::shared_ptr<Texture> ParticleSystem::SoftDotTexture() {
     return tex;
 }
 
+// Stays process-wide: shared materials made once for the GL context.
 std::shared_ptr<Material> ParticleSystem::DefaultMaterial(BlendMode blend) {
     static std::map<BlendMode, std::shared_ptr<Material>> cache;
     auto& m = cache[blend];
@@ -284,7 +286,5 @@ std::shared_ptr<Material> ParticleSystem::DefaultMaterial(BlendMode blend) {
     }
     return m;
 }
-
-std::vector<ParticleSystem*> ParticleSystem::allSystems() { return Instances<ParticleSystem>().Active(); }
 
 }  // namespace engine

@@ -161,7 +161,6 @@ public:
     // A shared particle material with the soft round texture below.
     static std::shared_ptr<Material> DefaultMaterial(BlendMode blend);
     static std::shared_ptr<Texture> SoftDotTexture();
-    static std::vector<ParticleSystem*> allSystems();
 
     void Start() override;
     void Update() override;

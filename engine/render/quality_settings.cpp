@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/world.hpp"
+
 namespace engine::QualitySettings {
 namespace {
 
@@ -22,20 +24,29 @@ constexpr Level kLevels[6] = {
     {1.0f, ShadowQuality::Map, 1.0f, 80.0f, 16, 2048},   {1.0f, ShadowQuality::Map, 1.0f, 110.0f, 16, 2048},
 };
 
-int g_level = 4;
-bool g_fixed = false;
+// A world's level, and whether a run holds it there.
+struct Chosen {
+    int level = 4;
+    bool fixed = false;
+};
+
+// Any level a caller passes is one of the table's.
+int Row(int level) { return std::clamp(level, 0, 5); }
 
 }  // namespace
 
-int GetQualityLevel() { return g_level; }
+int GetQualityLevel() { return CurrentState<Chosen>().level; }
+int GetQualityLevel(World& world) { return world.State<Chosen>().level; }
 void SetQualityLevel(int level) {
-    if (!g_fixed) g_level = std::clamp(level, 0, 5);
+    Chosen& c = CurrentState<Chosen>();
+    if (!c.fixed) c.level = std::clamp(level, 0, 5);
 }
 
 void FixQualityLevel(std::optional<int> level) {
-    g_fixed = false;
+    Chosen& c = CurrentState<Chosen>();
+    c.fixed = false;
     if (level) SetQualityLevel(*level);
-    g_fixed = level.has_value();
+    c.fixed = level.has_value();
 }
 
 const std::vector<std::string>& names() {
@@ -43,25 +54,28 @@ const std::vector<std::string>& names() {
     return n;
 }
 
-float renderScale() { return kLevels[g_level].renderScale; }
-ShadowQuality shadows() { return kLevels[g_level].shadows; }
-float particleMultiplier() { return kLevels[g_level].particles; }
-float shadowDistance() { return kLevels[g_level].shadowDistance; }
-int shadowMapSize() { return kLevels[g_level].shadows == ShadowQuality::Map ? kLevels[g_level].shadowMap : 0; }
-int pixelLightCount() { return kLevels[g_level].lights; }
+float renderScale(int level) { return kLevels[Row(level)].renderScale; }
+ShadowQuality shadows(int level) { return kLevels[Row(level)].shadows; }
+float particleMultiplier(int level) { return kLevels[Row(level)].particles; }
+float shadowDistance(int level) { return kLevels[Row(level)].shadowDistance; }
+int shadowMapSize(int level) {
+    const Level& l = kLevels[Row(level)];
+    return l.shadows == ShadowQuality::Map ? l.shadowMap : 0;
+}
+int pixelLightCount(int level) { return kLevels[Row(level)].lights; }
 
 // Kept apart from the table above: scenery thins out on the oldest phones,
 // where every draw of a far patch of trees is a frame's worth of fill.
-float sceneryDistance() {
+float sceneryDistance(int level) {
     constexpr float kScenery[6] = {0.6f, 0.75f, 0.85f, 1.0f, 1.2f, 1.4f};
-    return kScenery[g_level];
+    return kScenery[Row(level)];
 }
 
 // The software renderer and the oldest phones pay for every triangle the
 // ground sends, seen or not; far away half the vertices look the same.
-float terrainDetailDistance() {
+float terrainDetailDistance(int level) {
     constexpr float kDetail[6] = {60.0f, 100.0f, 160.0f, 250.0f, 0.0f, 0.0f};
-    return kDetail[g_level];
+    return kDetail[Row(level)];
 }
 
 }  // namespace engine::QualitySettings

@@ -1,9 +1,13 @@
 #include "engine/render/render_settings.hpp"
 
+#include "engine/core/world.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
 
 namespace engine {
+
+RenderSettings& RenderSettings::Current() { return CurrentState<RenderSettings>(); }
+RenderSettings& RenderSettings::Of(World& world) { return world.State<RenderSettings>(); }
 
 std::shared_ptr<Material> RenderSettings::CreateSkyMaterial() {
     auto m = Material::Create("sky");
@@ -13,7 +17,7 @@ std::shared_ptr<Material> RenderSettings::CreateSkyMaterial() {
     return m;
 }
 
-glm::vec3 RenderSettings::HorizonColor() {
+glm::vec3 RenderSettings::HorizonColor() const {
     const Material* sky = skybox.get();
     if (!sky || !sky->HasProperty("_HorizonColor") || !sky->HasProperty("_Rain")) return glm::vec3(fogColor);
     float night = glm::clamp(sky->GetFloat("_Night"), 0.0f, 1.0f);
@@ -22,16 +26,6 @@ glm::vec3 RenderSettings::HorizonColor() {
     // Rain: a low grey overcast, near black by night.
     glm::vec3 overcast = glm::mix(glm::vec3(0.44f, 0.47f, 0.50f), glm::vec3(0.035f, 0.04f, 0.045f), night);
     return glm::mix(clear, overcast, rain);
-}
-
-void RenderSettings::Reset() {
-    ambientLight = {0.35f, 0.37f, 0.42f, 1.0f};
-    skybox.reset();
-    fog = false;
-    fogColor = {0.62f, 0.67f, 0.72f, 1.0f};
-    fogDensity = 0.01f;
-    sun.reset();
-    groundProbe = nullptr;
 }
 
 }  // namespace engine

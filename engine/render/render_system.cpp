@@ -39,6 +39,8 @@ namespace engine {
 
 // What every shader of one camera pass shares.
 struct FrameData {
+    const RenderSettings* look = nullptr;  // the world's sky, fog and ambient
+    int quality = 4;                       // the world's quality level
     glm::mat4 viewProj{1.0f}, invViewProj{1.0f};
     glm::vec3 cameraPos{0.0f}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
     glm::vec2 targetSize{1.0f};
@@ -84,12 +86,12 @@ float DistanceTo(const Bounds& b, glm::vec3 p) {
 
 // A mesh through the frustum: whole, or when it has patches only those in
 // view, each at the detail its distance from `eye` asks for.
-void DrawMeshSeen(const Mesh& mesh, const glm::mat4& model, const Frustum& frustum, glm::vec3 eye) {
+void DrawMeshSeen(const Mesh& mesh, const glm::mat4& model, const Frustum& frustum, glm::vec3 eye, int quality) {
     if (mesh.patches().empty()) {
         gpu::DrawMesh(mesh);
         return;
     }
-    const float detail = QualitySettings::terrainDetailDistance();
+    const float detail = QualitySettings::terrainDetailDistance(quality);
     std::vector<Mesh::Patch::Run> runs;
     for (const Mesh::Patch& p : mesh.patches()) {
         Bounds b = p.bounds.Transformed(model);
@@ -110,6 +112,8 @@ void DrawMeshSeen(const Mesh& mesh, const glm::mat4& model, const Frustum& frust
     gpu::DrawMeshRuns(mesh, runs);
 }
 
+// Stays process-wide, like every shared material below: made once from its
+// shader for the GL context, never changed after.
 const Material& DefaultLit() {
     static std::shared_ptr<Material> m = Material::Create("lit");
     return *m;
@@ -145,7 +149,7 @@ void SetFrameUniforms(const Shader& s, const FrameData& f) {
     gpu::SetUniform(s.Location(B::CameraPos), f.cameraPos);
     gpu::SetUniform(s.Location(B::Time), Time::time());
     gpu::SetUniform(s.Location(B::ScreenSize), f.targetSize);
-    gpu::SetUniform(s.Location(B::Ambient), glm::vec3(RenderSettings::ambientLight));
+    gpu::SetUniform(s.Location(B::Ambient), glm::vec3(f.look->ambientLight));
     gpu::SetUniform(s.Location(B::LightCount), f.lightCount);
     if (f.lightCount > 0) {
         const auto n = static_cast<std::size_t>(f.lightCount);
@@ -156,7 +160,7 @@ void SetFrameUniforms(const Shader& s, const FrameData& f) {
     }
     gpu::SetUniform(s.Location(B::FogColor), f.fogColor);
     gpu::SetUniform(s.Location(B::FogDensity),
-                    RenderSettings::fog ? std::max(0.0f, RenderSettings::fogDensity) : 0.0f);
+                    f.look->fog ? std::max(0.0f, f.look->fogDensity) : 0.0f);
     gpu::SetUniform(s.Location(B::SunDir), f.sunDir);
     gpu::SetUniform(s.Location(B::SunColor), f.sunColor);
     gpu::SetUniform(s.Location(B::ShadowLight), f.shadowLight);
@@ -176,15 +180,22 @@ const Material& ShadowCasterMaterial() {
 }
 
 // The sun the sky and the shadows use: the chosen one, else the brightest directional light.
-Light* SunLight(const std::vector<Light*>& directional) {
-    Light* sun = RenderSettings::sun.get();
+Light* SunLight(const RenderSettings& look, const std::vector<Light*>& directional) {
+    Light* sun = look.sun.get();
     if (!sun || !sun->isActiveAndEnabled()) sun = directional.empty() ? nullptr : directional.front();
     return sun;
 }
 
-std::vector<Light*> DirectionalLights() {
+// The world's enabled cameras in the order they draw.
+std::vector<Camera*> CamerasByDepth(World& world) {
+    std::vector<Camera*> cams = world.Instances<Camera>().Active();
+    Camera::SortByDepth(cams);
+    return cams;
+}
+
+std::vector<Light*> DirectionalLights(World& world) {
     std::vector<Light*> dirs;
-    for (Light* l : Light::allLights())
+    for (Light* l : world.Instances<Light>().Active())
         if (l->type == LightType::Directional) dirs.push_back(l);
     std::stable_sort(dirs.begin(), dirs.end(),
                      [](Light* a, Light* b) { return a->intensity > b->intensity; });
@@ -197,15 +208,15 @@ void SetModel(const Shader& s, const glm::mat4& model) {
         gpu::SetUniform(l, glm::transpose(glm::inverse(glm::mat3(model))));
 }
 
-void GatherLights(FrameData& f) {
-    std::vector<Light*> dirs = DirectionalLights(), locals;
-    for (Light* l : Light::allLights())
+void GatherLights(World& world, FrameData& f) {
+    std::vector<Light*> dirs = DirectionalLights(world), locals;
+    for (Light* l : world.Instances<Light>().Active())
         if (l->type != LightType::Directional) locals.push_back(l);
     // Local lights whose reach comes nearest the camera matter most.
     auto reach = [&](Light* l) { return glm::distance(l->transform().position(), f.cameraPos) - l->range; };
     std::stable_sort(locals.begin(), locals.end(), [&](Light* a, Light* b) { return reach(a) < reach(b); });
-    if (static_cast<int>(locals.size()) > QualitySettings::pixelLightCount())
-        locals.resize(static_cast<std::size_t>(QualitySettings::pixelLightCount()));
+    if (static_cast<int>(locals.size()) > QualitySettings::pixelLightCount(f.quality))
+        locals.resize(static_cast<std::size_t>(QualitySettings::pixelLightCount(f.quality)));
     std::vector<Light*> chosen = dirs;
     chosen.insert(chosen.end(), locals.begin(), locals.end());
     f.lightCount = std::min<int>(static_cast<int>(chosen.size()), Light::kMaxLights);
@@ -221,7 +232,7 @@ void GatherLights(FrameData& f) {
         f.lightColor[i] = glm::vec4(glm::vec3(l.color) * l.intensity, 1.0f);
         f.lightParams[i] = {1.0f / (range * range), outer, std::max(inner, outer + 1e-4f), 0.0f};
     }
-    Light* sun = SunLight(dirs);
+    Light* sun = SunLight(*f.look, dirs);
     for (int i = 0; i < f.lightCount; ++i)
         if (chosen[static_cast<std::size_t>(i)] == sun) f.sunIndex = i;
     f.sunOnly = f.lightCount == 1 && f.sunIndex == 0;
@@ -331,10 +342,11 @@ void BuildSpriteQuad(const SpriteRenderer& sr, const FrameData& f, std::vector<g
 
 // One soft dark patch on the ground under a thing of world bounds `b`, its
 // footprint `extents` (half sizes across its own right and forward).
-void BlobQuad(const Bounds& b, glm::vec3 extents, glm::vec3 forward, float strength, std::vector<gpu::Vertex>& out) {
+void BlobQuad(const RenderSettings& look, const Bounds& b, glm::vec3 extents, glm::vec3 forward, float strength,
+              std::vector<gpu::Vertex>& out) {
     GroundHit ground{b.min().y, {0, 1, 0}};
-    if (RenderSettings::groundProbe) {
-        auto hit = RenderSettings::groundProbe({b.center.x, b.max().y, b.center.z});
+    if (look.groundProbe) {
+        auto hit = look.groundProbe({b.center.x, b.max().y, b.center.z});
         if (!hit) return;
         ground = *hit;
     }
@@ -353,19 +365,19 @@ void BlobQuad(const Bounds& b, glm::vec3 extents, glm::vec3 forward, float stren
          {0, 0, 0, std::clamp(strength, 0.0f, 1.0f) * fade});
 }
 
-void BuildBlobShadows(const std::vector<MeshRenderer*>& renderers, const FrameData& f,
-                      std::vector<gpu::Vertex>& out) {
-    float maxDistance = QualitySettings::shadowDistance();
+void BuildBlobShadows(const std::vector<MeshRenderer*>& renderers, const std::vector<InstancedMeshRenderer*>& sets,
+                      const FrameData& f, std::vector<gpu::Vertex>& out) {
+    float maxDistance = QualitySettings::shadowDistance(f.quality);
     for (MeshRenderer* r : renderers) {
         Mesh* mesh = r->mesh();
         if (!r->castsBlobShadow || !mesh) continue;
         Bounds b = r->bounds();
         if (glm::distance(b.center, f.cameraPos) > maxDistance) continue;
-        BlobQuad(b, mesh->bounds().extents * glm::abs(r->transform().lossyScale()), r->transform().forward(),
+        BlobQuad(*f.look, b, mesh->bounds().extents * glm::abs(r->transform().lossyScale()), r->transform().forward(),
                  r->blobShadowStrength, out);
     }
     // Copies of instanced sets, one by one, only those near enough.
-    for (InstancedMeshRenderer* r : InstancedMeshRenderer::allRenderers()) {
+    for (InstancedMeshRenderer* r : sets) {
         if (!r->castsBlobShadow || !r->mesh || DistanceTo(r->bounds(), f.cameraPos) > maxDistance) continue;
         const glm::mat4& toWorld = r->transform().localToWorldMatrix();
         for (const InstancedMeshRenderer::Instance& i : r->instances()) {
@@ -373,7 +385,7 @@ void BuildBlobShadows(const std::vector<MeshRenderer*>& renderers, const FrameDa
             Bounds b = r->mesh->bounds().Transformed(m);
             if (glm::distance(b.center, f.cameraPos) > maxDistance) continue;
             glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-            BlobQuad(b, r->mesh->bounds().extents * scale, glm::vec3(m[2]), r->blobShadowStrength, out);
+            BlobQuad(*f.look, b, r->mesh->bounds().extents * scale, glm::vec3(m[2]), r->blobShadowStrength, out);
         }
     }
 }
@@ -385,7 +397,6 @@ RenderSystem::RenderSystem(Window* window)
     if (!window_) return;
     ownsDevice_ = !gpu::Active();
     gpu::Start();
-    Screen::SetSize(window_->drawableSize());
 #ifdef BRAMBLETON_DEV_TOOLS
     overlay_ = std::make_unique<DevOverlay>(*window_);
 #endif
@@ -415,7 +426,11 @@ bool RenderSystem::HandleEvent(const SDL_Event& e) {
 
 void RenderSystem::EndFrame() { RenderTexture::TickTemporaryPool(); }
 
-void RenderSystem::SceneUnloaded() { RenderSettings::Reset(); }
+void RenderSystem::Added() {
+    if (window_) Screen::SetSize(*world(), window_->drawableSize());
+}
+
+void RenderSystem::SceneUnloaded() { RenderSettings::Of(*world()) = {}; }
 
 Shader* RenderSystem::Use(const Material& m, const FrameData& f, const Texture* mainTex, Shader* variant) {
     if (&m == lastMaterial_ && !mainTex && !variant) return lastShader_;
@@ -485,13 +500,16 @@ std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vec
         put(c.gameObject().layer());
     };
 
-    put(screen.x, screen.y, QualitySettings::renderScale(), QualitySettings::GetQualityLevel());
-    vec(RenderSettings::ambientLight);
-    vec(RenderSettings::fogColor);
-    put(RenderSettings::fog, RenderSettings::fogDensity);
-    ptr(RenderSettings::sun.get());
-    material(RenderSettings::skybox.get());
-    for (Camera* cam : Camera::allCameras()) {
+    World& w = *world();
+    const RenderSettings& look = RenderSettings::Of(w);
+    const int quality = QualitySettings::GetQualityLevel(w);
+    put(screen.x, screen.y, QualitySettings::renderScale(quality), quality);
+    vec(look.ambientLight);
+    vec(look.fogColor);
+    put(look.fog, look.fogDensity);
+    ptr(look.sun.get());
+    material(look.skybox.get());
+    for (Camera* cam : CamerasByDepth(w)) {
         if (cam->targetTexture) return {};
         put(static_cast<int>(cam->clearFlags), cam->cullingMask);
         vec(cam->rect);
@@ -504,12 +522,12 @@ std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vec
         against && (now.size() > against->size() || !std::equal(now.begin(), now.end(), against->begin()));
     if (viewMoved) *viewMoved = moved;
     if (moved || camerasOnly) return now;
-    for (Light* l : Light::allLights()) {
+    for (Light* l : w.Instances<Light>().Active()) {
         put(static_cast<int>(l->type), l->intensity, l->range, l->spotAngle, l->innerSpotAngle);
         vec(l->color);
         transform(*l);
     }
-    for (MeshRenderer* r : MeshRenderer::allRenderers()) {
+    for (MeshRenderer* r : w.Instances<MeshRenderer>().Active()) {
         const Mesh* mesh = r->mesh();
         ptr(mesh);
         if (mesh) word(mesh->version());
@@ -517,7 +535,7 @@ std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vec
         put(r->castShadows, r->castsBlobShadow, r->blobShadowStrength);
         transform(*r);
     }
-    for (InstancedMeshRenderer* r : InstancedMeshRenderer::allRenderers()) {
+    for (InstancedMeshRenderer* r : w.Instances<InstancedMeshRenderer>().Active()) {
         ptr(r);
         word(r->version());
         ptr(r->mesh.get());
@@ -526,7 +544,7 @@ std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vec
         put(r->castShadows, r->castsBlobShadow, r->blobShadowStrength, r->drawDistance);
         transform(*r);
     }
-    for (SpriteRenderer* s : SpriteRenderer::allSprites()) {
+    for (SpriteRenderer* s : w.Instances<SpriteRenderer>().Active()) {
         ptr(s->sprite.get());
         if (s->sprite) {
             texture(s->sprite->texture.get());
@@ -539,7 +557,7 @@ std::vector<float> RenderSystem::DescribeFrame(glm::ivec2 screen, const std::vec
         transform(*s);
     }
     // A system that has not moved on in its own time shows its particles as they were.
-    for (ParticleSystem* p : ParticleSystem::allSystems()) {
+    for (ParticleSystem* p : w.Instances<ParticleSystem>().Active()) {
         if (p->particleCount() == 0) continue;
         ptr(p);
         put(p->particleCount(), p->time());
@@ -586,10 +604,11 @@ void RenderSystem::Render() {
     gpu::ResetDrawCalls();
     gpu::ForgetState();
     glm::ivec2 screen = window_->drawableSize();
-    Screen::SetSize(screen);
+    World& w = *world();
+    Screen::SetSize(w, screen);
 
     RenderTexture* sceneTarget = nullptr;
-    float scale = QualitySettings::renderScale();
+    float scale = QualitySettings::renderScale(QualitySettings::GetQualityLevel(w));
     if (scale < 0.999f) {
         glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(screen) * scale + 0.5f), glm::ivec2(1));
         if (!sceneBuffer_ || sceneBuffer_->width() != size.x || sceneBuffer_->height() != size.y)
@@ -604,7 +623,7 @@ void RenderSystem::Render() {
     DrawSunShadowMap();
     EndStep("shadow map");
     bool drewScreen = false;
-    for (Camera* cam : Camera::allCameras()) {
+    for (Camera* cam : CamerasByDepth(w)) {
         RenderTexture* target = cam->targetTexture ? cam->targetTexture.get() : sceneTarget;
         glm::ivec2 size = target ? glm::ivec2(target->width(), target->height()) : screen;
         DrawCamera(*cam, target, size);
@@ -660,15 +679,17 @@ void RenderSystem::Render() {
 // One camera's drawing, in the order the steps are called.
 struct RenderSystem::CameraPass {
     RenderSystem& sys;
+    World& world;
     const Camera& cam;
     glm::ivec4 viewport;
     FrameData f;
     Frustum frustum{f.viewProj};
-    std::vector<MeshRenderer*> renderers = MeshRenderer::allRenderers();
+    std::vector<MeshRenderer*> renderers = world.Instances<MeshRenderer>().Active();
+    std::vector<InstancedMeshRenderer*> sets = world.Instances<InstancedMeshRenderer>().Active();
     std::vector<Transparent> transparent;
 
-    CameraPass(RenderSystem& system, const Camera& camera, glm::ivec2 size)
-        : sys(system), cam(camera), viewport(Viewport(camera, size)), f(Frame(camera, viewport)) {}
+    CameraPass(RenderSystem& system, World& w, const Camera& camera, glm::ivec2 size)
+        : sys(system), world(w), cam(camera), viewport(Viewport(camera, size)), f(Frame(w, camera, viewport)) {}
 
     static glm::ivec4 Viewport(const Camera& cam, glm::ivec2 size) {
         return {static_cast<int>(cam.rect.x * size.x), static_cast<int>(cam.rect.y * size.y),
@@ -676,8 +697,10 @@ struct RenderSystem::CameraPass {
                 std::max(1, static_cast<int>(cam.rect.w * size.y + 0.5f))};
     }
 
-    static FrameData Frame(const Camera& cam, glm::ivec4 vp) {
+    static FrameData Frame(World& world, const Camera& cam, glm::ivec4 vp) {
         FrameData f;
+        f.look = &RenderSettings::Of(world);
+        f.quality = QualitySettings::GetQualityLevel(world);
         glm::mat4 view = cam.worldToCameraMatrix(), proj = cam.projectionMatrix();
         f.viewProj = proj * view;
         f.invViewProj = glm::inverse(f.viewProj);
@@ -686,8 +709,8 @@ struct RenderSystem::CameraPass {
         f.cameraUp = cam.transform().up();
         f.cameraForward = cam.transform().forward();
         f.targetSize = glm::vec2(vp.z, vp.w);
-        GatherLights(f);
-        f.fogColor = RenderSettings::HorizonColor();
+        GatherLights(world, f);
+        f.fogColor = f.look->HorizonColor();
         return f;
     }
 
@@ -708,7 +731,7 @@ struct RenderSystem::CameraPass {
     // After the opaque meshes, on the far plane with the depth test on: only
     // the pixels nothing covers pay for the sky's clouds.
     void DrawSky() {
-        const Material* sky = RenderSettings::skybox.get();
+        const Material* sky = f.look->skybox.get();
         if (cam.clearFlags != CameraClearFlags::Skybox || !sky || !sky->shader()) return;
         if (sys.Use(*sky, f)) {
             gpu::SetState(BlendMode::Opaque, CullMode::Off, false, true);
@@ -748,7 +771,7 @@ struct RenderSystem::CameraPass {
             if (!shader) continue;
             const glm::mat4& model = o.r->transform().localToWorldMatrix();
             SetModel(*shader, model);
-            DrawMeshSeen(*o.mesh, model, frustum, f.cameraPos);
+            DrawMeshSeen(*o.mesh, model, frustum, f.cameraPos, f.quality);
         }
         sys.EndStep("opaque");
         DrawInstanced();
@@ -757,19 +780,19 @@ struct RenderSystem::CameraPass {
 
     // Sets of copies, each culled as one, by material so state changes are few.
     void DrawInstanced() {
-        std::vector<InstancedMeshRenderer*> sets;
-        float reach = QualitySettings::sceneryDistance();
-        for (InstancedMeshRenderer* r : InstancedMeshRenderer::allRenderers()) {
+        std::vector<InstancedMeshRenderer*> seen;
+        float reach = QualitySettings::sceneryDistance(f.quality);
+        for (InstancedMeshRenderer* r : sets) {
             if (!r->mesh || !r->material || !r->material->shader() || r->instances().empty()) continue;
             if (!Sees(r->gameObject())) continue;
             Bounds b = r->bounds();
             if (r->drawDistance > 0.0f && DistanceTo(b, f.cameraPos) > r->drawDistance * reach) continue;
-            if (frustum.Visible(b)) sets.push_back(r);
+            if (frustum.Visible(b)) seen.push_back(r);
         }
-        std::sort(sets.begin(), sets.end(), [](InstancedMeshRenderer* a, InstancedMeshRenderer* b) {
+        std::sort(seen.begin(), seen.end(), [](InstancedMeshRenderer* a, InstancedMeshRenderer* b) {
             return a->material.get() < b->material.get();
         });
-        for (InstancedMeshRenderer* r : sets) {
+        for (InstancedMeshRenderer* r : seen) {
             Shader* shader = sys.Use(*r->material, f, nullptr, r->material->shader()->Variant("INSTANCED").get());
             if (!shader) continue;
             SetModel(*shader, r->transform().localToWorldMatrix());
@@ -779,14 +802,14 @@ struct RenderSystem::CameraPass {
     }
 
     void DrawBlobShadows() {
-        if (QualitySettings::shadows() != ShadowQuality::Blob) return;
+        if (QualitySettings::shadows(f.quality) != ShadowQuality::Blob) return;
         std::vector<gpu::Vertex> quads;
-        BuildBlobShadows(renderers, f, quads);
+        BuildBlobShadows(renderers, sets, f, quads);
         if (!quads.empty() && sys.Use(BlobMaterial(), f)) gpu::DrawSurfaceQuads(quads);
     }
 
     void CollectSpritesAndParticles() {
-        for (SpriteRenderer* s : SpriteRenderer::allSprites()) {
+        for (SpriteRenderer* s : world.Instances<SpriteRenderer>().Active()) {
             if (!s->sprite || !Sees(s->gameObject())) continue;
             Bounds b = s->bounds();
             if (!frustum.Visible(b)) continue;
@@ -795,7 +818,7 @@ struct RenderSystem::CameraPass {
             t.sprite = s;
             transparent.push_back(t);
         }
-        for (ParticleSystem* p : ParticleSystem::allSystems()) {
+        for (ParticleSystem* p : world.Instances<ParticleSystem>().Active()) {
             if (p->particleCount() == 0 || !Sees(p->gameObject())) continue;
             Bounds bounds = p->bounds();
             if (!frustum.Visible(bounds)) continue;
@@ -824,7 +847,7 @@ struct RenderSystem::CameraPass {
                 if (!shader) continue;
                 const glm::mat4& model = t.mesh->transform().localToWorldMatrix();
                 SetModel(*shader, model);
-                DrawMeshSeen(*t.mesh->mesh(), model, frustum, f.cameraPos);
+                DrawMeshSeen(*t.mesh->mesh(), model, frustum, f.cameraPos, f.quality);
             } else if (t.sprite) {
                 const Material& m = t.sprite->material ? *t.sprite->material : *SpriteRenderer::DefaultMaterial();
                 Shader* shader = sys.Use(m, f, t.sprite->sprite->texture.get());
@@ -850,7 +873,7 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 siz
     ++pass_;
     lastMaterial_ = nullptr;
     gpu::BindTarget(target, size);
-    CameraPass p(*this, cam, size);
+    CameraPass p(*this, *world(), cam, size);
     ApplySunShadow(p.f);
     gpu::SetViewport(p.viewport);
     p.Clear();
@@ -867,16 +890,18 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTexture* target, glm::ivec2 siz
 
 void RenderSystem::DrawSunShadowMap() {
     sunShadow_ = {};
-    int size = QualitySettings::shadowMapSize();
-    Light* sun = size > 0 ? SunLight(DirectionalLights()) : nullptr;
+    World& w = *world();
+    const int quality = QualitySettings::GetQualityLevel(w);
+    int size = QualitySettings::shadowMapSize(quality);
+    Light* sun = size > 0 ? SunLight(RenderSettings::Of(w), DirectionalLights(w)) : nullptr;
     Camera* viewer = nullptr;
-    for (Camera* cam : Camera::allCameras())
+    for (Camera* cam : CamerasByDepth(w))
         if (!cam->targetTexture) viewer = viewer ? viewer : cam;
     if (!sun || !viewer || sun->intensity <= 0.0f) return;
 
     // A square of ground around a point ahead of the camera, where the eye
     // spends its time; the map ends smoothly at its rim.
-    float radius = QualitySettings::shadowDistance() * 0.6f;
+    float radius = QualitySettings::shadowDistance(quality) * 0.6f;
     glm::vec3 ahead = viewer->transform().forward();
     ahead.y = 0.0f;
     ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0.0f);
@@ -903,20 +928,20 @@ void RenderSystem::DrawSunShadowMap() {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 4.0f);
     Frustum box(viewProj);
-    for (MeshRenderer* r : MeshRenderer::allRenderers()) {
+    for (MeshRenderer* r : w.Instances<MeshRenderer>().Active()) {
         Mesh* mesh = r->mesh();
         if (!r->castShadows || !mesh || mesh->triangles().empty()) continue;
         const Material* m = r->sharedMaterial().get();
         if ((m && m->transparent()) || !box.Visible(r->bounds())) continue;
         const glm::mat4& model = r->transform().localToWorldMatrix();
         gpu::SetUniform(shader.Location(ShaderBuiltin::Model), model);
-        DrawMeshSeen(*mesh, model, box, viewer->transform().position());
+        DrawMeshSeen(*mesh, model, box, viewer->transform().position(), quality);
     }
     if (Shader& instanced = *shader.Variant("INSTANCED"); gpu::UseMaterial(caster, nullptr, &instanced)) {
         gpu::SetUniform(instanced.Location(ShaderBuiltin::ViewProjection), viewProj);
-        float reach = QualitySettings::sceneryDistance();
+        float reach = QualitySettings::sceneryDistance(quality);
         glm::vec3 eye = viewer->transform().position();
-        for (InstancedMeshRenderer* r : InstancedMeshRenderer::allRenderers()) {
+        for (InstancedMeshRenderer* r : w.Instances<InstancedMeshRenderer>().Active()) {
             if (!r->castShadows || !r->mesh || !r->material || r->material->transparent()) continue;
             Bounds b = r->bounds();
             if (r->drawDistance > 0.0f && DistanceTo(b, eye) > r->drawDistance * reach) continue;
@@ -951,7 +976,8 @@ void RenderSystem::ApplySunShadow(FrameData& f) const {
 void RenderSystem::DrawOverlayList(glm::ivec2 screen) {
     const auto& quads = DrawList2D::Overlay().quads();
     if (quads.empty()) return;
-    static Material ui = UiMaterial();  // own copy: the blend mode changes per batch
+    // Own copy: the blend mode changes per batch. Stays process-wide: it is set before every draw.
+    static Material ui = UiMaterial();
     gpu::BindTarget(nullptr, screen);
     std::vector<gpu::Vertex> batch;
     std::size_t i = 0;

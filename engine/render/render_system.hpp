@@ -38,8 +38,11 @@ public:
 
     void Render() override;
     void EndFrame() override;
-    // Sky, fog, ambient and sun belong to a scene: the next starts from the defaults.
+    // Sky, fog, ambient and sun belong to a scene: the next starts from the
+    // defaults (the world's RenderSettings).
     void SceneUnloaded() override;
+    // The world it joins draws at the window's size from now on.
+    void Added() override;
 
     // Feed every SDL event here first (F1 and the developer overlay); true
     // means the overlay used it and the game should not see it.

@@ -20,6 +20,7 @@ struct Pool {
     std::uint64_t tick = 0;
 };
 
+// Stays process-wide: GPU targets of the one GL context, lent for a frame at a time.
 Pool& ThePool() {
     static Pool pool;
     return pool;

@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Stays process-wide: compiled programs of the one GL context, the same for every world.
 std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<Shader>, std::less<>> cache;
     return cache;

@@ -28,8 +28,7 @@ Bounds SpriteRenderer::bounds() const {
     return local.Transformed(transform().localToWorldMatrix());
 }
 
-std::vector<SpriteRenderer*> SpriteRenderer::allSprites() { return Instances<SpriteRenderer>().Active(); }
-
+// Stays process-wide: a shared material made once for the GL context.
 std::shared_ptr<Material> SpriteRenderer::DefaultMaterial() {
     static std::shared_ptr<Material> m = [] {
         auto mat = Material::Create("sprite");

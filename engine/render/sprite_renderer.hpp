@@ -29,7 +29,6 @@ public:
     glm::vec2 size() const;  // in world units, before the object's scale
     Bounds bounds() const;   // world space (as if facing along the object's z)
 
-    static std::vector<SpriteRenderer*> allSprites();
     static std::shared_ptr<Material> DefaultMaterial();
 
 private:

@@ -13,11 +13,6 @@ Material* Terrain::material() {
     return renderer ? renderer->material() : nullptr;
 }
 
-Terrain* Terrain::activeTerrain() {
-    auto all = activeTerrains();
-    return all.empty() ? nullptr : all.front();
-}
-
-std::vector<Terrain*> Terrain::activeTerrains() { return Instances<Terrain>().Active(); }
+Terrain* Terrain::activeTerrain() { return Instances<Terrain>().FirstActive(); }
 
 }  // namespace engine

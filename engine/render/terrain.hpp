@@ -18,7 +18,6 @@ public:
 
     // The first active, enabled terrain of the current world; nullptr when none.
     static Terrain* activeTerrain();
-    static std::vector<Terrain*> activeTerrains();
 
 private:
     void Attached() override;

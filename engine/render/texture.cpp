@@ -62,6 +62,7 @@ std::shared_ptr<Texture> Texture::FromDecoded(DecodedImage&& image) {
     return std::make_shared<Texture>(image.width, image.height, std::move(image.rgba));
 }
 
+// Stays process-wide, like DetailNoise: a constant generated texture.
 std::shared_ptr<Texture> Texture::White() {
     static std::shared_ptr<Texture> white = [] {
         auto t = std::make_shared<Texture>(1, 1);

@@ -30,8 +30,9 @@ void ApplyWeather(std::int32_t value, const WeatherScene& scene) {
     if (!look) return;
     if (look->rain && scene.rain) scene.rain->SetActive(true);
     if (scene.sun) scene.sun->intensity = look->sunIntensity;
-    engine::RenderSettings::ambientLight = look->night ? scene.nightColor : scene.dayColor;
-    engine::RenderSettings::skybox = look->night ? scene.skyNight : scene.skyDay;
+    engine::RenderSettings& settings = engine::RenderSettings::Current();
+    settings.ambientLight = look->night ? scene.nightColor : scene.dayColor;
+    settings.skybox = look->night ? scene.skyNight : scene.skyDay;
     if (look->headlights && scene.headlights)
         for (const auto& light : *scene.headlights) engine::SetActive(light, *look->headlights);
 }

@@ -55,7 +55,7 @@ Light* Sun(const std::string& name, glm::vec3 euler, float intensity, glm::vec4 
     light->type = LightType::Directional;
     light->intensity = intensity;
     light->color = colour;
-    RenderSettings::sun = light;
+    RenderSettings::Current().sun = light;
     return light;
 }
 
@@ -73,14 +73,16 @@ std::shared_ptr<Material> RainSky() {
 }
 
 void SetSky(std::shared_ptr<Material> sky, std::optional<glm::vec4> ambient) {
-    RenderSettings::skybox = std::move(sky);
-    if (ambient) RenderSettings::ambientLight = *ambient;
+    RenderSettings& look = RenderSettings::Current();
+    look.skybox = std::move(sky);
+    if (ambient) look.ambientLight = *ambient;
 }
 
 void SetFog(float density, std::optional<glm::vec4> colour) {
-    RenderSettings::fog = true;
-    RenderSettings::fogDensity = density;
-    if (colour) RenderSettings::fogColor = *colour;
+    RenderSettings& look = RenderSettings::Current();
+    look.fog = true;
+    look.fogDensity = density;
+    if (colour) look.fogColor = *colour;
 }
 
 WeatherSkies MakeWeatherSkies(float dayCloudCover) {

@@ -31,13 +31,12 @@ struct WeatherTest : ::testing::Test {
         rain->SetActive(false);
         sun->intensity = 0.7f;
         for (auto& h : headlights) h->SetActive(headlightsOn);
-        RenderSettings::skybox = before;
-        RenderSettings::ambientLight = ambientBefore;
+        RenderSettings::Of(world).skybox = before;
+        RenderSettings::Of(world).ambientLight = ambientBefore;
     }
     game::WeatherScene Scene(bool menu) {
         return {sun, day, night, skyDay, skyNight, rain, menu ? &headlights : nullptr};
     }
-    ~WeatherTest() override { RenderSettings::Reset(); }
 };
 
 struct Case {
@@ -64,8 +63,8 @@ TEST_F(WeatherTest, EachValueLooksTheSameInTheMenuAndTheDrive) {
                 Reset(lit);
                 game::ApplyWeather(c.value, Scene(menu));
                 EXPECT_FLOAT_EQ(sun->intensity, c.sun);
-                EXPECT_EQ(RenderSettings::ambientLight, c.night ? night : day);
-                EXPECT_EQ(RenderSettings::skybox, c.night ? skyNight : skyDay);
+                EXPECT_EQ(RenderSettings::Of(world).ambientLight, c.night ? night : day);
+                EXPECT_EQ(RenderSettings::Of(world).skybox, c.night ? skyNight : skyDay);
                 EXPECT_EQ(rain->activeSelf(), c.rain);
                 bool want = menu && c.menuHeadlights ? *c.menuHeadlights : lit;
                 for (auto& h : headlights) EXPECT_EQ(h->activeSelf(), want) << h->name();
@@ -76,8 +75,8 @@ TEST_F(WeatherTest, EachValueLooksTheSameInTheMenuAndTheDrive) {
             Reset(true);
             game::ApplyWeather(value, Scene(menu));
             EXPECT_FLOAT_EQ(sun->intensity, 0.7f);
-            EXPECT_EQ(RenderSettings::ambientLight, ambientBefore);
-            EXPECT_EQ(RenderSettings::skybox, before);
+            EXPECT_EQ(RenderSettings::Of(world).ambientLight, ambientBefore);
+            EXPECT_EQ(RenderSettings::Of(world).skybox, before);
             EXPECT_FALSE(rain->activeSelf());
             for (auto& h : headlights) EXPECT_TRUE(h->activeSelf());
         }

@@ -11,8 +11,6 @@
 
 #include "engine/core/world.hpp"
 #include "engine/platform/window.hpp"
-#include "engine/render/quality_settings.hpp"
-#include "engine/render/render_settings.hpp"
 #include "engine/render/render_system.hpp"
 
 struct GpuTest : ::testing::Test {
@@ -56,16 +54,10 @@ struct GpuTest : ::testing::Test {
                       "xvfb-run), or set BRAMBLETON_SKIP_GPU_TESTS=1 to skip these tests.";
         }
         ASSERT_TRUE(window) << "no window: " << why;
-        engine::RenderSettings::Reset();
-        engine::QualitySettings::SetQualityLevel(4);
         world = std::make_unique<engine::World>();
         world->AddSystem(renderer.get());
     }
-    void TearDown() override {
-        world.reset();
-        engine::RenderSettings::Reset();
-        engine::QualitySettings::SetQualityLevel(4);
-    }
+    void TearDown() override { world.reset(); }
 
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) {

@@ -19,6 +19,7 @@
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
+#include "engine/render/quality_settings.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/render_texture.hpp"
 #include "engine/render/screenshot.hpp"
@@ -76,7 +77,7 @@ struct RenderTest : GpuTest {
     void SetUp() override {
         GpuTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        RenderSettings::ambientLight = {0.1f, 0.1f, 0.1f, 1.0f};
+        RenderSettings::Of(*world).ambientLight = {0.1f, 0.1f, 0.1f, 1.0f};
         auto* cam = GameObject::Create("Main Camera");
         cam->transform().set_position({0, 0, -5});
         camera = cam->AddComponent<Camera>();
@@ -164,7 +165,7 @@ TEST_F(RenderTest, TheSunAloneLightsAsTheSunAmongOtherLightsDoes) {
 
 TEST_F(RenderTest, PointAndSpotLightsReachOnlyWhatTheyShouldAndManyAtOnce) {
     engine::Find("Sun")->SetActive(false);
-    RenderSettings::ambientLight = {0, 0, 0, 1};
+    RenderSettings::Of(*world).ambientLight = {0, 0, 0, 1};
     Box({0, 0, 0}, {1, 1, 1, 1}, 2.0f);
     // Eight weak point lights in front of the face, as a pair of headlight clusters would be.
     for (int i = 0; i < 8; ++i) {
@@ -181,7 +182,7 @@ TEST_F(RenderTest, PointAndSpotLightsReachOnlyWhatTheyShouldAndManyAtOnce) {
     float att = (1.0f - 0.25f / 16.0f) * (1.0f - 0.25f / 16.0f);
     ExpectColour(Graphics::ReadPixels(*target)->GetPixel(32, 32), glm::vec3(0.8f * att), 3.0f / 255.0f);
 
-    for (auto* l : Light::allLights()) l->gameObject().SetActive(false);
+    for (auto* l : world->Instances<Light>().Active()) l->gameObject().SetActive(false);
     auto* spot = GameObject::Create("spot")->AddComponent<Light>();
     spot->type = LightType::Spot;
     spot->range = 10.0f;
@@ -421,25 +422,24 @@ TEST_F(RenderTest, ShadersDrawTheirLowQualityFormAtLevelZeroOnly) {
         ExpectColour(frame->GetPixel(kWidth / 2, kHeight / 2), c.want);
         ExpectColour(frame->GetPixel(1, 1), glm::vec3(kBackground));
     }
-    QualitySettings::SetQualityLevel(4);
 }
 
 TEST_F(RenderTest, SkyFillsTheBackgroundAndNightIsDarkerThanDay) {
     camera->clearFlags = CameraClearFlags::Skybox;
     camera->transform().set_eulerAngles({-60, 0, 0});  // looking up into the sky
-    RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
-    RenderSettings::skybox->SetFloat("_CloudCover", 0.0f);
+    RenderSettings::Of(*world).skybox = RenderSettings::CreateSkyMaterial();
+    RenderSettings::Of(*world).skybox->SetFloat("_CloudCover", 0.0f);
     Frame();
     glm::vec4 day = Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2);
     EXPECT_GT(day.z, day.x);  // blue
     EXPECT_GT(day.z, 0.5f);
-    RenderSettings::skybox->SetFloat("_Night", 1.0f);
+    RenderSettings::Of(*world).skybox->SetFloat("_Night", 1.0f);
     Frame();
     glm::vec4 night = Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2);
     EXPECT_LT(night.x + night.y + night.z, 0.3f * (day.x + day.y + day.z));
 
     // Drawn after opaque meshes, it fills only what they leave, at every level.
-    RenderSettings::skybox->SetFloat("_Night", 0.0f);
+    RenderSettings::Of(*world).skybox->SetFloat("_Night", 0.0f);
     camera->transform().set_eulerAngles({0, 0, 0});
     Box({0, 0, 0}, {0.8f, 0.3f, 0.2f, 1.0f});
     for (int level : {4, 0}) {
@@ -451,7 +451,6 @@ TEST_F(RenderTest, SkyFillsTheBackgroundAndNightIsDarkerThanDay) {
         glm::vec4 corner = frame->GetPixel(1, kHeight - 2);
         EXPECT_GT(corner.z, corner.x);  // sky above the box
     }
-    QualitySettings::SetQualityLevel(4);
 }
 
 TEST_F(RenderTest, ParticlesAndBlobShadowsDrawOverTheScene) {
@@ -521,13 +520,12 @@ TEST_F(RenderTest, TheSunCastsTheShadowOfABoxOnTheGround) {
     QualitySettings::SetQualityLevel(0);
     Frame();
     EXPECT_GT(Screenshot::CaptureFrame()->GetPixel(kWidth / 2, kHeight / 2).x, 0.9f);
-    QualitySettings::SetQualityLevel(4);
 }
 
 // Water mirrors the sky more the flatter it is seen (fresnel): straight down
 // it shows its own dark body over a black bed, at a grazing angle mostly the bright horizon.
 TEST_F(RenderTest, WaterReflectsMoreAtGrazingAngles) {
-    RenderSettings::fogColor = {0.9f, 0.9f, 0.9f, 1.0f};  // the horizon it reflects
+    RenderSettings::Of(*world).fogColor = {0.9f, 0.9f, 0.9f, 1.0f};  // the horizon it reflects
     camera->backgroundColor = {0, 0, 0, 1};
     auto* water = GameObject::Create("Water");
     water->AddComponent<MeshFilter>(Mesh::Plane({400, 400}));
@@ -547,7 +545,6 @@ TEST_F(RenderTest, WaterReflectsMoreAtGrazingAngles) {
     EXPECT_LT(down, 0.25f);
     EXPECT_GT(grazing, 0.45f);
     EXPECT_GT(grazing, 2.0f * down);
-    RenderSettings::Reset();
 }
 
 TEST_F(RenderTest, F1TogglesTheDeveloperOverlayOverTheFrame) {
@@ -651,7 +648,7 @@ TEST_F(RenderTest, SpotLightsLightTheTerrainInTheirConeAtEveryQuality) {
     camera->transform().set_position({0, 10, 0});
     camera->transform().set_eulerAngles({90, 0, 0});
     engine::Find("Sun")->SetActive(false);
-    RenderSettings::ambientLight = {0, 0, 0, 1};
+    RenderSettings::Of(*world).ambientLight = {0, 0, 0, 1};
     std::vector<float> flat(4, 0.0f);
     auto* terrain = GameObject::Create("Terrain");
     terrain->transform().set_position({-20, 0, -20});
@@ -783,14 +780,14 @@ TEST_F(RenderTest, UnchangedFramesAreSkippedAndEveryChangeDraws) {
              v[0].x += 0.1f;
              mesh->set_vertices(std::move(v));
          }, true},
-        {"the sun dimmed", [&] { Light::allLights().front()->intensity = 0.5f; }, true},
+        {"the sun dimmed", [&] { world->Instances<Light>().Active().front()->intensity = 0.5f; }, true},
         {"the camera moved", [&] { camera->transform().set_position({0, 0, -6}); }, true},
         // After a moving view only its cameras were described: once more, in full.
         {"the camera still", [] {}, true},
         {"the camera still again", [] {}, false},
         {"a sky, the clock running", [&] {
              camera->clearFlags = CameraClearFlags::Skybox;
-             RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
+             RenderSettings::Of(*world).skybox = RenderSettings::CreateSkyMaterial();
          }, true},
         {"the sky's clouds drifting", [] {}, true},
         {"the game paused", [] { Time::set_timeScale(0.0001f); }, false},
@@ -804,7 +801,6 @@ TEST_F(RenderTest, UnchangedFramesAreSkippedAndEveryChangeDraws) {
     std::filesystem::remove(shot);
     ASSERT_NE(box, nullptr);
     Time::set_timeScale(1.0f);
-    RenderSettings::skybox.reset();
     renderer->skipUnchangedFrames = false;
     renderer->Invalidate();
 }
@@ -913,5 +909,4 @@ TEST_F(RenderTest, InstancedCopiesGetBlobShadowsAtTheLowestQuality) {
         EXPECT_LT(frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)).x, edge - 0.2f) << x;
     }
     EXPECT_GT(frame->GetPixel(kWidth / 2, kHeight / 2).x, 0.9f);  // between them: nothing
-    QualitySettings::SetQualityLevel(4);
 }

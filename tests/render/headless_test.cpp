@@ -143,21 +143,22 @@ TEST_F(HeadlessRender, RenderOnlyEmptiesTheOverlayList) {
 // them shows the defaults, whatever the scene before it set.
 TEST_F(HeadlessRender, RenderSettingsStartEachSceneFromTheDefaults) {
     world.AddScene("foggy", [] {
-        RenderSettings::fog = true;
-        RenderSettings::fogDensity = 0.05f;
-        RenderSettings::ambientLight = {0.9f, 0.1f, 0.1f, 1.0f};
-        RenderSettings::skybox = RenderSettings::CreateSkyMaterial();
+        RenderSettings& look = RenderSettings::Current();
+        look.fog = true;
+        look.fogDensity = 0.05f;
+        look.ambientLight = {0.9f, 0.1f, 0.1f, 1.0f};
+        look.skybox = RenderSettings::CreateSkyMaterial();
     });
     bool sawDefaults = false;
     world.AddScene("plain", [&] {
-        sawDefaults = !RenderSettings::fog && !RenderSettings::skybox &&
-                      RenderSettings::ambientLight == glm::vec4(0.35f, 0.37f, 0.42f, 1.0f);
+        const RenderSettings& look = RenderSettings::Current();
+        sawDefaults = !look.fog && !look.skybox && look.ambientLight == glm::vec4(0.35f, 0.37f, 0.42f, 1.0f);
     });
     world.LoadSceneNow(0);
-    EXPECT_TRUE(RenderSettings::fog);
+    EXPECT_TRUE(RenderSettings::Of(world).fog);
     world.LoadSceneNow(1);
     EXPECT_TRUE(sawDefaults);
-    EXPECT_FALSE(RenderSettings::fog);
+    EXPECT_FALSE(RenderSettings::Of(world).fog);
 }
 
 // ------------------------------------------------------------ cameras
@@ -212,17 +213,20 @@ TEST_F(CameraTest, ViewportRectAndTargetTextureDecideThePixels) {
 TEST_F(CameraTest, MainIsTheTaggedCameraAndAllCamerasGoByDepth) {
     auto* second = GameObject::Create("overlay cam")->AddComponent<Camera>();
     second->depth = -1.0f;
-    EXPECT_EQ(Camera::allCameras().front(), second);
+    std::vector<Camera*> byDepth = world.Instances<Camera>().Active();
+    Camera::SortByDepth(byDepth);
+    EXPECT_EQ(byDepth.front(), second);
     EXPECT_EQ(Camera::main(), second);  // nothing tagged yet: the first by depth
     cam->gameObject().set_tag("MainCamera");
     EXPECT_EQ(Camera::main(), cam);
     cam->gameObject().SetActive(false);
-    EXPECT_EQ(Camera::allCameras().size(), 1u);
+    EXPECT_EQ(world.Instances<Camera>().Active().size(), 1u);
 }
 
 // ------------------------------------------------------------ quality levels
 
 TEST(QualitySettings, LevelsClampAndNeverDoMoreAtALowerLevel) {
+    World world;
     QualitySettings::SetQualityLevel(-3);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
     EXPECT_EQ(QualitySettings::shadows(), ShadowQuality::Blob);
@@ -247,7 +251,6 @@ TEST(QualitySettings, LevelsClampAndNeverDoMoreAtALowerLevel) {
         distance = QualitySettings::shadowDistance();
     }
     EXPECT_FLOAT_EQ(scale, 1.0f);
-    QualitySettings::SetQualityLevel(4);
 }
 
 // ------------------------------------------------------------ horizon
@@ -255,26 +258,25 @@ TEST(QualitySettings, LevelsClampAndNeverDoMoreAtALowerLevel) {
 // Fog takes the procedural sky's horizon for its weather, so fogged ground
 // meets the sky without a seam; any other sky leaves the scene's fog colour.
 TEST(RenderSettings, HorizonFollowsTheSkysWeather) {
-    RenderSettings::Reset();
-    RenderSettings::fogColor = {0.1f, 0.2f, 0.3f, 1.0f};
-    EXPECT_EQ(RenderSettings::HorizonColor(), glm::vec3(0.1f, 0.2f, 0.3f));
-    RenderSettings::skybox = Material::Create("unlit");
-    EXPECT_EQ(RenderSettings::HorizonColor(), glm::vec3(0.1f, 0.2f, 0.3f));
+    RenderSettings look;
+    look.fogColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    EXPECT_EQ(look.HorizonColor(), glm::vec3(0.1f, 0.2f, 0.3f));
+    look.skybox = Material::Create("unlit");
+    EXPECT_EQ(look.HorizonColor(), glm::vec3(0.1f, 0.2f, 0.3f));
 
     auto sky = RenderSettings::CreateSkyMaterial();
-    RenderSettings::skybox = sky;
+    look.skybox = sky;
     sky->SetColor("_HorizonColor", {0.8f, 0.8f, 0.9f, 1.0f});
     sky->SetColor("_NightHorizonColor", {0.05f, 0.05f, 0.1f, 1.0f});
-    glm::vec3 day = RenderSettings::HorizonColor();
+    glm::vec3 day = look.HorizonColor();
     EXPECT_EQ(day, glm::vec3(0.8f, 0.8f, 0.9f));
     sky->SetFloat("_Night", 1.0f);
-    EXPECT_EQ(RenderSettings::HorizonColor(), glm::vec3(0.05f, 0.05f, 0.1f));
+    EXPECT_EQ(look.HorizonColor(), glm::vec3(0.05f, 0.05f, 0.1f));
     sky->SetFloat("_Night", 0.0f);
     sky->SetFloat("_Rain", 1.0f);
-    glm::vec3 rain = RenderSettings::HorizonColor();
+    glm::vec3 rain = look.HorizonColor();
     EXPECT_LT(rain.z, day.z - 0.2f);  // a grey overcast, darker than the clear day
     EXPECT_NEAR(rain.x, rain.z, 0.1f);
-    RenderSettings::Reset();
 }
 
 // ------------------------------------------------------------ generated textures

@@ -12,9 +12,8 @@ using namespace engine;
 
 namespace {
 
+// A fresh world draws at level 4: a particle multiplier of 1.
 struct ParticleTest : WorldTest {
-    ParticleTest() { QualitySettings::SetQualityLevel(4); }  // multiplier 1
-    ~ParticleTest() override { QualitySettings::SetQualityLevel(4); }
 
     // A system that emits only what the test asks for.
     ParticleSystem* Make(float rate = 0.0f) {

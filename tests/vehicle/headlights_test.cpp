@@ -32,12 +32,12 @@ TEST_P(PresetTest, HeadlightsShineAheadFromTheFrontLampsAndLightUpOnlyWhenSwitch
     const Transform& body = root->transform();
     // Off as a scene is authored: no light of theirs reaches the renderer.
     for (GameObject* lamp : lamps) EXPECT_FALSE(lamp->activeSelf());
-    EXPECT_TRUE(std::none_of(Light::allLights().begin(), Light::allLights().end(),
-                             [](Light* l) { return l->type == LightType::Spot; }));
+    const std::vector<Light*> lit = world.Instances<Light>().Active();
+    EXPECT_TRUE(std::none_of(lit.begin(), lit.end(), [](Light* l) { return l->type == LightType::Spot; }));
 
     for (GameObject* lamp : lamps) lamp->SetActive(true);
     int spots = 0;
-    for (Light* l : Light::allLights()) spots += l->type == LightType::Spot;
+    for (Light* l : world.Instances<Light>().Active()) spots += l->type == LightType::Spot;
     EXPECT_EQ(spots, 2);
 
     MeshRenderer* bodyLenses = Renderer(root, "Headlights");
