@@ -77,7 +77,6 @@ Result DriveLevel(int mode, int number, int vehicle, bool trail) {
     expected.push_back("Finish");
     r.inOrder = walker->journal == expected;
     world.Clear();
-    Physics::ResetLayerCollisions();
     return r;
 }
 
@@ -101,7 +100,6 @@ double SandboxRate() {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     world.Clear();
-    Physics::ResetLayerCollisions();
     return 60.0 / wall;
 }
 

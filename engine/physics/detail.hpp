@@ -1,6 +1,7 @@
 #pragma once
 // Engine-internal: the Bullet side of the physics components. Only the physics
 // module's own sources include this; game code never sees Bullet.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,12 +10,14 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/layer_mask.hpp"
 #include "engine/physics/rigidbody.hpp"
 
 namespace engine {
 
 class Collider;
 class Rigidbody;
+class World;
 
 namespace detail {
 
@@ -107,12 +110,24 @@ struct BodyState {
 
 namespace engine::detail {
 
-// The layer collision matrix, kept with the other global physics settings.
-bool LayersCollide(int a, int b);
-// Whether any layer in one mask collides with any layer in the other.
-bool AnyLayersCollide(std::uint32_t a, std::uint32_t b);
-std::uint32_t LayerCollisionMask(int layer);
-// Bumped on every matrix change, so the world knows to re-pair its objects.
-std::uint64_t LayerMatrixRevision();
+// A world's physics settings (World::State): gravity, whether queries see
+// triggers and sync first, and the layer collision matrix. Physics:: works
+// on the current world's, a PhysicsSystem on its own world's.
+struct PhysicsSettings {
+    std::array<std::uint32_t, LayerMask::kCount> collides;
+    // Bumped on every matrix change, so the physics world knows to re-pair its objects.
+    std::uint64_t revision = 1;
+    bool hitTriggers = false;
+    bool autoSync = true;
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    PhysicsSettings() { collides.fill(~0u); }
+
+    bool LayersCollide(int a, int b) const;
+    // Whether any layer in one mask collides with any layer in the other.
+    bool AnyLayersCollide(std::uint32_t a, std::uint32_t b) const;
+    std::uint32_t LayerCollisionMask(int layer) const;
+};
+
+PhysicsSettings& SettingsOf(World& world);
 
 }  // namespace engine::detail

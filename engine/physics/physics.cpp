@@ -3,25 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/world.hpp"
 #include "engine/physics/detail.hpp"
 #include "engine/physics/physics_system.hpp"
 
 namespace engine {
 namespace {
 
-struct Settings {
-    std::array<std::uint32_t, LayerMask::kCount> collides;
-    std::uint64_t revision = 1;
-    bool hitTriggers = false;
-    bool autoSync = true;
-    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
-    Settings() { collides.fill(~0u); }
-};
-
-Settings& S() {
-    static Settings s;
-    return s;
-}
+detail::PhysicsSettings& S() { return CurrentState<detail::PhysicsSettings>(); }
 
 bool ValidLayer(int l) { return l >= 0 && l < LayerMask::kCount; }
 
@@ -34,20 +23,20 @@ bool HitTriggers(QueryTriggerInteraction q) {
 
 namespace detail {
 
-bool LayersCollide(int a, int b) {
+bool PhysicsSettings::LayersCollide(int a, int b) const {
     if (!ValidLayer(a) || !ValidLayer(b)) return true;
-    return (S().collides[a] >> b) & 1u;
+    return (collides[a] >> b) & 1u;
 }
 
-bool AnyLayersCollide(std::uint32_t a, std::uint32_t b) {
+bool PhysicsSettings::AnyLayersCollide(std::uint32_t a, std::uint32_t b) const {
     for (int l = 0; a && l < LayerMask::kCount; ++l, a >>= 1)
-        if ((a & 1u) && (S().collides[l] & b)) return true;
+        if ((a & 1u) && (collides[l] & b)) return true;
     return false;
 }
 
-std::uint32_t LayerCollisionMask(int layer) { return ValidLayer(layer) ? S().collides[layer] : ~0u; }
+std::uint32_t PhysicsSettings::LayerCollisionMask(int layer) const { return ValidLayer(layer) ? collides[layer] : ~0u; }
 
-std::uint64_t LayerMatrixRevision() { return S().revision; }
+PhysicsSettings& SettingsOf(World& world) { return world.State<PhysicsSettings>(); }
 
 }  // namespace detail
 
@@ -100,14 +89,9 @@ void IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     ++S().revision;
 }
 
-bool GetIgnoreLayerCollision(int layer1, int layer2) { return !detail::LayersCollide(layer1, layer2); }
+bool GetIgnoreLayerCollision(int layer1, int layer2) { return !S().LayersCollide(layer1, layer2); }
 
-int GetLayerCollisionMask(int layer) { return static_cast<int>(detail::LayerCollisionMask(layer)); }
-
-void ResetLayerCollisions() {
-    S().collides.fill(~0u);
-    ++S().revision;
-}
+int GetLayerCollisionMask(int layer) { return static_cast<int>(S().LayerCollisionMask(layer)); }
 
 glm::vec3 gravity() { return S().gravity; }
 void set_gravity(glm::vec3 g) { S().gravity = g; }

@@ -22,8 +22,9 @@ concept RayLike = requires(const R& r) {
     { r.direction } -> std::convertible_to<glm::vec3>;
 };
 
-// Scene queries and global settings, answered by the current PhysicsSystem.
-// Without one, queries hit nothing.
+// Scene queries, answered by the current world's PhysicsSystem (without one
+// they hit nothing), and the settings of the current world's physics: each
+// world has its own, from the defaults below.
 namespace Physics {
 
 inline constexpr int kIgnoreRaycastLayer = 2;
@@ -77,8 +78,6 @@ void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
 bool GetIgnoreLayerCollision(int layer1, int layer2);
 // Layers that collide with `layer`, as a mask.
 int GetLayerCollisionMask(int layer);
-// Everything collides again.
-void ResetLayerCollisions();
 
 glm::vec3 gravity();
 void set_gravity(glm::vec3 g);

@@ -186,7 +186,9 @@ Rigidbody* PhysicsSystem::FindBody(const Component& c) {
 // it met at most one Rigidbody on the way and that one is still active: then
 // nothing it looked at can read differently. Other walks are not kept.
 Rigidbody* PhysicsSystem::FindBody(const Component& c, detail::BodyLookup& lookup) {
-    const std::uint64_t hierarchy = c.gameObject().world().hierarchyRevision(), bodies = detail::BodySetRevision();
+    World& world = c.gameObject().world();
+    if (!lookup.bodySet) lookup.bodySet = &detail::BodySetRevision(world);
+    const std::uint64_t hierarchy = world.hierarchyRevision(), bodies = *lookup.bodySet;
     if (lookup.hierarchy == hierarchy && lookup.bodies == bodies &&
         (!lookup.body || lookup.body->isActiveAndEnabled()))
         return lookup.body;
@@ -198,7 +200,7 @@ Rigidbody* PhysicsSystem::FindBody(const Component& c, detail::BodyLookup& looku
             if (rb->isActiveAndEnabled()) found = rb;
         }
     const bool keep = met == 0 || (met == 1 && found);
-    lookup = {keep ? hierarchy : ~std::uint64_t{0}, bodies, found};
+    lookup = {keep ? hierarchy : ~std::uint64_t{0}, bodies, found, lookup.bodySet};
     return found;
 }
 
@@ -307,11 +309,12 @@ void PhysicsSystem::SyncTransforms() { Sync(); }
 
 void PhysicsSystem::Sync() {
     bool refresh = false;
-    if (detail::LayerMatrixRevision() != matrix_revision_) {
-        matrix_revision_ = detail::LayerMatrixRevision();
+    const detail::PhysicsSettings& s = settings();
+    if (s.revision != matrix_revision_) {
+        matrix_revision_ = s.revision;
         refresh = true;
     }
-    if (glm::vec3 g = Physics::gravity(); g != gravity_) {
+    if (glm::vec3 g = s.gravity; g != gravity_) {
         gravity_ = g;
         bt_->world.setGravity(ToBt(g));
         for (auto& b : bodies_)

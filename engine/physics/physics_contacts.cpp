@@ -82,7 +82,7 @@ bool PhysicsSystem::ShouldPair(const ObjectOwner& a, const ObjectOwner& b) const
     } else if (!x.dynamic && !y.dynamic) {
         return false;
     }
-    return detail::AnyLayersCollide(x.layers, y.layers);
+    return settings().AnyLayersCollide(x.layers, y.layers);
 }
 
 void PhysicsSystem::ForgetPairs(const ColliderState* c) {

@@ -162,14 +162,15 @@ private:
 // Nothing that a sync reads has changed since the last one: several queries
 // in a row (one per wheel, say) sync once.
 bool PhysicsSystem::InSync() const {
-    return world() && world()->sceneRevision() == synced_revision_ && detail::LayerMatrixRevision() == matrix_revision_ &&
-           Physics::gravity() == gravity_;
+    if (!world()) return false;
+    const detail::PhysicsSettings& s = settings();
+    return world()->sceneRevision() == synced_revision_ && s.revision == matrix_revision_ && s.gravity == gravity_;
 }
 
 void PhysicsSystem::PrepareQueries() {
     // Colliders added, removed or reshaped always count; moved ones only
     // when transforms sync themselves.
-    if (structure_dirty_ || (Physics::autoSyncTransforms() && !InSync())) {
+    if (structure_dirty_ || (settings().autoSync && !InSync())) {
         Sync();
     } else if (aabbs_stale_) {
         bt_->world.updateAabbs();

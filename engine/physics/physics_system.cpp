@@ -30,7 +30,7 @@ bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* a = s0 ? static_cast<const ColliderState*>(s0->getUserPointer()) : nullptr;
     auto* b = s1 ? static_cast<const ColliderState*>(s1->getUserPointer()) : nullptr;
     if (!a || !b) return true;
-    return detail::LayersCollide(a->layer, b->layer);
+    return detail::SettingsOf(a->collider->gameObject().world()).LayersCollide(a->layer, b->layer);
 }
 
 }  // namespace
@@ -40,16 +40,22 @@ PhysicsSystem::PhysicsSystem() : bt_(std::make_unique<detail::BulletWorld>()) {
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
     // Static objects get their boxes refreshed when they move, not every step.
     bt_->world.setForceUpdateAllAabbs(false);
-    gravity_ = Physics::gravity();
     bt_->world.setGravity(ToBt(gravity_));
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
-    matrix_revision_ = detail::LayerMatrixRevision();
+}
+
+detail::PhysicsSettings& PhysicsSystem::settings() const {
+    return world() ? detail::SettingsOf(*world()) : CurrentState<detail::PhysicsSettings>();
 }
 
 // What the world held before the system joined it; later ones add themselves.
 void PhysicsSystem::Added() {
     World& w = *world();
+    const detail::PhysicsSettings& s = settings();
+    gravity_ = s.gravity;
+    bt_->world.setGravity(ToBt(gravity_));
+    matrix_revision_ = s.revision;
     for (Rigidbody* rb : w.FindObjectsOfType<Rigidbody>()) AddBody(rb);
     for (Collider* c : w.FindObjectsOfType<Collider>()) AddCollider(c);
     for (WheelCollider* wc : w.FindObjectsOfType<WheelCollider>()) AddWheel(wc);

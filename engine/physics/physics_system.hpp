@@ -25,13 +25,15 @@ struct ColliderState;
 struct ObjectOwner;
 struct BulletWorld;
 struct BodyLookup;
+struct PhysicsSettings;
 }  // namespace detail
 
 // The physics world: a Bullet discrete dynamics world stepped once per fixed
 // step by exactly the step it is given. Add it to the World's systems (after
 // input, before UI and rendering); the physics components of that world and
 // the Physics:: queries reach it through World::System. Components that
-// already exist in the current world are picked up when it is made.
+// already exist in the world are picked up when it is added; it runs by
+// that world's settings (gravity, the layer matrix).
 //
 // A step: transforms moved since the last step and kinematic bodies are
 // pushed in, wheels cast their rays and apply their forces, Bullet steps,
@@ -143,6 +145,8 @@ private:
     RaycastHit MakeHit(const RayHitRaw& raw, glm::vec3 origin, glm::vec3 to) const;
 
     bool ShouldPair(const detail::ObjectOwner& a, const detail::ObjectOwner& b) const;
+    // Its world's gravity and layer matrix (the current world's while it is in none).
+    detail::PhysicsSettings& settings() const;
 
     std::unique_ptr<detail::BulletWorld> bt_;
     std::vector<std::unique_ptr<detail::ColliderState>> colliders_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/detail.hpp"
 #include "engine/physics/physics_system.hpp"
 
@@ -16,16 +17,24 @@ using detail::ToGlm;
 // The Bullet body while it is being simulated.
 btRigidBody* Live(detail::BodyState* s) { return s && s->inWorld ? s->body.get() : nullptr; }
 
-std::uint64_t g_body_set_revision = 0;
+struct BodySet {
+    std::uint64_t revision = 0;
+};
 
 }  // namespace
 
-std::uint64_t detail::BodySetRevision() { return g_body_set_revision; }
+const std::uint64_t& detail::BodySetRevision(World& world) { return world.State<BodySet>().revision; }
 
-Rigidbody::Rigidbody() { ++g_body_set_revision; }
+Rigidbody::Rigidbody() = default;
+
+void Rigidbody::Attached() {
+    world_ = &gameObject().world();
+    ++world_->State<BodySet>().revision;
+}
 
 Rigidbody::~Rigidbody() {
-    ++g_body_set_revision;
+    // Its world outlives its objects, so it is still there to hear of it.
+    if (world_) ++world_->State<BodySet>().revision;
     if (system_) system_->RemoveBody(this);
 }
 

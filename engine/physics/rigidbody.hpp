@@ -10,11 +10,12 @@ namespace engine {
 
 class PhysicsSystem;
 class Rigidbody;
+class World;
 namespace detail {
 struct BodyState;
 
-// Grows whenever a Rigidbody is made or freed anywhere.
-std::uint64_t BodySetRevision();
+// Grows whenever a Rigidbody joins or leaves the world; there for as long as the world.
+const std::uint64_t& BodySetRevision(World& world);
 
 // The body a component belongs to, as last found by walking up from it, and
 // the revisions it was found under (see PhysicsSystem::FindBody).
@@ -22,6 +23,8 @@ struct BodyLookup {
     std::uint64_t hierarchy = ~std::uint64_t{0};
     std::uint64_t bodies = ~std::uint64_t{0};
     Rigidbody* body = nullptr;
+    // The component's world's BodySetRevision, once asked: a component never changes world.
+    const std::uint64_t* bodySet = nullptr;
 };
 }  // namespace detail
 
@@ -117,6 +120,7 @@ public:
 
 private:
     friend class PhysicsSystem;
+    void Attached() override;
     void Changed();  // mass, kinematic or centre of mass: rebuilt before the next step
 
     float mass_ = 1.0f;
@@ -137,6 +141,7 @@ private:
 
     PhysicsSystem* system_ = nullptr;
     detail::BodyState* state_ = nullptr;
+    World* world_ = nullptr;  // once attached
 };
 
 }  // namespace engine

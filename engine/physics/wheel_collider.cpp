@@ -281,8 +281,8 @@ struct VehicleSolver {
 
         const glm::vec3 from = k.from;
         const float length = k.length;
-        sys.CastRayAmongCandidates(from, from - k.up * length, detail::LayerCollisionMask(w.gameObject().layer()),
-                                   &b, hits);
+        const std::uint32_t mask = sys.settings().LayerCollisionMask(w.gameObject().layer());
+        sys.CastRayAmongCandidates(from, from - k.up * length, mask, &b, hits);
         if (hits.empty()) {
             w.grounded_ = false;
             w.travel_ = travelMax;

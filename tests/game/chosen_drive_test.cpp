@@ -73,7 +73,6 @@ struct PlaySceneTest : GameTest {
         world.Clear();
         for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{&input, &physics, &ui})
             world.RemoveSystem(s);
-        engine::Physics::ResetLayerCollisions();
     }
 };
 

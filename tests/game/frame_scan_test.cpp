@@ -39,7 +39,6 @@ struct FrameScanTest : GameTest {
         world.Clear();
         for (engine::WorldSystem* s : std::initializer_list<engine::WorldSystem*>{&input, &physics, &ui})
             world.RemoveSystem(s);
-        engine::Physics::ResetLayerCollisions();
     }
     // `alongside`: what the app does around each frame, counted with it.
     void Frame(const std::function<void()>& alongside = [] {}) {

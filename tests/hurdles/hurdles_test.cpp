@@ -39,7 +39,6 @@ struct HurdlesTest : ::testing::Test {
     ~HurdlesTest() override {
         world.Clear();
         Time::set_timeScale(1.0f);
-        Physics::ResetLayerCollisions();
     }
     void Frame() {
         static_cast<ManualClock&>(world.clock()).Advance(step);

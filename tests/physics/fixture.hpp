@@ -19,11 +19,6 @@ struct PhysicsTest : ::testing::Test {
     double frameTime = 0.02;  // one fixed step per frame unless a test says otherwise
 
     PhysicsTest() { world.AddSystem(&physics); }
-    ~PhysicsTest() override {
-        engine::Physics::ResetLayerCollisions();
-        engine::Physics::set_queriesHitTriggers(false);
-        engine::Physics::set_autoSyncTransforms(true);
-    }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

@@ -48,7 +48,6 @@ struct DriveCameraTest : ::testing::Test {
     ~DriveCameraTest() override {
         world.Clear();
         Prefs::Use(nullptr);
-        Physics::ResetLayerCollisions();
     }
 
     // The scene's main camera's follow tuning, after a few frames.

@@ -44,10 +44,7 @@ protected:
         world.AddSystem(&input);
         world.AddSystem(&physics);
     }
-    ~LevelDriveTest() override {
-        world.Clear();
-        Physics::ResetLayerCollisions();
-    }
+    ~LevelDriveTest() override { world.Clear(); }
 };
 
 TEST_P(LevelDriveTest, TheAutopilotFinishesInOrderWithin200Seconds) {

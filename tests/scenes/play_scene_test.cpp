@@ -29,7 +29,6 @@ TEST(PlayScene, TheDirectionArrowCastsNoShadow) {
     ASSERT_FALSE(parts.empty());
     for (MeshRenderer* part : parts) EXPECT_FALSE(part->castShadows) << part->gameObject().name();
     world.Clear();
-    Physics::ResetLayerCollisions();
 }
 
 // The scheme button's face names the control set on screen: each tap steps
@@ -76,7 +75,6 @@ TEST(PlayScene, TheSchemeButtonShowsTheSchemeOnScreen) {
     EXPECT_EQ(seen, (std::vector<std::string>{"SteeringWheelControls", "TouchButtonControls", "TiltControls",
                                               "JoystickControls", "SteeringWheelControls"}));
     world.Clear();
-    Physics::ResetLayerCollisions();
 }
 
 }  // namespace

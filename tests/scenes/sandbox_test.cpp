@@ -39,7 +39,6 @@ struct SandboxTest : ::testing::Test {
     }
     ~SandboxTest() override {
         world.Clear();
-        Physics::ResetLayerCollisions();
     }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 50 + 0.5); ++i) {
@@ -104,7 +103,6 @@ TEST(SandboxVehicle, EachWorldBuildsItsOwnVehicle) {
         b.Clear();
         a.Clear();
     }
-    Physics::ResetLayerCollisions();
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ struct VehicleTest : ::testing::Test {
     ~VehicleTest() override {
         world.Clear();
         Time::set_timeScale(1.0f);
-        Physics::ResetLayerCollisions();
     }
 
     void Frames(int n) {
