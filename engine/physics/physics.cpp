@@ -63,6 +63,20 @@ std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float 
     return s->RaycastAll(origin, direction, maxDistance, layerMask, HitTriggers(triggers));
 }
 
+std::optional<RaycastHit> SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                     int layerMask, QueryTriggerInteraction triggers) {
+    PhysicsSystem* s = System<PhysicsSystem>();
+    if (!s) return std::nullopt;
+    return s->SphereCast(origin, radius, direction, maxDistance, layerMask, HitTriggers(triggers));
+}
+
+std::vector<Collider*> OverlapSphere(glm::vec3 position, float radius, int layerMask,
+                                     QueryTriggerInteraction triggers) {
+    PhysicsSystem* s = System<PhysicsSystem>();
+    if (!s) return {};
+    return s->OverlapSphere(position, radius, layerMask, HitTriggers(triggers));
+}
+
 bool queriesHitTriggers() { return S().hitTriggers; }
 void set_queriesHitTriggers(bool on) { S().hitTriggers = on; }
 

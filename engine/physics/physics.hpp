@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Collider;
+
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
 // Anything with a world-space origin and direction: the camera's
@@ -60,6 +62,17 @@ std::vector<RaycastHit> RaycastAll(const R& ray, float maxDistance = Mathf::Infi
                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
     return RaycastAll(glm::vec3(ray.origin), glm::vec3(ray.direction), maxDistance, layerMask, triggers);
 }
+
+// The nearest collider a sphere of `radius` meets as it moves from origin
+// along direction, within maxDistance: hit.distance is how far its centre
+// went, hit.point where it touched. A collider the sphere overlaps where it
+// starts is met at distance 0. No texture coordinate is filled in.
+std::optional<RaycastHit> SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                     float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+// Every collider that reaches into the sphere, in the order they were made.
+std::vector<Collider*> OverlapSphere(glm::vec3 position, float radius, int layerMask = AllLayers,
+                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
 // Whether queries see trigger colliders when they say UseGlobal. Off by default.
 bool queriesHitTriggers();

@@ -78,6 +78,29 @@ bool ExactRay(const btCollisionShape* shape, const btTransform& xf, const btVect
     return false;
 }
 
+// Whether a query on `mask` looks at this Bullet object at all. A body is
+// looked at when any of its colliders' layers is on the mask; its colliders
+// are sorted out one by one when they are met (BodyChild).
+bool Considered(const ObjectOwner* o, std::uint32_t mask, bool hitTriggers, const BodyState* exclude) {
+    if (!o) return false;
+    if (o->body) {
+        if (o->body == exclude || !o->body->rb->isActiveAndEnabled()) return false;
+        return (o->body->layerBits & mask) != 0;
+    }
+    const ColliderState& c = *o->collider;
+    if (c.trigger && !hitTriggers) return false;
+    if (exclude && c.attached == exclude->rb) return false;
+    return ((1u << c.layer) & mask) && c.collider->isActiveAndEnabled();
+}
+
+// The collider of a body met at compound child `child`, when the mask takes it.
+const ColliderState* BodyChild(const ObjectOwner& o, int child, std::uint32_t mask) {
+    const ColliderState* c = ColliderAt(o, child);
+    // Inside a body the mask still applies collider by collider.
+    if (!c || !((1u << c->layer) & mask) || !c->collider->isActiveAndEnabled()) return nullptr;
+    return c;
+}
+
 // Hits go straight into the caller's list (kept from ray to ray, so a cast
 // allocates nothing once the list has grown).
 template <class Hits>
@@ -90,16 +113,8 @@ public:
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectOwner* o = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!o) return false;
-        if (o->body) {
-            if (o->body == exclude_ || !o->body->rb->isActiveAndEnabled()) return false;
-            return (o->body->layerBits & mask_) != 0;
-        }
-        const ColliderState& c = *o->collider;
-        if (c.trigger && !hit_triggers_) return false;
-        if (exclude_ && c.attached == exclude_->rb) return false;
-        return ((1u << c.layer) & mask_) && c.collider->isActiveAndEnabled();
+        return Considered(OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)), mask_, hit_triggers_,
+                          exclude_);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -107,11 +122,8 @@ public:
         const ColliderState* c = nullptr;
         int tri = -1;
         if (o->body) {
-            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-            c = ColliderAt(*o, child);
-            // Inside a body the mask still applies collider by collider.
-            if (!c || !((1u << c->layer) & mask_) || !c->collider->isActiveAndEnabled())
-                return m_closestHitFraction;
+            c = BodyChild(*o, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0, mask_);
+            if (!c) return m_closestHitFraction;
         } else {
             c = o->collider;
             tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -155,6 +167,76 @@ private:
     bool hit_triggers_;
     bool all_;
     const BodyState* exclude_;
+};
+
+// The nearest collider a swept sphere meets.
+class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
+public:
+    SweepCollector(std::uint32_t mask, bool hitTriggers) : mask_(mask), hit_triggers_(hitTriggers) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Considered(OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)), mask_, hit_triggers_,
+                          nullptr);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const ObjectOwner* o = OwnerOf(r.m_hitCollisionObject);
+        const ColliderState* c =
+            o->body ? BodyChild(*o, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0, mask_) : o->collider;
+        if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        collider = c;
+        point = r.m_hitPointLocal;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+
+    const ColliderState* collider = nullptr;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 1, 0};
+
+private:
+    std::uint32_t mask_;
+    bool hit_triggers_;
+};
+
+// Every collider that touches or reaches into the query object.
+class OverlapCollector final : public btCollisionWorld::ContactResultCallback {
+public:
+    OverlapCollector(const btCollisionObject* self, std::uint32_t mask, bool hitTriggers)
+        : self_(self), mask_(mask), hit_triggers_(hitTriggers) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != self_ && Considered(OwnerOf(o), mask_, hit_triggers_, nullptr);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        bool firstIsSelf = w0->getCollisionObject() == self_;
+        const btCollisionObjectWrapper* other = firstIsSelf ? w1 : w0;
+        int index = firstIsSelf ? index1 : index0;
+        const ObjectOwner* o = OwnerOf(other->getCollisionObject());
+        if (!o) return 0;
+        const ColliderState* c = o->collider;
+        if (o->body) {
+            // The body's own child sits right under the body's wrapper, whatever lies below it.
+            const btCollisionObjectWrapper* w = other;
+            while (w->m_parent && w->m_parent->m_parent) w = w->m_parent;
+            c = BodyChild(*o, w->m_parent ? w->m_index : index, mask_);
+        }
+        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0;
+    }
+
+    std::vector<const ColliderState*> found;
+
+private:
+    const btCollisionObject* self_;
+    std::uint32_t mask_;
+    bool hit_triggers_;
 };
 
 }  // namespace
@@ -266,6 +348,64 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(glm::vec3 origin, glm::vec3 di
     CastRay(origin, to, static_cast<std::uint32_t>(layerMask), hitTriggers, true, nullptr, raw);
     for (const auto& r : raw) hits.push_back(MakeHit(r, origin, to));
     return hits;
+}
+
+std::vector<const ColliderState*> PhysicsSystem::Overlapping(glm::vec3 position, float radius, int layerMask,
+                                                            bool hitTriggers) {
+    PrepareQueries();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+    OverlapCollector cb(&probe, static_cast<std::uint32_t>(layerMask), hitTriggers);
+    bt_->world.contactTest(&probe, cb);
+    // In the order the colliders were made, not the order Bullet met them.
+    std::sort(cb.found.begin(), cb.found.end(), [](const auto* a, const auto* b) { return a->serial < b->serial; });
+    return std::move(cb.found);
+}
+
+std::vector<Collider*> PhysicsSystem::OverlapSphere(glm::vec3 position, float radius, int layerMask,
+                                                   bool hitTriggers) {
+    std::vector<Collider*> out;
+    if (!(radius > 0.0f)) return out;
+    for (const ColliderState* c : Overlapping(position, radius, layerMask, hitTriggers)) out.push_back(c->collider);
+    return out;
+}
+
+std::optional<RaycastHit> PhysicsSystem::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                                    float maxDistance, int layerMask, bool hitTriggers) {
+    float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return std::nullopt;
+    glm::vec3 dir = direction / len;
+    auto hitOn = [](const ColliderState& c) {
+        RaycastHit hit;
+        hit.collider = c.collider;
+        hit.rigidbody = c.attached;
+        hit.transform = hit.rigidbody ? &hit.rigidbody->transform() : &c.collider->transform();
+        return hit;
+    };
+    // Bullet's sweep says nothing sure about a shape it starts inside.
+    auto inside = Overlapping(origin, radius, layerMask, hitTriggers);
+    if (!inside.empty()) {
+        RaycastHit hit = hitOn(*inside.front());
+        hit.point = origin;
+        hit.normal = -dir;
+        hit.distance = 0.0f;
+        return hit;
+    }
+    float length = std::min(maxDistance, kMaxRayLength);
+    btSphereShape sphere(radius);
+    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
+    SweepCollector cb(static_cast<std::uint32_t>(layerMask), hitTriggers);
+    bt_->world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.collider) return std::nullopt;
+    RaycastHit hit = hitOn(*cb.collider);
+    hit.point = ToGlm(cb.point);
+    float n = static_cast<float>(cb.normal.length());
+    hit.normal = n > 0.0f ? ToGlm(cb.normal) / n : -dir;
+    hit.distance = length * static_cast<float>(cb.m_closestHitFraction);
+    return hit;
 }
 
 }  // namespace engine

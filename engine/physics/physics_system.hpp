@@ -55,6 +55,9 @@ public:
                                       bool hitTriggers);
     std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                        int layerMask, bool hitTriggers);
+    std::optional<RaycastHit> SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                         int layerMask, bool hitTriggers);
+    std::vector<Collider*> OverlapSphere(glm::vec3 position, float radius, int layerMask, bool hitTriggers);
     // Pushes added, removed and moved colliders and bodies into Bullet now.
     void SyncTransforms();
 
@@ -143,6 +146,9 @@ private:
     void CastRayAmongCandidates(glm::vec3 from, glm::vec3 to, std::uint32_t mask, const detail::BodyState* exclude,
                                 std::vector<RayHitRaw>& out);
     RaycastHit MakeHit(const RayHitRaw& raw, glm::vec3 origin, glm::vec3 to) const;
+    // The colliders reaching into a sphere, oldest first.
+    std::vector<const detail::ColliderState*> Overlapping(glm::vec3 position, float radius, int layerMask,
+                                                          bool hitTriggers);
 
     bool ShouldPair(const detail::ObjectOwner& a, const detail::ObjectOwner& b) const;
     // Its world's gravity and layer matrix (the current world's while it is in none).
