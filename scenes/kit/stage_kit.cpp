@@ -5,6 +5,7 @@
 #include "engine/audio/audio_listener.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/layer_mask.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material.hpp"
@@ -40,11 +41,19 @@ game::SmoothFollowCamera* DriveCamera(float farClipPlane) {
     // Where the drive's camera waits before the first frame; it flies in from here.
     Camera* camera = MainCamera({.position = {0.0f, 4.0f, -8.0f}, .farClipPlane = farClipPlane, .listener = true});
     auto* follow = camera->gameObject().AddComponent<game::SmoothFollowCamera>();
+    // For anything but a vehicle; a vehicle is framed by its size.
     follow->offset = {0.0f, 3.0f, 6.0f};
     follow->distanceMultiplier = 0.06f;
     follow->distanceSnapTime = 0.4f;
     // Which vehicle drives is only known once the scene runs.
     follow->followActivePlayer = true;
+    follow->frameVehicle = true;
+    // A vehicle put somewhere new (the level's start, a recovery) is seen from behind at once.
+    follow->snapDistance = 10.0f;
+    follow->turnLead = 0.4f;
+    follow->slopeReach = 12.0f;
+    // Scenery, hurdles and the ground; not the vehicle itself, and never water.
+    follow->obstacleLayers = ~LayerMask::GetMask("Vehicle", "Water", "UI", "IgnoreRaycast");
     return follow;
 }
 

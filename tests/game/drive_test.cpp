@@ -289,10 +289,35 @@ TEST_F(DriveTest, ASchemeNumberAtTheTopOfTheRangeStaysIgnored) {
 // ---------------------------------------------------------------- follow camera
 
 struct CameraTest : GameTest {
+    PhysicsSystem physics;
     GameObject* target = GameObject::Create("Target");
     game::SmoothFollowCamera* cam = GameObject::Create("Camera")->AddComponent<game::SmoothFollowCamera>();
-    CameraTest() { cam->target = &target->transform(); }
+    CameraTest() {
+        world.AddSystem(&physics);
+        cam->target = &target->transform();
+    }
+    ~CameraTest() override {
+        world.Clear();
+        world.RemoveSystem(&physics);
+    }
     float Heading() const { return cam->transform().eulerAngles().y; }
+    glm::vec3 At() const { return cam->transform().position(); }
+    // A solid block (or a trigger) standing on the ground.
+    GameObject* Block(const std::string& name, glm::vec3 at, glm::vec3 size, bool trigger = false) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().set_position(at);
+        auto* box = go->AddComponent<BoxCollider>();
+        box->set_size(size);
+        box->set_isTrigger(trigger);
+        return go;
+    }
+    // The drive's additions switched on, tuned as the drive tunes them.
+    void AsTheDrive() {
+        cam->offset = {0, 3, 8};
+        cam->snapDistance = 10.0f;
+        cam->obstacleLayers = Physics::AllLayers;
+        cam->pivotHeight = 1.0f;
+    }
 };
 
 TEST_F(CameraTest, TurnsTheShortWayRoundThroughNorth) {
@@ -333,6 +358,102 @@ TEST_F(CameraTest, ALongFrameSnapsTheHeightInsteadOfOvershooting) {
     static_cast<ManualClock&>(world.clock()).Advance(0.6);  // a frame of game time is capped at 1/3 s
     world.Frame();
     EXPECT_FLOAT_EQ(cam->transform().position().y, 23.0f);
+}
+
+// The plain follow flies in from wherever the camera was; the drive's camera
+// is behind a new target, or one put somewhere else, from its first frame.
+TEST_F(CameraTest, SnapsBehindANewOrMovedTargetAtOnce) {
+    AsTheDrive();
+    cam->transform().set_position({50, 20, 50});
+    target->transform().set_position({0, 1, 0});
+    target->transform().set_eulerAngles({0, 90, 0});
+    Seconds(1.0 / 60);
+    EXPECT_NEAR(glm::distance(At(), glm::vec3(-8, 4, 0)), 0.0f, 0.01f);
+    EXPECT_NEAR(Heading(), 90.0f, 0.1f);
+
+    // Put down 40 m away, facing the other way.
+    target->transform().set_position({0, 1, 40});
+    target->transform().set_eulerAngles({0, 270, 0});
+    Seconds(1.0 / 60);
+    EXPECT_NEAR(glm::distance(At(), glm::vec3(8, 4, 40)), 0.0f, 0.01f);
+
+    // A short move with a turn is followed as before: the heading comes round smoothly.
+    target->transform().set_position({0, 1, 45});
+    target->transform().set_eulerAngles({0, 0, 0});
+    Seconds(1.0 / 60);
+    EXPECT_GT(Mathf::DeltaAngle(0.0f, Heading()), -100.0f);
+    EXPECT_LT(Mathf::DeltaAngle(0.0f, Heading()), -80.0f);
+}
+
+// A wall between the target and where the camera would be: the camera comes
+// in in front of it, clear of it and with nothing between it and the
+// target; water (a trigger) pulls nothing in.
+TEST_F(CameraTest, PullsInFrontOfWhatIsSolidBetweenItAndTheTarget) {
+    AsTheDrive();
+    target->transform().set_position({0, 1, 0});  // facing +z: the camera stands at z = -8
+    Block("Pool", {0, 2, -4}, {10, 6, 0.5f}, true);
+    Seconds(1.0);
+    EXPECT_NEAR(At().z, -8.0f, 0.05f) << "a trigger is no wall";
+
+    GameObject* wall = Block("Wall", {0, 2, -5}, {10, 6, 0.5f});
+    Seconds(1.0);
+    glm::vec3 p = At();
+    EXPECT_GT(p.z, -5.0f + 0.25f + cam->clearance - 0.05f) << "behind the wall or in it";
+    EXPECT_LT(p.z, -2.0f) << "pulled in further than the wall asks";
+    EXPECT_TRUE(Physics::OverlapSphere(p, 0.3f).empty());
+    EXPECT_FALSE(Physics::Raycast(p, target->transform().position() - p,
+                                  glm::distance(p, target->transform().position())));
+    // Still looking where it looked, from nearer.
+    EXPECT_GT(glm::dot(cam->transform().forward(), glm::normalize(target->transform().position() - p)), 0.99f);
+
+    // Taken away, the camera eases back out rather than jumping.
+    wall->SetActive(false);
+    float last = At().z, biggestStep = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        Seconds(1.0 / 60);
+        biggestStep = std::max(biggestStep, std::abs(At().z - last));
+        last = At().z;
+    }
+    EXPECT_NEAR(At().z, -8.0f, 0.05f);
+    EXPECT_LT(biggestStep, 0.25f);
+}
+
+// Along a steady bend the plain follow trails the target's heading by its
+// smoothing; leading by the turn rate it looks a little into the bend.
+TEST_F(CameraTest, LeadsIntoATurn) {
+    auto* body = target->AddComponent<Rigidbody>();
+    body->set_isKinematic(true);
+    cam->targetRigidbody = body;
+    cam->offset = {0, 3, 8};
+    const float rate = 30.0f;  // degrees a second, turning right
+    auto lag = [&](float lead) {
+        cam->turnLead = lead;
+        float heading = 0.0f;
+        for (int i = 0; i < 240; ++i) {
+            heading += rate / 60.0f;
+            target->transform().set_eulerAngles({0, heading, 0});
+            body->set_angularVelocity({0, rate * Mathf::Deg2Rad, 0});
+            Seconds(1.0 / 60);
+        }
+        return Mathf::DeltaAngle(Heading(), std::fmod(heading, 360.0f));
+    };
+    EXPECT_NEAR(lag(0.0f), rate * cam->rotationSnapTime, 1.0f) << "the plain follow trails";
+    float lead = lag(0.4f);
+    EXPECT_LT(lead, 0.0f) << "leads into the bend";
+    EXPECT_GT(lead, -5.0f) << "only a little";
+}
+
+// Climbing, the camera aims higher, so the slope ahead stays in view.
+TEST_F(CameraTest, AimsUpAClimb) {
+    cam->offset = {0, 3, 8};
+    cam->lookOffset = {0, 0, 6};
+    cam->slopeReach = 12.0f;
+    target->transform().set_position({0, 1, 0});
+    Seconds(2.0);
+    float level = cam->transform().forward().y;
+    target->transform().set_eulerAngles({-15, 0, 0});  // nose up
+    Seconds(2.0);
+    EXPECT_GT(cam->transform().forward().y - level, std::sin(8.0f * Mathf::Deg2Rad));
 }
 
 }  // namespace
