@@ -4,7 +4,13 @@
 #include <string>
 
 #include "app/runner/scenario_runner.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/camera.hpp"
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/levelManager.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
@@ -41,6 +47,9 @@ bool Near(double a, double b) { return std::abs(a - b) <= 1e-4 * std::fmax(1.0, 
 
 constexpr double kMaxValue = 1e9;
 
+// "camera clear": no solid collider this near the main camera.
+constexpr float kCameraRoom = 0.3f;
+
 }  // namespace
 
 void AddDriveCommands(ScenarioRunner& runner) {
@@ -61,6 +70,27 @@ void AddDriveCommands(ScenarioRunner& runner) {
              if (!lm) return Failure{"an active level manager", "none"};
              if (lm->Counter == want) return std::nullopt;
              return Failure{"checkpoint " + a.Word("N"), "checkpoint " + std::to_string(lm->Counter)};
+         }},
+        {Condition, "camera clear",
+         [](const Args&) -> Outcome {
+             engine::Camera* view = engine::Camera::main();
+             if (!view) return Failure{"a main camera", "none"};
+             auto* car = vehicle_physics::VehicleController::ActivePlayer();
+             if (!car) return Failure{"an active player vehicle", "none"};
+             // The vehicle's own colliders are what the camera looks at, not in its way.
+             const engine::Rigidbody* own = car->body();
+             glm::vec3 eye = view->transform().position(), body = car->transform().position();
+             for (engine::Collider* c : engine::Physics::OverlapSphere(eye, kCameraRoom, engine::Physics::AllLayers,
+                                                                      engine::QueryTriggerInteraction::Ignore))
+                 if (c->attachedRigidbody() != own)
+                     return Failure{"camera clear", c->gameObject().FullPath() + " within 0.3 m of the camera"};
+             for (const engine::RaycastHit& hit :
+                  engine::Physics::RaycastAll(eye, body - eye, glm::distance(eye, body), engine::Physics::AllLayers,
+                                              engine::QueryTriggerInteraction::Ignore))
+                 if (hit.rigidbody != own)
+                     return Failure{"camera clear",
+                                    hit.collider->gameObject().FullPath() + " between the camera and the vehicle"};
+             return std::nullopt;
          }},
         {Condition, "torque PATH == N",
          [r](const Args& a) -> Outcome {

@@ -1,5 +1,6 @@
 #include "app/runner/runner_vehicle.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,8 @@
 #include "app/runner/scenario_runner.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/layer_mask.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 
@@ -28,6 +31,46 @@ engine::Rigidbody* BodyOf(engine::GameObject& go) {
 
 // On its wheels: tilted no more than this from level.
 constexpr float kUprightDegrees = 45.0f;
+
+// The vehicle on the object at PATH (or the nearest one above it).
+vehicle_physics::VehicleController* VehicleOn(engine::GameObject& go) {
+    for (engine::Transform* t = &go.transform(); t; t = t->parent())
+        if (auto* car = t->gameObject().GetComponent<vehicle_physics::VehicleController>()) return car;
+    return nullptr;
+}
+
+// Level files place things within a few kilometres of the origin.
+constexpr double kMaxPlace = 100000.0;
+
+// "place PATH X Z HEADING [ROLL]": on the ground there, still.
+Outcome Place(ScenarioRunner& r, const Args& a) {
+    auto x = static_cast<float>(a.Real("X", -kMaxPlace, kMaxPlace));
+    auto z = static_cast<float>(a.Real("Z", -kMaxPlace, kMaxPlace));
+    auto heading = static_cast<float>(a.Real("HEADING", -360, 360));
+    auto roll = a.Has("ROLL") ? static_cast<float>(a.Real("ROLL", -360, 360)) : 0.0f;
+    Failure why;
+    engine::GameObject* go = r.Resolve(a.Word("PATH"), why);
+    if (!go) return why;
+    auto* car = VehicleOn(*go);
+    if (!car) return Failure{"a vehicle on " + a.Word("PATH"), "none"};
+    constexpr float kAbove = 10000.0f;
+    // What the vehicle would stand on: what it collides with, but itself.
+    const int vehicleLayer = engine::LayerMask::NameToLayer("Vehicle");
+    const int stands = engine::Physics::GetLayerCollisionMask(vehicleLayer) & ~(1 << vehicleLayer);
+    auto ground = engine::Physics::Raycast(glm::vec3(x, kAbove, z), {0.0f, -1.0f, 0.0f}, 2.0f * kAbove, stands,
+                                           engine::QueryTriggerInteraction::Ignore);
+    if (!ground) return Failure{"ground under " + a.Word("X") + " " + a.Word("Z"), "none"};
+    const auto& c = car->config();
+    // On its wheels it stands at its ride height; over on its side or roof it
+    // is let down from clear of the ground.
+    bool upright = std::cos(glm::radians(roll)) > std::cos(glm::radians(kUprightDegrees));
+    float lift = upright ? c.RestHeight() + 0.05f
+                         : std::max(c.RestHeight(), 0.5f * c.chassisSize.y + c.cabinSize.y) + 0.1f;
+    glm::quat pose = engine::AngleAxis(heading, {0.0f, 1.0f, 0.0f}) * engine::AngleAxis(roll, {0.0f, 0.0f, 1.0f});
+    car->ResetPose(ground->point + glm::vec3(0.0f, lift, 0.0f), pose);
+    return std::nullopt;
+}
+
 // Speeds in conditions beyond this are mistakes in the script.
 constexpr double kMaxKmh = 10000.0;
 
@@ -62,6 +105,7 @@ void AddVehicleCommands(ScenarioRunner& runner) {
              car->input = vehicle_physics::DriverInput{steer, throttle, brake, false};
              return std::nullopt;
          }},
+        {Command, "place PATH X Z HEADING [ROLL]", [r](const Args& a) { return Place(*r, a); }},
         {Condition, "speed PATH > X", [r](const Args& a) { return Speed(*r, a, true); }},
         {Condition, "speed PATH < X", [r](const Args& a) { return Speed(*r, a, false); }},
         {Condition, "upright PATH",

@@ -5,8 +5,9 @@ namespace app {
 class ScenarioRunner;
 
 // Driving from scripts: "drive THROTTLE STEER [BRAKE]" takes the active
-// player vehicle over and holds those inputs until the next drive;
-// conditions "speed PATH > X" / "speed PATH < X" (km/h) and "upright PATH".
+// player vehicle over and holds those inputs until the next drive; "place
+// PATH X Z HEADING [ROLL]" puts a vehicle down, still; conditions "speed
+// PATH > X" / "speed PATH < X" (km/h) and "upright PATH".
 void AddVehicleCommands(ScenarioRunner& runner);
 
 }  // namespace app

@@ -57,7 +57,20 @@ std::vector<ScriptEntry> ScenarioRunner::Entries() const {
 }
 
 void ScenarioRunner::RunFrames(long long n) {
-    for (long long i = 0; i < n && !Stopped(); ++i) runFrame_();
+    for (long long i = 0; i < n && !Stopped(); ++i) Step();
+}
+
+void ScenarioRunner::Step() {
+    runFrame_();
+    if (!watch_ || watchFailed_) return;
+    double now = world_.timeState().unscaledTime;
+    if (now + 1e-9 < watch_->due) return;
+    watch_->due = now + watch_->every;
+    if (Outcome o = Check(watch_->condition)) {
+        o->expected = Joined(watch_->condition) + " (watched every " + ShownNumber(watch_->every) +
+                      " s since line " + std::to_string(watch_->line) + "): " + o->expected;
+        watchFailed_ = *o;
+    }
 }
 
 Outcome ScenarioRunner::FramesFor(double seconds, long long& frames) const {
@@ -87,12 +100,12 @@ Outcome ScenarioRunner::Until(const std::vector<Token>& condition, double second
 Outcome ScenarioRunner::RunFor(double seconds, const std::function<bool()>& done) {
     if (dynamic_cast<engine::ManualClock*>(&world_.clock()) == nullptr) {
         double end = world_.timeState().unscaledTime + seconds;
-        while (!done() && !Stopped() && world_.timeState().unscaledTime < end) runFrame_();
+        while (!done() && !Stopped() && world_.timeState().unscaledTime < end) Step();
         return std::nullopt;
     }
     long long limit = 0;
     if (Outcome tooMany = FramesFor(seconds, limit)) return tooMany;
-    for (long long i = 0; !done() && i < limit && !Stopped(); ++i) runFrame_();
+    for (long long i = 0; !done() && i < limit && !Stopped(); ++i) Step();
     return std::nullopt;
 }
 
@@ -142,7 +155,10 @@ Outcome ScenarioRunner::RunLine(const std::string& line) {
     auto tokens = Tokenize(line, error);
     if (!error.empty()) return Failure{"a well-formed line", error};
     if (tokens.empty()) return std::nullopt;
-    return Dispatch(Command, tokens);
+    Outcome r = Dispatch(Command, tokens);
+    // A watched condition that failed in the line's frames is what went wrong.
+    if (watchFailed_) return watchFailed_;
+    return r;
 }
 
 int ScenarioRunner::Run(std::istream& script, std::ostream& out) {
@@ -150,7 +166,7 @@ int ScenarioRunner::Run(std::istream& script, std::ostream& out) {
     std::string line;
     int number = 0;
     while (!quit_ && std::getline(script, line)) {
-        ++number;
+        line_ = ++number;
         Outcome r = RunLine(line);
         // Whatever the line made of its cut-short frames, the run did not finish.
         if (interrupted()) {
@@ -183,6 +199,18 @@ void ScenarioRunner::RegisterBuiltins() {
         {Command, "until CONDITION within SECONDS",
          [this](const Args& a) { return Until(a.Condition(), a.Seconds("SECONDS")); }},
         {Command, "expect CONDITION", [this](const Args& a) { return Check(a.Condition()); }},
+        {Command, "watch off",
+         [this](const Args&) -> Outcome {
+             watch_.reset();
+             return std::nullopt;
+         }},
+        {Command, "watch CONDITION every SECONDS",
+         [this](const Args& a) -> Outcome {
+             double every = a.Seconds("SECONDS");
+             if (!(every > 0.0)) a.Refuse("SECONDS", "more than 0 seconds");
+             watch_ = Watch{a.Condition(), every, world_.timeState().unscaledTime + every, line_};
+             return std::nullopt;
+         }},
         {Command, "pref set KEY int|text VALUE",
          [](const Args& a) -> Outcome {
              const std::string& key = a.Key("KEY");

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,10 @@ private:
     Outcome Until(const std::vector<Token>& condition, double seconds);
     // Frames until done() or `seconds` have gone by; refuses more than kMaxFrames.
     Outcome RunFor(double seconds, const std::function<bool()>& done);
-    // The script's own quit, or the host's.
-    bool Stopped() const { return quit_ || interrupted(); }
+    // One frame, then the watched condition when it is due.
+    void Step();
+    // The script's own quit, the host's, or a watched condition that failed.
+    bool Stopped() const { return quit_ || interrupted() || watchFailed_.has_value(); }
     bool interrupted() const { return hostQuit_ && hostQuit_(); }
 
     engine::World& world_;
@@ -79,6 +82,16 @@ private:
     std::vector<Registered> entries_;
     std::ostream* out_ = nullptr;
     bool quit_ = false;
+    // "watch CONDITION every SECONDS": checked while frames run, from the line it was set on.
+    struct Watch {
+        std::vector<Token> condition;
+        double every = 1.0;
+        double due = 0.0;  // real time of the next check
+        int line = 0;
+    };
+    std::optional<Watch> watch_;
+    std::optional<Failure> watchFailed_;
+    int line_ = 0;  // the script's line running now
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/mathf.hpp"
@@ -36,6 +37,8 @@ constexpr float kMaxGradient = 0.7f;
 constexpr float kPullInTime = 0.08f;
 // The early cast's room, in clearances.
 constexpr float kSoftRoom = 2.0f;
+// A pivot stops this short of what it would touch, so a cast from it starts clear.
+constexpr float kStandOff = 0.05f;
 
 }  // namespace
 
@@ -137,11 +140,11 @@ glm::vec3 SmoothFollowCamera::LookPoint() const {
     return p + glm::vec3(std::sin(h) * lookOffset.z, lookOffset.y + rise, std::cos(h) * lookOffset.z);
 }
 
-void SmoothFollowCamera::ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& hard, float& soft) const {
+bool SmoothFollowCamera::ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& hard, float& soft) const {
     hard = soft = 1.0f;
     glm::vec3 line = wanted - pivot;
     float length = glm::length(line);
-    if (length < 1e-3f) return;
+    if (length < 1e-3f) return true;
     glm::vec3 dir = line / length;
     auto share = [&](float radius) {
         auto hit = engine::Physics::SphereCast(pivot, radius, dir, length, obstacleLayers,
@@ -149,7 +152,9 @@ void SmoothFollowCamera::ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& ha
         return hit ? hit->distance / length : 1.0f;
     };
     hard = share(clearance);
+    if (hard <= 0.0f) return false;
     soft = std::min(hard, share(kSoftRoom * clearance));
+    return true;
 }
 
 void SmoothFollowCamera::Place(float dt, bool snapped) {
@@ -157,9 +162,32 @@ void SmoothFollowCamera::Place(float dt, bool snapped) {
     glm::vec3 at = wantedPosition;
     if (obstacleLayers != 0) {
         glm::vec3 body = target->position();
-        glm::vec3 pivot = body + kUp * pivotHeight;
+        glm::vec3 back = wantedPosition - body;
+        back.y = 0.0f;
+        float flat = glm::length(back);
+        glm::vec3 behind = flat > 1e-3f ? back * (std::min(pivotBack, flat) / flat) : back;
+        // A pivot already inside something (under a tree's crown) cannot be
+        // got out of by pulling in: the line from lower down, then; and
+        // failing that, level with the target, the camera keeps its place.
+        glm::vec3 pivot = body;
         float hard = 1.0f, soft = 1.0f;
-        ClearShare(pivot, wantedPosition, hard, soft);
+        bool clear = false;
+        std::optional<glm::vec3> refuge;  // the highest clear point over the vehicle's middle
+        for (float share : {1.0f, 0.5f, 0.0f}) {
+            // Over the vehicle's middle, then back towards the camera as far as is clear.
+            glm::vec3 over = body + kUp * (share * pivotHeight);
+            float reach = 1.0f, unused = 1.0f;
+            if (!ClearShare(over, over + behind, reach, unused)) continue;
+            if (!refuge) refuge = over;
+            float back = glm::length(behind);
+            pivot = over + (back > 1e-3f ? behind * (std::max(reach * back - kStandOff, 0.0f) / back) : behind);
+            if ((clear = ClearShare(pivot, wantedPosition, hard, soft))) break;
+        }
+        // Boxed in: over the vehicle if anywhere there is clear, else where it would be.
+        if (!clear) {
+            pivot = refuge.value_or(wantedPosition);
+            hard = soft = refuge ? 0.0f : 1.0f;
+        }
         if (snapped) {
             pull_ = soft;
             pullVelocity_ = 0.0f;
@@ -200,7 +228,9 @@ void SmoothFollowCamera::FrameVehicle(const vehicle_physics::VehicleConfig& c) {
                         std::atan(kFramedAboveMiddle * std::tan(halfView));
     offset = {0.0f, height, distance};
     lookOffset = {0.0f, height - std::tan(pitch) * (distance + kAimAhead), kAimAhead};
+    // Pulled right in, it looks over the tailgate.
     pivotHeight = roof + 0.25f;
+    pivotBack = 0.5f * length + 0.5f;
 }
 
 }  // namespace game

@@ -55,19 +55,20 @@ public:
     // instead of trailing it.
     float turnLead = 0.0f;
     float maxTurnLead = 20.0f;
-    // Sets offset, lookOffset and pivotHeight from the size of each vehicle it
+    // Sets offset, lookOffset and the pivot from the size of each vehicle it
     // takes as its target (FrameVehicle).
     bool frameVehicle = false;
     // Snaps behind a new target, or one that moved further than this in one
     // frame (a reset, a new start); 0: never.
     float snapDistance = 0.0f;
     // Solid colliders on these layers are kept out from between the target
-    // and the camera: the camera is pulled in along the line from `pivot
-    // height` above the target, keeping `clearance` from them. Triggers never
-    // count. 0: nothing is.
+    // and the camera: the camera is pulled in along the line from a pivot
+    // `pivotHeight` above the target and `pivotBack` behind it, keeping
+    // `clearance` from them. Triggers never count. 0: nothing is.
     int obstacleLayers = 0;
     float clearance = 0.45f;
     float pivotHeight = 1.0f;
+    float pivotBack = 0.0f;
     // Seconds to ease back out once the way is clear again.
     float pullOutTime = 0.6f;
 
@@ -95,7 +96,8 @@ private:
     glm::vec3 LookPoint() const;
     // The share of the line from pivot to wanted that is clear: hard, with
     // `clearance` kept; soft, with more room, to start pulling in early.
-    void ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& hard, float& soft) const;
+    // False when the pivot itself is inside something.
+    bool ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& hard, float& soft) const;
     void Place(float dt, bool snapped);
 
     engine::Transform* followed_ = nullptr;  // the target seen last frame

@@ -13,6 +13,8 @@
 #include "engine/core/transform.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/capsule_collider.hpp"
+#include "engine/physics/layer_mask.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/physics/sphere_collider.hpp"
 #include "engine/render/instanced_mesh_renderer.hpp"
 #include "engine/render/material.hpp"
@@ -27,6 +29,9 @@ namespace {
 // A patch of ground per set: big enough that few sets are drawn, small
 // enough that the ones behind the camera or past the fog are skipped.
 constexpr float kPatch = 120.0f;
+
+// The first layer free for the game's own names.
+constexpr int kCrownLayer = 7;
 
 // How far each kind is drawn (scaled by the quality level): small things go first.
 float DrawDistance(SceneryKind kind) {
@@ -51,6 +56,36 @@ const char* KindName(SceneryKind kind) {
     return "Bush";
 }
 
+// Tree crowns are seen, not met: on a layer of their own that meets no other
+// layer, so vehicles and falling hurdles go through them, while the follow
+// camera, which keeps out of every solid collider, stays out of them too.
+int CrownLayer() {
+    int layer = LayerMask::NameToLayer("Foliage");
+    if (layer < 0) {
+        layer = kCrownLayer;
+        LayerMask::SetLayerName(layer, "Foliage");
+    }
+    for (int other = 0; other < LayerMask::kCount; ++other) Physics::IgnoreLayerCollision(layer, other);
+    return layer;
+}
+
+// The leafy part of a tree, roughly: a ball for a broadleaf's crown, an
+// upright capsule round a conifer's skirts.
+void AddCrown(GameObject* parent, const SceneryItem& it) {
+    GameObject* go = GameObject::Create(std::string(KindName(it.kind)) + "Crown", parent);
+    go->set_layer(CrownLayer());
+    if (it.kind == SceneryKind::Broadleaf) {
+        go->transform().set_localPosition(it.position + glm::vec3(0.0f, 4.5f * it.scale, 0.0f));
+        go->AddComponent<SphereCollider>()->set_radius(2.4f * it.scale);
+    } else {
+        go->transform().set_localPosition(it.position + glm::vec3(0.0f, 3.6f * it.scale, 0.0f));
+        auto* c = go->AddComponent<CapsuleCollider>();
+        c->set_radius(1.5f * it.scale);
+        c->set_height(4.6f * it.scale);
+        c->set_direction(1);
+    }
+}
+
 void AddCollider(GameObject* parent, const SceneryItem& it) {
     if (it.kind != SceneryKind::Conifer && it.kind != SceneryKind::Broadleaf && it.kind != SceneryKind::Rock) return;
     GameObject* go = GameObject::Create(std::string(KindName(it.kind)) + "Collider", parent);
@@ -63,6 +98,7 @@ void AddCollider(GameObject* parent, const SceneryItem& it) {
             c->set_radius(0.3f * it.scale);
             c->set_height(3.0f * it.scale);
             c->set_direction(1);
+            AddCrown(parent, it);
             break;
         }
         case SceneryKind::Rock:

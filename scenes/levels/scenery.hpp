@@ -1,7 +1,8 @@
 #pragma once
 // Trees, bushes, rocks and fences, planted as instanced sets: one draw per
 // kind and shape for each patch of ground. Those a vehicle can reach get
-// simple colliders of their own.
+// simple colliders of their own, and their trees a crown on the "Foliage"
+// layer, which nothing collides with but the camera keeps out of.
 #include <span>
 #include <vector>
 

@@ -32,7 +32,7 @@ struct Follow {
     bool followActivePlayer, frameVehicle;
     float turnLead, slopeReach, snapDistance;
     int obstacleLayers;
-    float clearance, pivotHeight;
+    float clearance, pivotHeight, pivotBack;
     bool operator==(const Follow&) const = default;
 };
 
@@ -69,7 +69,7 @@ struct DriveCameraTest : ::testing::Test {
     static Follow Tuning(const game::SmoothFollowCamera& c) {
         return {c.offset,           c.lookOffset,   c.heightDamping, c.rotationSnapTime, c.distanceSnapTime,
                 c.distanceMultiplier, c.followActivePlayer, c.frameVehicle, c.turnLead, c.slopeReach,
-                c.snapDistance,     c.obstacleLayers, c.clearance,   c.pivotHeight};
+                c.snapDistance,     c.obstacleLayers, c.clearance,   c.pivotHeight, c.pivotBack};
     }
 };
 
