@@ -7,6 +7,7 @@
 
 #include "app/runner/scenario_runner.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/mathf.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/physics.hpp"
@@ -41,6 +42,8 @@ vehicle_physics::VehicleController* VehicleOn(engine::GameObject& go) {
 
 // Level files place things within a few kilometres of the origin.
 constexpr double kMaxPlace = 100000.0;
+// "facing PATH X Z": the heading points there within this.
+constexpr float kFacingDegrees = 5.0f;
 
 // "place PATH X Z HEADING [ROLL]": on the ground there, still.
 Outcome Place(ScenarioRunner& r, const Args& a) {
@@ -106,6 +109,37 @@ void AddVehicleCommands(ScenarioRunner& runner) {
              return std::nullopt;
          }},
         {Command, "place PATH X Z HEADING [ROLL]", [r](const Args& a) { return Place(*r, a); }},
+        {Condition, "at PATH X Z within METRES",
+         [r](const Args& a) -> Outcome {
+             auto x = static_cast<float>(a.Real("X", -kMaxPlace, kMaxPlace));
+             auto z = static_cast<float>(a.Real("Z", -kMaxPlace, kMaxPlace));
+             auto within = static_cast<float>(a.Real("METRES", 0, kMaxPlace));
+             Failure why;
+             engine::GameObject* go = r->Resolve(a.Word("PATH"), why);
+             if (!go) return why;
+             glm::vec3 p = go->transform().position();
+             float off = glm::distance(glm::vec2(p.x, p.z), glm::vec2(x, z));
+             if (off <= within) return std::nullopt;
+             char b[96];
+             std::snprintf(b, sizeof b, "at %.1f %.1f, %.1f m away", p.x, p.z, off);
+             return Failure{a.Word("PATH") + " within " + a.Word("METRES") + " m of " + a.Word("X") + " " + a.Word("Z"), b};
+         }},
+        {Condition, "facing PATH X Z",
+         [r](const Args& a) -> Outcome {
+             auto x = static_cast<float>(a.Real("X", -kMaxPlace, kMaxPlace));
+             auto z = static_cast<float>(a.Real("Z", -kMaxPlace, kMaxPlace));
+             Failure why;
+             engine::GameObject* go = r->Resolve(a.Word("PATH"), why);
+             if (!go) return why;
+             glm::vec3 p = go->transform().position(), f = go->transform().forward();
+             float heading = glm::degrees(std::atan2(f.x, f.z));
+             float wanted = glm::degrees(std::atan2(x - p.x, z - p.z));
+             float off = std::abs(engine::Mathf::DeltaAngle(heading, wanted));
+             if (off <= kFacingDegrees) return std::nullopt;
+             char b[96];
+             std::snprintf(b, sizeof b, "heading %.0f, %.0f degrees off", heading < 0 ? heading + 360 : heading, off);
+             return Failure{a.Word("PATH") + " facing " + a.Word("X") + " " + a.Word("Z"), b};
+         }},
         {Condition, "speed PATH > X", [r](const Args& a) { return Speed(*r, a, true); }},
         {Condition, "speed PATH < X", [r](const Args& a) { return Speed(*r, a, false); }},
         {Condition, "upright PATH",

@@ -240,6 +240,15 @@ Icon Restart() {
     return i;
 }
 
+Icon Recover() {
+    static Icon i = Once([](VectorShape& s) {
+        s.RoundRect({0.16f, 0.12f}, {0.84f, 0.22f}, 0.04f);
+        s.Rect({0.43f, 0.32f}, {0.57f, 0.62f});
+        s.Fill({{0.24f, 0.58f}, {0.76f, 0.58f}, {0.5f, 0.88f}});
+    });
+    return i;
+}
+
 Icon Home() {
     static Icon i = Once([](VectorShape& s) {
         s.Fill({{0.12f, 0.5f}, {0.5f, 0.86f}, {0.88f, 0.5f}});

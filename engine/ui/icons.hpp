@@ -35,5 +35,6 @@ Icon Gear();       // a toothed wheel: settings
 Icon Shield();     // a shield: privacy
 Icon Bird();       // a bird in flight
 Icon Wind();       // three curling gusts
+Icon Recover();    // an arrow rising off the ground line: back on the wheels
 
 }  // namespace engine::ui::icons

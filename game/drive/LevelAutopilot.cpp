@@ -1,5 +1,6 @@
 #include "game/drive/LevelAutopilot.hpp"
 
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "game/drive/levelManager.hpp"
@@ -26,16 +27,16 @@ bool LevelAutopilot::finishArmed() const {
     return box && box->enabled();
 }
 
+std::optional<glm::vec3> LevelAutopilot::NextStop() const {
+    if (engine::GameObject* gate = level ? level->current() : nullptr) return gate->transform().position();
+    if (!finishArmed() && OnFinish) return OnFinish->transform().position();
+    if (Finish) return Finish->transform().position();
+    return std::nullopt;
+}
+
 void LevelAutopilot::Update() {
     if (!on()) return;
-    engine::GameObject* gate = level ? level->current() : nullptr;
-    if (gate) {
-        autopilot->SetTarget(gate->transform().position());
-    } else if (!finishArmed() && OnFinish) {
-        autopilot->SetTarget(OnFinish->transform().position());
-    } else if (Finish) {
-        autopilot->SetTarget(Finish->transform().position());
-    }
+    if (auto stop = NextStop()) autopilot->SetTarget(*stop);
 }
 
 }  // namespace game

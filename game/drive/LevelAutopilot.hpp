@@ -1,4 +1,8 @@
 #pragma once
+#include <optional>
+
+#include <glm/glm.hpp>
+
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 
@@ -25,6 +29,9 @@ public:
 
     void SetOn(bool on);
     bool on() const;
+    // Where the drive goes next: the current checkpoint, then "OnFinish",
+    // then the finish once it is armed.
+    std::optional<glm::vec3> NextStop() const;
 
     void Update() override;
 

@@ -1,5 +1,6 @@
 #include "game/drive/pLAYui.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -134,20 +135,37 @@ engine::Routine pLAYui::TimerForLevel() {
     while (Timer > 0) {
         co_await engine::WaitForSeconds{1.0};
         --Timer;
-        if (SecText) SecText->set_text(TwoDigits(Timer % 60));
-        if (MinText) MinText->set_text(TwoDigits((Timer / 60) % 60));
-        if (Timer == 10) {
-            SetActive(TicTicSound, true);
-            if (SecText)
-                if (auto* blink = SecText->gameObject().GetComponent<engine::ui::Animator>()) blink->set_enabled(true);
-        }
-        if (Timer == 1) {
-            timerFailing_ = true;
-            OnLvlFail();
-            timerFailing_ = false;
-            SetActive(TicTicSound, false);
-        }
+        ShowClock();
+        if (Timer == 10) StartTicking();
+        if (Timer == 1) OutOfTime();
     }
+}
+
+void pLAYui::ShowClock() {
+    if (SecText) SecText->set_text(TwoDigits(Timer % 60));
+    if (MinText) MinText->set_text(TwoDigits((Timer / 60) % 60));
+}
+
+void pLAYui::StartTicking() {
+    SetActive(TicTicSound, true);
+    if (SecText)
+        if (auto* blink = SecText->gameObject().GetComponent<engine::ui::Animator>()) blink->set_enabled(true);
+}
+
+void pLAYui::OutOfTime() {
+    timerFailing_ = true;
+    OnLvlFail();
+    timerFailing_ = false;
+    SetActive(TicTicSound, false);
+}
+
+void pLAYui::SpendSeconds(std::int32_t seconds) {
+    if (seconds <= 0 || result_ != Result::None || Timer <= 1) return;
+    std::int32_t before = Timer;
+    Timer = std::max(Timer - seconds, 1);
+    ShowClock();
+    if (before > 10 && Timer <= 10) StartTicking();
+    if (Timer == 1) OutOfTime();
 }
 
 // ---------------------------------------------------------------- results and pause

@@ -133,6 +133,12 @@ public:
     // since the scene's first frame. A drive has one result: once the finish,
     // water or the clock has decided it, later ones are ignored.
     Result result() const { return result_; }
+    // Takes seconds off the drive's clock (a recovery's cost), as its own
+    // ticks would: the last ten seconds' ticking starts if it gets there,
+    // and a clock left at 1 s or less fails the drive for time.
+    void SpendSeconds(std::int32_t seconds);
+    // The driving buttons, "Pause" among them, show while the drive runs and nothing covers it.
+    bool Driving() const;
     double resultTime() const { return resultTime_; }
     double driveTime() const;
 
@@ -142,8 +148,9 @@ private:
     void RestoreControlScheme();
     void ApplyControlScheme(int scheme);
     void Decide(Result result, const char* panel);
-    // The driving buttons, "Pause" among them, show while the drive runs and nothing covers it.
-    bool Driving() const;
+    void ShowClock();
+    void StartTicking();
+    void OutOfTime();
     void OpenCrossPromotion(std::size_t index);
 
     Result result_ = Result::None;

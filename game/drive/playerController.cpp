@@ -52,6 +52,7 @@ bool playerController::PlaceAtLevel(int mode, int number) {
         engine::SceneManager::LoadScene("MainScene");
         return false;
     }
+    start_ = start;
     transform().set_position(start->position());
     transform().set_rotation(start->rotation());
     // The body keeps no speed from where the scene had it.

@@ -38,8 +38,12 @@ public:
     // choices while it runs.
     static void ApplyProgress(int mode, int level);
 
+    // The start point the set-up put the vehicle at; null before it has.
+    engine::Transform* startPoint() const { return start_.get(); }
+
 private:
     bool PlaceAtLevel(int mode, int number);
+    engine::Ref<engine::Transform> start_;
 };
 
 }  // namespace game

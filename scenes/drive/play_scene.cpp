@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/ui/animator.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/icons.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
@@ -20,6 +21,7 @@
 #include "game/drive/DriveHud.hpp"
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/SmoothFollowCamera.hpp"
+#include "game/drive/VehicleRecovery.hpp"
 #include "game/drive/ViewDrag.hpp"
 #include "game/drive/levelManager.hpp"
 #include "game/drive/pLAYui.hpp"
@@ -30,6 +32,7 @@
 #include "packages/vehicle_physics/autopilot.hpp"
 #include "packages/vehicle_physics/headlights.hpp"
 #include "packages/vehicle_physics/touch_controls.hpp"
+#include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/levels/levels.hpp"
@@ -218,6 +221,8 @@ Vehicles BuildVehicles(const Level& level, GameObject* levelFailed, GameObject* 
         std::string name = "car" + std::to_string(i + 1);
         GameObject* car = vehicle_physics::BuildVehicle(config, name,
                                                         {-16.0f + 8.0f * static_cast<float>(i), 0.0f, -30.0f});
+        // The drive's recovery puts a vehicle on its roof back on its wheels, at the last gate.
+        car->GetComponent<vehicle_physics::VehicleController>()->autoFlipDelay = 0.0f;
         auto* pc = car->AddComponent<game::playerController>();
         pc->LevelFailed = levelFailed;
         pc->CheckPointSound = checkPointSound;
@@ -312,8 +317,35 @@ RigSliders SuspensionControls(game::pLAYui* play, GameObject* panel) {
     return {wheelWidth, wheelRadius, suspension};
 }
 
+// Beside "Pause": the way back for a vehicle on its roof or stuck (R and
+// the pad's Y press it too). A ring round it pulses while it is offered.
+void RecoverButton(game::pLAYui* play, GameObject* panel, game::SmoothFollowCamera* follow) {
+    auto* button = kit::IconButton(panel, "Recover", "RECOVER", icons::Recover(), {0, 1}, kTopButton,
+                                   {178, kTopRow});
+    auto* recovery = button->gameObject().AddComponent<game::VehicleRecovery>();
+    recovery->playui = play;
+    recovery->FollowCamera = follow;
+    GameObject* ring = kit::Rect(&button->gameObject(), "OfferPulse", {0, 0}, {1, 1}, {14, 14});
+    kit::RoundedImage(ring, kit::colors::Accent * glm::vec4(1, 1, 1, 0), 24.0f, false);
+    auto* pulse = ring->AddComponent<engine::ui::Animator>();
+    engine::ui::AnimatorLoop loop;
+    loop.graphic = ring->GetComponent<engine::ui::Graphic>();
+    loop.period = 0.8f;
+    loop.highAlpha = 0.9f;
+    loop.lowAlpha = 0.1f;
+    loop.smooth = true;
+    loop.parameter = "IsOffered";
+    pulse->AddLoop(loop);
+    pulse->SetBool("IsOffered", false);
+    recovery->OfferPulse = pulse;
+    button->onClick.AddListener([play, recovery] {
+        play->ClickSound();
+        recovery->Recover();
+    });
+}
+
 // The driving banner runs along the top edge: the top row of buttons sits below it.
-RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
+RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas, game::SmoothFollowCamera* follow) {
     GameObject* panel = kit::Rect(canvas, "ControlButtonsPanel", {0, 0}, {1, 1}, {0, 0});
     ControlSets(play, panel);
     // Escape, the gamepad's B and Start pause the drive as this button does.
@@ -341,6 +373,7 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas) {
         play->SetMobileController();
     });
     DispatchIcon(play, panel, "OnLight", "LIGHT", icons::Lights(), {1, 1}, {-68, kTopRow});
+    RecoverButton(play, panel, follow);
     auto* power = kit::Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -215}, 0.0f, 1.0f, 0.0f);
     power->onValueChanged.AddListener([play](float) { play->OnValueChangeSlider(); });
     play->CarPowerSlider = power;
@@ -454,8 +487,13 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
     drag->AddComponent<game::ViewDrag>()->camera = follow;
     play->MobileDragP = drag;
 
-    RigSliders sliders = DrivingButtons(play, canvas);
+    RigSliders sliders = DrivingButtons(play, canvas, follow);
     HudPlate(play, canvas);
+    // Over the view and the HUD while a recovery puts the vehicle back.
+    GameObject* fade = kit::Rect(canvas, "FadePanel", {0, 0}, {1, 1}, {0, 0});
+    canvas->GetComponentInChildren<game::VehicleRecovery>()->FadePanel =
+        kit::Image(fade, {0.0f, 0.0f, 0.0f, 0.0f}, false);
+    fade->SetActive(false);
 
     play->BlackPanel = kit::Panel(canvas, "BlackPanel", {0.0f, 0.0f, 0.0f, 0.8f});
     play->TimerText = kit::Label(canvas, "TimerText", "", kit::type::Countdown, kCentre, {600, 220});

@@ -27,7 +27,7 @@ void BuildIconSheet() {
         {"Restart", icons::Restart()}, {"Home", icons::Home()},         {"Next", icons::Next()},
         {"Star", icons::Star()},       {"Gear", icons::Gear()},         {"Shield", icons::Shield()},
         {"Bird", icons::Bird()},       {"Wind", icons::Wind()},         {"Stick", icons::Stick()},
-        {"Arrows", icons::Arrows()},   {"Tilt", icons::Tilt()},
+        {"Arrows", icons::Arrows()},   {"Tilt", icons::Tilt()},         {"Recover", icons::Recover()},
     };
     // Two bands of thirteen fit the 1280 x 720 screen, named in print a size
     // under the smallest the game uses, so the names keep to their columns.

@@ -68,6 +68,8 @@ struct DriveTest : GameTest {
             (*field)->SetActive(false);
         }
         play->ControlButtonsPanel = GameObject::Create("ControlButtonsPanel");
+        play->TicTicSound = GameObject::Create("TicTicSound");
+        play->TicTicSound->SetActive(false);
         arrow = GameObject::Create("DirectionArrow");
         arrow->set_tag("Arrow");
 
@@ -202,6 +204,42 @@ TEST_F(DriveTest, AFinishedDriveCannotFailOnTheLastTick) {
     EXPECT_EQ(play->result(), pLAYui::Result::Complete);
     EXPECT_TRUE(play->LevelComplete->activeSelf());
     EXPECT_FALSE(play->LevelFailed->activeSelf());
+}
+
+// A recovery's cost comes off the clock as its own ticks would take it: the
+// ticking of the last ten seconds starts when it gets there, and a clock
+// left at 1 s or less fails the drive for time, never below 1.
+TEST_F(DriveTest, SpentSecondsComeOffTheClockAsItsTicksWould) {
+    struct Case {
+        int before, after;
+        bool ticking;
+        pLAYui::Result result;
+    };
+    const Case cases[] = {
+        {100, 95, false, pLAYui::Result::None},
+        {13, 8, true, pLAYui::Result::None},
+        {9, 4, true, pLAYui::Result::None},  // ticking already
+        {6, 1, false, pLAYui::Result::FailedTime},
+        {3, 1, false, pLAYui::Result::FailedTime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Start();
+        play->Timer = c.before;
+        if (c.before <= 10) play->TicTicSound->SetActive(true);
+        play->SpendSeconds(5);
+        EXPECT_EQ(play->Timer, c.after);
+        EXPECT_EQ(play->TicTicSound->activeSelf(), c.ticking);
+        EXPECT_EQ(play->result(), c.result);
+    }
+    // A decided drive keeps its clock.
+    Start();
+    DriveTo({40, 1, 0});
+    ASSERT_EQ(play->result(), pLAYui::Result::FailedWater);
+    int left = play->Timer;
+    play->SpendSeconds(5);
+    EXPECT_EQ(play->Timer, left);
+    EXPECT_EQ(play->result(), pLAYui::Result::FailedWater);
 }
 
 TEST(ProgressRule, OnlyTheHighestUnlockedLevelOfTheCurrentModeUnlocksTheNext) {
