@@ -17,6 +17,7 @@
 namespace engine {
 namespace {
 
+// Stays process-wide: ids unique in the process, whichever world plays the clip.
 std::atomic<std::uint64_t> g_next_clip_id{1};
 
 AudioClipPtr Fail(std::string* error, std::string why) {

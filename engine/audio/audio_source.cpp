@@ -21,6 +21,7 @@ constexpr std::size_t kMaxOneShots = 16;
 // for the rounding of a few of them.
 constexpr double kEndSlack = 1e-3;
 
+// Stays process-wide: voice ids unique in the process (one audio device).
 std::atomic<std::uint64_t> g_next_voice{1};
 
 // The game's audio switches of the source's own world.

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kBuiltIn = 7;
 
+// Stays process-wide: the layer names are the project's, the same in every world.
 std::array<std::string, LayerMask::kCount>& Names() {
     static std::array<std::string, LayerMask::kCount> names = [] {
         std::array<std::string, LayerMask::kCount> n;

@@ -215,6 +215,7 @@ struct VehicleSolver {
         btRigidBody& body = *b.body;
         if (!Awake(body, wheels)) return;
         Motion m(body, dt);
+        // Scratch space reused between steps; holds nothing from one step to the next.
         static thread_local std::vector<Work> work;
         work.clear();
         // The wheels' rays all lie in the box round them: one walk of the

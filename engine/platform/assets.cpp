@@ -120,7 +120,8 @@ std::vector<fs::path> AssetRoots() {
     if (const char* env = std::getenv("BRAMBLETON_ASSETS"); env && *env) {
         candidates.emplace_back(env);
         if (!IsDir(candidates.back())) {
-            // Named on purpose, so not passed over in silence; said once per value.
+            // Named on purpose, so not passed over in silence; said once per value
+            // (stays process-wide: the environment is the process's).
             static std::mutex mutex;
             static std::string said;
             std::lock_guard lock(mutex);

@@ -548,6 +548,7 @@ std::shared_ptr<Mesh> Gate(glm::vec2 size, float sunk, GateStyle style) {
 }
 
 // Prop meshes by size: the level files repeat a few sizes many times.
+// Stays process-wide: a mesh of a size is the same in every world.
 template <class F>
 std::shared_ptr<Mesh> Cached(int kind, glm::vec3 size, F make) {
     static std::map<std::tuple<int, float, float, float>, std::shared_ptr<Mesh>> cache;
