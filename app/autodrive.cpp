@@ -8,6 +8,7 @@
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/pLAYui.hpp"
 #include "game/state/ChosenDrive.hpp"
+#include "game/state/LevelRecord.hpp"
 #include "game/state/SavedKeys.hpp"
 #include "game/state/SharedFlags.hpp"
 
@@ -57,10 +58,12 @@ std::optional<int> AutoDrive::Result(engine::World& world, std::ostream& out) co
     using R = game::pLAYui::Result;
     char line[128];
     int car = chosen->vehicle;
+    // In hundredths as the store keeps a best time, so the two never differ by a rounding.
+    int t = game::LevelRecord::Hundredths(play->resultTime());
     if (play->result() == R::Complete)
-        std::snprintf(line, sizeof line, "complete %s car %d in %.2f s", drive, car, play->resultTime());
+        std::snprintf(line, sizeof line, "complete %s car %d in %d.%02d s", drive, car, t / 100, t % 100);
     else
-        std::snprintf(line, sizeof line, "failed %s car %d at %.2f s (%s)", drive, car, play->resultTime(),
+        std::snprintf(line, sizeof line, "failed %s car %d at %d.%02d s (%s)", drive, car, t / 100, t % 100,
                       play->result() == R::FailedWater ? "water" : "time");
     out << line << std::endl;
     return play->result() == R::Complete ? 0 : 1;

@@ -11,7 +11,8 @@ namespace game {
 // texts are the saved-data format: progress saved by one build is read by the
 // next only while each text stays exactly as spelled in the table. Game and
 // scene code reach these keys only through here, so a misspelt key is a
-// compile error rather than a silent default.
+// compile error rather than a silent default. A key kept once per level
+// (BestTime) is a family: its row's text followed by ".MODE.LEVEL".
 class SavedKeys {
 public:
     enum class Id {
@@ -31,11 +32,14 @@ public:
         RewardedAd3,
         RewardedAd4,
         IsPrivacyPolicyAccepted,
+        BestTime,  // per level: hundredths of a second of game time, the fastest finish
         Count
     };
     static constexpr int kCount = static_cast<int>(Id::Count);
 
     enum class Kind { Integer, Text };
+    // One key for the game, or one for each level of each mode.
+    enum class Scope { Game, Level };
 
     struct Info {
         const char* key;  // the saved text
@@ -52,6 +56,7 @@ public:
         // does nothing with it.
         int lowest, highest;
         std::optional<int> fallback;
+        Scope scope;
     };
     static const Info& Of(Id id);
     static const std::array<Id, kCount>& All();
@@ -69,6 +74,17 @@ public:
     // The stored number as the game uses it: itself within lowest..highest,
     // else the fallback, else nothing.
     static std::optional<int> Number(Id id);
+
+    // The keys kept once per level, of mode 1 to 3 and level 1 to 10; a call
+    // for any other level, or with a key kept once for the game (and the
+    // calls above with a per-level key), is a slip and is refused.
+    static constexpr int kLevelsPerMode = 10;
+    // "BestTime.2.7"; empty when refused.
+    static std::string LevelKey(Id id, int mode, int level);
+    static bool Has(Id id, int mode, int level);
+    static void SetInt(Id id, int mode, int level, int value);
+    // As Number() above, for the key of that level.
+    static std::optional<int> Number(Id id, int mode, int level);
 
     // The number of each mode: its level last chosen and its progress (the
     // highest unlocked level).

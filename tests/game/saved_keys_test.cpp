@@ -59,6 +59,7 @@ TEST(SavedKeys, TheTableIsTheSavedFormat) {
         {Id::RewardedAd3, "RewardedAd3", Kind::Integer, "5"},
         {Id::RewardedAd4, "RewardedAd4", Kind::Integer, "6"},
         {Id::IsPrivacyPolicyAccepted, "IsPrivacyPolicyAccepted", Kind::Text, std::nullopt},
+        {Id::BestTime, "BestTime", Kind::Integer, std::nullopt},  // one a level: "BestTime.2.7"
     };
     ASSERT_EQ(std::size(rows), SavedKeys::All().size());
     for (const Row& r : rows) {
@@ -138,6 +139,67 @@ TEST_F(SavedKeysTest, OddStoredValuesReadAsTheKeysFallback) {
     for (const SavedKeys::ModeKeys& mode : SavedKeys::Modes()) EXPECT_EQ(SavedKeys::Progress(mode), 1) << mode.mode;
     EXPECT_EQ(SavedKeys::Number(Id::Mode), std::nullopt);
     EXPECT_EQ(SavedKeys::Number(Id::QualitySetting), 0);
+}
+
+// A key kept once a level is its row's text and the level's mode and number;
+// a level there is none of, or a key of the other scope, is a slip in the
+// game's code: refused, and nothing written.
+TEST_F(SavedKeysTest, PerLevelKeysAreNamedByModeAndLevel) {
+    struct Case {
+        Id id;
+        int mode, level;
+        const char* key;  // "": refused
+    };
+    const Case cases[] = {
+        {Id::BestTime, 1, 1, "BestTime.1.1"}, {Id::BestTime, 2, 7, "BestTime.2.7"},
+        {Id::BestTime, 3, 10, "BestTime.3.10"}, {Id::BestTime, 0, 1, ""},
+        {Id::BestTime, 4, 1, ""}, {Id::BestTime, 1, 0, ""},
+        {Id::BestTime, 1, 11, ""}, {Id::BestTime, std::numeric_limits<int>::min(), 1, ""},
+        {Id::Car, 1, 1, ""},  // kept once for the game
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SavedKeys::Of(c.id).key) + " " + std::to_string(c.mode) + ":" + std::to_string(c.level));
+        engine::Log::ClearSink();
+        EXPECT_EQ(SavedKeys::LevelKey(c.id, c.mode, c.level), c.key);
+        SavedKeys::SetInt(c.id, c.mode, c.level, 4321);
+        EXPECT_EQ(SavedKeys::Has(c.id, c.mode, c.level), *c.key != '\0');
+        if (*c.key) {
+            EXPECT_EQ(engine::Prefs::GetInt(c.key), 4321);
+            EXPECT_EQ(SavedKeys::Number(c.id, c.mode, c.level), 4321);
+            EXPECT_EQ(engine::Log::Lines().size(), 0u);
+        } else {
+            EXPECT_EQ(SavedKeys::Number(c.id, c.mode, c.level), std::nullopt);
+            EXPECT_GE(engine::Log::Lines().size(), 1u) << "a refused call says so";
+        }
+    }
+    EXPECT_EQ(store->Dump(), "BestTime.1.1 = 4321\nBestTime.2.7 = 4321\nBestTime.3.10 = 4321\n");
+    engine::Log::ClearSink();
+    SavedKeys::LevelKey(Id::BestTime, 4, 1);
+    SavedKeys::LevelKey(Id::Car, 1, 1);
+    EXPECT_EQ(engine::Log::Count("saved key \"BestTime\" has no mode 4 level 1; not used"), 1u);
+    EXPECT_EQ(engine::Log::Count("saved key \"Car\" is kept once for the game; not used"), 1u);
+    // The game-wide calls with a per-level key touch nothing.
+    engine::Log::ClearSink();
+    SavedKeys::SetInt(Id::BestTime, 5);
+    EXPECT_FALSE(SavedKeys::Has(Id::BestTime));
+    EXPECT_EQ(SavedKeys::Number(Id::BestTime), std::nullopt);
+    EXPECT_FALSE(SavedKeys::CreateIfMissing(Id::BestTime));
+    EXPECT_EQ(engine::Log::Count("saved key \"BestTime\" is kept once per level; not used"), 3u);
+    EXPECT_EQ(store->Dump(), "BestTime.1.1 = 4321\nBestTime.2.7 = 4321\nBestTime.3.10 = 4321\n");
+}
+
+// A best time is a finish's hundredths: anything else stored (a hand edit)
+// reads as no time, so the next finish writes one.
+TEST_F(SavedKeysTest, AStoredBestTimeThatIsNoFinishReadsAsNone) {
+    const std::pair<std::optional<int>, std::optional<int>> cases[] = {
+        {6152, 6152}, {1, 1}, {0, std::nullopt}, {-30, std::nullopt}, {std::nullopt, std::nullopt}};
+    for (auto [stored, reads] : cases) {
+        if (stored)
+            engine::Prefs::SetInt("BestTime.2.3", *stored);
+        else
+            engine::Prefs::SetString("BestTime.2.3", "fast");
+        EXPECT_EQ(SavedKeys::Number(Id::BestTime, 2, 3), reads) << (stored ? std::to_string(*stored) : "a text");
+    }
 }
 
 // A write of the other kind would turn the saved value into a text or a
@@ -280,6 +342,13 @@ TEST(SavedKeySources, NoSavedKeyIsSpeltOutsideItsTable) {
     for (const auto& [file, source] : Sources())
         for (const Source::Literal& l : source.literals) {
             auto owner = owners.find(l.text);
+            // A per-level key spelt in full ("BestTime.1.1") or as its start ("BestTime.").
+            for (Id id : SavedKeys::All()) {
+                std::string family = std::string(SavedKeys::Of(id).key) + ".";
+                if (owner == owners.end() && SavedKeys::Of(id).scope == SavedKeys::Scope::Level &&
+                    l.text.rfind(family, 0) == 0)
+                    owner = owners.find(SavedKeys::Of(id).key);
+            }
             if (owner == owners.end() || owner->second == file) continue;
             bool exempt = false;
             for (std::size_t i = 0; i < notKeys.size(); ++i)
