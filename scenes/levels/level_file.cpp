@@ -158,7 +158,7 @@ constexpr glm::vec3 kGateSize{14.0f, 6.0f, 3.0f};
 LevelData Read(const toml::table& root, const std::string& source) {
     OnlyKeys(root,
              {"mode", "number", "title", "vehicles", "start", "checkpoint", "on_finish", "finish", "water", "prop",
-              "road", "route", "route_speed", "hurdles", "on_terrain", "scenery", "scatter"},
+              "road", "route", "route_speed", "hurdles", "on_terrain", "scenery", "scatter", "stars", "autopilot_time"},
              "");
     LevelData d;
     d.source = source;
@@ -267,6 +267,16 @@ LevelData Read(const toml::table& root, const std::string& source) {
         d.routeOnGround.push_back(onGround);
     }
     if (const toml::node* s = root.get("route_speed")) d.routeSpeed = NumberIn(*s, "route_speed", 3.0, 40.0);
+
+    // Times within the drive's 260 s: a finish never comes later.
+    if (const toml::node* s = root.get("stars")) {
+        const toml::array& times = Array(*s, "stars");
+        if (times.size() != 2) Fail(times, "stars must be [three, two]: the seconds that earn three and two stars");
+        glm::vec2 t{NumberIn(*times.get(0), "stars", 1.0, 260.0), NumberIn(*times.get(1), "stars", 1.0, 260.0)};
+        if (t.x >= t.y) Fail(times, "stars: the time for three stars must be shorter than the one for two");
+        d.stars = t;
+    }
+    if (const toml::node* t = root.get("autopilot_time")) d.autopilotTime = NumberIn(*t, "autopilot_time", 1.0, 260.0);
     return d;
 }
 

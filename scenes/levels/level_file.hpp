@@ -91,6 +91,12 @@ struct LevelData {
     std::vector<glm::vec3> route;
     std::vector<bool> routeOnGround;
     float routeSpeed = 0.0f;  // the autopilot's top speed here, m/s; 0: its own
+    // The slowest finishes, in seconds, that earn three and two stars; none:
+    // from autopilotTime.
+    std::optional<glm::vec2> stars;
+    // The autopilot's fastest finish here over the level's vehicles, seconds,
+    // as scripts/level-times measured it; 0: never measured.
+    float autopilotTime = 0.0f;
 };
 
 struct LevelLoad {

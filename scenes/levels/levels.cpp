@@ -388,6 +388,7 @@ LevelParts Build(const LevelData& d) {
     LevelParts parts;
     parts.title = d.title;
     parts.routeSpeed = d.routeSpeed;
+    parts.starTimes = StarTimesOf(d);
     for (int v : d.vehicles) parts.vehicles.push_back("car" + std::to_string(v));
     GameObject* root = GameObject::Create(RootName(d.mode) + std::to_string(d.number));
     // Inactive from the first moment, so nothing inside wakes before the drive switches it on.
@@ -496,6 +497,25 @@ std::optional<LevelParts> BuildLevel(int mode, int number) {
 }
 
 std::optional<LevelParts> BuildLevel(const LevelData& level) { return Build(level); }
+
+std::optional<game::LevelRecord::StarTimes> StarTimesOf(const LevelData& level) {
+    // A newcomer's first clean drive should earn two stars, a good one three.
+    constexpr double kThree = 1.15, kTwo = 1.5;
+    auto hundredths = [](double seconds) { return game::LevelRecord::Hundredths(seconds); };
+    if (level.stars) return game::LevelRecord::StarTimes{hundredths(level.stars->x), hundredths(level.stars->y)};
+    if (level.autopilotTime > 0.0f)
+        return game::LevelRecord::StarTimes{hundredths(level.autopilotTime * kThree),
+                                            hundredths(level.autopilotTime * kTwo)};
+    return std::nullopt;
+}
+
+std::optional<game::LevelRecord::StarTimes> LevelStarTimes(int mode, int number) {
+    auto path = LevelFilePath(mode, number);
+    if (path.empty() || !engine::FileExists(path)) return std::nullopt;
+    LevelLoad load = LoadLevelFile(path);
+    if (!load.level || load.level->mode != mode || load.level->number != number) return std::nullopt;
+    return StarTimesOf(*load.level);
+}
 
 float DistanceToRoute(const std::vector<glm::vec2>& route, glm::vec2 p) {
     float best = 1e30f;

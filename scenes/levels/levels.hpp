@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/object_template.hpp"
+#include "game/state/LevelRecord.hpp"
 
 namespace engine {
 class GameObject;
@@ -34,6 +35,7 @@ struct LevelParts {
     std::vector<std::string> vehicles;             // which vehicles the level is meant for ("car1" .. "car5")
     std::string title;                             // the level's one idea
     float routeSpeed = 0.0f;                       // the autopilot's top speed here (m/s); 0: its own
+    std::optional<game::LevelRecord::StarTimes> starTimes;  // none: no times to earn stars by
     // The drop point ("FallingPoint", inactive until the level's first frame
     // switches it on or removes it); null on a level that drops nothing.
     engine::GameObject* fallingPoint = nullptr;
@@ -51,6 +53,14 @@ std::optional<LevelData> LoadLevel(int mode, int number);
 std::optional<LevelParts> BuildLevel(int mode, int number);
 // The same from a level already read (tests, tools); its mode and number as it says.
 std::optional<LevelParts> BuildLevel(const LevelData& level);
+
+// The finish times that earn three and two stars: the level's own `stars`,
+// else its autopilot time x 1.15 and x 1.5; none when it has neither.
+std::optional<game::LevelRecord::StarTimes> StarTimesOf(const LevelData& level);
+// The same of mode 1..3, level 1..10 read from its file; none, in silence,
+// without a file or for one the game refuses (which it names when it starts
+// and again when the level is picked).
+std::optional<game::LevelRecord::StarTimes> LevelStarTimes(int mode, int number);
 
 // The shared landscape of modes 1 and 2 (tag "Terrain", layer "Ground",
 // collider with texture coordinates, water bodies tagged "Water").

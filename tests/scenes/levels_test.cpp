@@ -121,12 +121,45 @@ TEST(LevelFile, BadFilesAreRefusedWithFileLineAndReason) {
          "bad.toml:17: scatter: fences are placed by hand"},
         {end, "position = [0, 100]\n[scatter]\nseed = 1\ncount = 5\nwithin = 10\nclear = 20\nkinds = [\"rock\"]",
          "bad.toml:14: scatter: within must be more than clear"},
+        {"number = 4", "number = 4\nstars = [60]", "bad.toml:3: stars must be [three, two]"},
+        {"number = 4", "number = 4\nstars = [90, 60]", "bad.toml:3: stars: the time for three stars must be shorter"},
+        {"number = 4", "number = 4\nstars = [60, 60]", "bad.toml:3: stars: the time for three stars must be shorter"},
+        {"number = 4", "number = 4\nstars = [0.5, 60]", "bad.toml:3: stars must lie in 1 .. 260"},
+        {"number = 4", "number = 4\nstars = [60, 300]", "bad.toml:3: stars must lie in 1 .. 260"},
+        {"number = 4", "number = 4\nautopilot_time = 261", "bad.toml:3: autopilot_time must lie in 1 .. 260"},
+        {"number = 4", "number = 4\nautopilot_time = \"fast\"", "bad.toml:3: autopilot_time must be a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         LevelLoad load = ParseLevel(Replace(kGood, c.from, c.to), "bad.toml");
         EXPECT_FALSE(load.level);
         EXPECT_EQ(load.error.rfind(c.expect, 0), 0u) << load.error;
+    }
+}
+
+// A level's stars come from its own times when it gives them, else from its
+// autopilot's time x 1.15 and x 1.5; with neither it has none to give.
+TEST(LevelFile, StarTimesComeFromTheFileElseFromTheAutopilotsTime) {
+    struct Case {
+        const char* lines;
+        std::optional<std::pair<int, int>> times;  // hundredths for three and two stars
+    };
+    const Case cases[] = {
+        {"stars = [50, 75.5]", std::pair{5000, 7550}},
+        {"stars = [50, 75.5]\nautopilot_time = 61.52", std::pair{5000, 7550}},
+        {"autopilot_time = 61.52", std::pair{7075, 9228}},
+        {"autopilot_time = 200", std::pair{23000, 30000}},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        LevelLoad load = ParseLevel(Replace(kGood, "number = 4", std::string("number = 4\n") + c.lines), "stars.toml");
+        ASSERT_TRUE(load.level) << load.error;
+        auto times = StarTimesOf(*load.level);
+        ASSERT_EQ(times.has_value(), c.times.has_value());
+        if (!times) continue;
+        EXPECT_EQ(times->three, c.times->first);
+        EXPECT_EQ(times->two, c.times->second);
     }
 }
 
@@ -345,6 +378,9 @@ TEST_F(LevelBuildTest, EveryShippedLevelLoadsAndBuilds) {
             }
             EXPECT_LT(glm::distance(parts->route.back(), parts->finish->transform().position()), 8.0f);
             EXPECT_EQ(parts->vehicles.size(), d.vehicles.size());
+            // Measured by scripts/level-times: every level has times to earn its stars by.
+            EXPECT_GT(d.autopilotTime, 0.0f) << "no autopilot_time: run scripts/level-times";
+            EXPECT_TRUE(parts->starTimes.has_value());
             // The drop point waits, switched off, for the level's first frame.
             EXPECT_EQ(parts->fallingPoint != nullptr, d.hurdles.has_value());
             if (parts->fallingPoint) {
