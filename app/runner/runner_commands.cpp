@@ -11,6 +11,7 @@
 #include "engine/audio/audio_listener.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/input/input.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/ui_query.hpp"
 
 namespace app {
@@ -166,6 +167,19 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
              if (!go) return why;
              if (engine::ui::IsClickable(*go)) return std::nullopt;
              return Failure{a.Word("PATH") + " interactable", "not interactable"};
+         }},
+        {Condition, "visible PATH",
+         [r](const Args& a) -> Outcome {
+             Failure why;
+             engine::GameObject* go = r->Resolve(a.Word("PATH"), why);
+             if (!go) return why;
+             if (!go->activeInHierarchy()) return Failure{a.Word("PATH") + " visible", "inactive"};
+             auto* graphic = go->GetComponent<engine::ui::Graphic>();
+             if (!graphic) return Failure{"a picture or text on " + a.Word("PATH"), "none"};
+             if (!graphic->enabled()) return Failure{a.Word("PATH") + " visible", "switched off"};
+             float alpha = graphic->drawColor().w;
+             if (alpha > 0.0f) return std::nullopt;
+             return Failure{a.Word("PATH") + " visible", "transparent (alpha " + ShownNumber(alpha) + ")"};
          }},
         {Condition, "playing PATH",
          [r](const Args& a) -> Outcome {

@@ -9,6 +9,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/quality_settings.hpp"
 #include "engine/ui/animator.hpp"
+#include "game/state/StarRow.hpp"
 
 namespace app {
 
@@ -45,6 +46,18 @@ void AddMenuConditions(ScenarioRunner& runner) {
              if (subject == a.Word("SUBJECT") && text == a.Word("TEXT")) return std::nullopt;
              return Failure{"subject " + Quote(a.Word("SUBJECT")) + " and text " + Quote(a.Word("TEXT")),
                             "subject " + Quote(subject) + " and text " + Quote(text)};
+         }},
+        // The complete panel's row and a level button's alike (the row under the button).
+        {Condition, "stars PATH == N",
+         [r](const Args& a) -> Outcome {
+             long long want = a.Integer("N", 0, 3);
+             Failure why;
+             engine::GameObject* go = r->Resolve(a.Word("PATH"), why);
+             if (!go) return why;
+             auto* row = go->GetComponentInChildren<game::StarRow>(true);
+             if (!row) return Failure{"a row of stars on " + a.Word("PATH"), "none"};
+             if (row->shown() == want) return std::nullopt;
+             return Failure{a.Word("N") + " stars", std::to_string(row->shown()) + " stars"};
          }},
         {Condition, "animator PATH BOOL == true|false",
          [r](const Args& a) -> Outcome {

@@ -148,8 +148,8 @@ void pLAYui::ShowClock() {
 
 void pLAYui::StartTicking() {
     SetActive(TicTicSound, true);
-    if (SecText)
-        if (auto* blink = SecText->gameObject().GetComponent<engine::ui::Animator>()) blink->set_enabled(true);
+    // Behind a panel the tick comes only in the result's slow motion: the clock holds still there.
+    if (Driving()) HoldClock(false);
 }
 
 void pLAYui::OutOfTime() {
@@ -180,20 +180,56 @@ void pLAYui::Decide(Result result, const char* panel) {
     if (result_ != Result::None) return;
     result_ = result;
     resultTime_ = driveTime();
+    FillResult();
     SetActive(ControlButtonsPanel, false);
     StartCoroutine(DelayC(panel));
 }
 
-engine::Routine pLAYui::DelayC(std::string WhichPanel) {
+void pLAYui::FillResult() {
+    auto show = [](const engine::Ref<engine::ui::Text>& t, const std::string& s) {
+        if (t) t->set_text(s);
+    };
+    if (result_ == Result::FailedWater || result_ == Result::FailedTime) {
+        show(FailReason, result_ == Result::FailedTime ? "Out of time" : "Fell into the water");
+        return;
+    }
+    if (result_ != Result::Complete) return;
+    const ChosenDrive& drive = ChosenDrive::OfScene();
+    int time = LevelRecord::Hundredths(resultTime_);
+    bool faster = drive.keys() && LevelRecord::Finish(drive.mode, drive.level, time);
+    std::optional<int> best = drive.keys() ? LevelRecord::Best(drive.mode, drive.level) : std::nullopt;
+    show(TimeText, LevelRecord::Shown(time));
+    show(BestText, LevelRecord::Shown(best.value_or(time)));
+    show(BestCaption, faster ? "NEW BEST" : "BEST");
+    if (Stars) Stars->Show(LevelRecord::Stars(time, StarTimes));
+}
+
+void pLAYui::HoldClock(bool held) {
+    if (!SecText) return;
+    auto* blink = SecText->gameObject().GetComponent<engine::ui::Animator>();
+    // Switched off, the blink gives the digits back their full alpha.
+    if (blink) blink->set_enabled(!held && Timer <= 10);
+}
+
+void pLAYui::LeaveDriving() {
     SetActive(ControlButtonsPanel, false);
     if (SoundOn()) engine::AudioListener::set_pause(true);
+    HoldClock(true);
+}
+
+void pLAYui::ShowPausePanel() {
+    SetActive(PausePanel, true);
+    SetActive(MobileDragP, false);
+}
+
+engine::Routine pLAYui::DelayC(std::string WhichPanel) {
+    LeaveDriving();
     if (WhichPanel == "PauseD") {
         Ads()->ShowInterstitial();
         Ads()->ShowBanner_Admob(3);
         co_await engine::WaitUntil{[] { return AdsManager::Instance()->MoveOnAfterAd(); }};
         co_await engine::WaitForSecondsRealtime{2.0};
-        SetActive(PausePanel, true);
-        SetActive(MobileDragP, false);
+        ShowPausePanel();
     } else if (WhichPanel == "Fail" || WhichPanel == "Complete") {
         engine::Time::set_timeScale(kSlowMotion);
         SetActive(MobileDragP, false);
@@ -228,6 +264,7 @@ void pLAYui::PlayUiButtons(const std::string& whichButton) {
         SetActive(MobileDragP, true);
         Ads()->HideBanner_Admob(3);
         engine::Time::set_timeScale(1.0f);
+        HoldClock(false);
         if (auto* car = vehicle_physics::VehicleController::ActivePlayer())
             car->SetEngineSound({1.75f, 0.75f, 0.425f, 0.18f, 0.015f});
     } else if (whichButton == "RateUs") {

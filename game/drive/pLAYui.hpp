@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/vector_shape.hpp"
+#include "game/state/LevelRecord.hpp"
 #include "game/state/SharedFlags.hpp"
+#include "game/state/StarRow.hpp"
 
 namespace game {
 
@@ -75,6 +78,16 @@ public:
     engine::Ref<engine::ui::Text> SoundText;
     // Store identifiers of the publisher's other games, one per cross-promotion button.
     std::vector<std::string> CrossPromotionGames;
+    // The failed panel's line saying why: "Fell into the water" or "Out of time".
+    engine::Ref<engine::ui::Text> FailReason;
+    // The complete panel's figures: this drive's time, the level's best
+    // (with its caption, which hails a new one) and this drive's stars.
+    engine::Ref<engine::ui::Text> TimeText;
+    engine::Ref<engine::ui::Text> BestText;
+    engine::Ref<engine::ui::Text> BestCaption;
+    engine::Ref<StarRow> Stars;
+    // The level's finish times for three and two stars; none: every finish earns one.
+    std::optional<LevelRecord::StarTimes> StarTimes;
 
     // The drive time of every level.
     static constexpr std::int32_t kDriveSeconds = 260;
@@ -151,6 +164,15 @@ private:
     void ShowClock();
     void StartTicking();
     void OutOfTime();
+    // Fills the result panel the drive ends on; a finish keeps its time when it is the level's best.
+    void FillResult();
+    // Behind a panel the clock stands still showing its digits: a blink
+    // stopped by the stopped time could leave them blank. Back to driving, it
+    // blinks again through the last ten seconds.
+    void HoldClock(bool held);
+    // What every panel does first: the driving buttons and sound go.
+    void LeaveDriving();
+    void ShowPausePanel();
     void OpenCrossPromotion(std::size_t index);
 
     Result result_ = Result::None;

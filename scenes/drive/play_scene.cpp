@@ -430,31 +430,92 @@ icons::Icon ResultIcon(const std::string& op) {
     return icons::Share();
 }
 
-GameObject* ResultPanel(game::pLAYui* play, GameObject* canvas, const std::string& name, const std::string& title,
-                        const std::vector<std::pair<std::string, std::string>>& buttons) {
+using Buttons = std::vector<std::pair<std::string, std::string>>;
+
+// A dimmed full-screen panel with its card centred `y` above the middle: a
+// rounded box with an accent band along its top and the title under it.
+GameObject* CardPanel(GameObject* canvas, const std::string& name, const std::string& title, glm::vec2 size,
+                      float y) {
     GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
-    // A row of large buttons needs less card under it than the taller tiles.
-    const bool many = buttons.size() > 3;
-    GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, {720, many ? 360.0f : kPauseCardHeight});
+    GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, size, {0, y});
     kit::RoundedImage(card, kit::colors::Card, 26.0f);
     GameObject* band = kit::Rect(card, "Band", {0, 1}, {1, 1}, {-52, 8}, {0, -14});
     kit::RoundedImage(band, kit::colors::Accent, 4.0f, false);
-    auto* heading = kit::Label(card, "Title", title, kit::type::Title, {0.5f, 1.0f}, {700, 80}, {0, -76});
+    auto* heading = kit::Label(card, "Title", title, kit::type::Title, {0.5f, 1.0f}, {size.x - 40, 80}, {0, -70});
     heading->fontStyle = engine::ui::FontStyle::Bold;
-    // The buttons sit straight under the panel, over its card: "PausePanel/Resume";
-    // each an icon with its word.
-    float width = many ? 120.0f : 200.0f, gap = many ? 14.0f : 20.0f;
-    float height = many ? 120.0f : kit::kTouch;
-    float row = static_cast<float>(buttons.size()) * (width + gap) - gap;
+    panel->SetActive(false);
+    return panel;
+}
+
+// A row of buttons centred `y` above the middle, straight under the panel
+// ("PausePanel/Resume"), each an icon with its word; the first one, unless
+// it only starts the drive again, in the colour of the way on.
+void ButtonRow(game::pLAYui* play, GameObject* panel, const Buttons& buttons, glm::vec2 size, float gap, float y,
+               kit::IconLayout layout) {
+    float row = static_cast<float>(buttons.size()) * (size.x + gap) - gap;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        float x = -0.5f * row + 0.5f * width + static_cast<float>(i) * (width + gap);
+        float x = -0.5f * row + 0.5f * size.x + static_cast<float>(i) * (size.x + gap);
         const std::string& op = buttons[i].first;
         glm::vec4 colour = i == 0 && op != "Restart" ? kit::colors::Go : kit::colors::Button;
-        kit::IconButton(panel, op, buttons[i].second, ResultIcon(op), kCentre, {width, height},
-                        {x, many ? -60.0f : -55.0f}, Dispatch(play, op), colour,
-                        many ? kit::IconLayout::Above : kit::IconLayout::Beside);
+        kit::IconButton(panel, op, buttons[i].second, ResultIcon(op), kCentre, size, {x, y}, Dispatch(play, op),
+                        colour, layout);
     }
-    panel->SetActive(false);
+}
+
+GameObject* PausePanel(game::pLAYui* play, GameObject* canvas) {
+    GameObject* panel = CardPanel(canvas, "PausePanel", "Paused", {720, kPauseCardHeight}, 0.0f);
+    ButtonRow(play, panel, {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}}, {200, kit::kTouch}, 20.0f,
+              -55.0f, kit::IconLayout::Beside);
+    return panel;
+}
+
+// The result cards stand between the clock's plate and the banner slot shown
+// with them along the bottom edge (300 x 250), so that the clock and every
+// word of the card stay in view.
+constexpr glm::vec2 kResultCard{760, 300};
+constexpr float kResultY = 40.0f;  // the card's centre above the screen's
+constexpr float kResultTop = kResultY + 0.5f * kResultCard.y;
+constexpr float kResultBottom = kResultY - 0.5f * kResultCard.y;
+
+// A caption over a figure, as the HUD's plate has them ("TIME" over "1:23.45").
+engine::ui::Text* Figure(GameObject* panel, const std::string& name, const std::string& caption, glm::vec2 at,
+                         engine::ui::Text** captionText = nullptr) {
+    auto* c = kit::Label(panel, name + "Caption", caption, kit::type::Caption, kCentre, {260, 30}, at + glm::vec2(0, 32));
+    c->fontStyle = engine::ui::FontStyle::Bold;
+    c->set_color(kit::colors::Muted);
+    c->raycastTarget = false;
+    if (captionText) *captionText = c;
+    auto* figure = kit::Label(panel, name, "", kit::type::Heading, kCentre, {260, 56}, at - glm::vec2(0, 6));
+    figure->fontStyle = engine::ui::FontStyle::Bold;
+    figure->raycastTarget = false;
+    return figure;
+}
+
+GameObject* CompletePanel(game::pLAYui* play, GameObject* canvas) {
+    GameObject* panel = CardPanel(canvas, "LevelComplete", "Level complete", kResultCard, kResultY);
+    play->Stars = kit::StarRow(panel, "Stars", kCentre, 56.0f, {0, kResultTop - 128});
+    // This drive's time on the left of the stars, the level's best on the right.
+    const float figures = kResultTop - 128;
+    play->TimeText = Figure(panel, "Time", "TIME", {-250, figures});
+    engine::ui::Text* bestCaption = nullptr;
+    play->BestText = Figure(panel, "Best", "BEST", {250, figures}, &bestCaption);
+    play->BestCaption = bestCaption;
+    ButtonRow(play, panel,
+              {{"Next", "Next"}, {"Restart", "Restart"}, {"Home", "Home"}, {"RateUs", "Rate"}, {"Share", "Share"}},
+              {124, 104}, 14.0f, kResultBottom + 20 + 52, kit::IconLayout::Above);
+    return panel;
+}
+
+GameObject* FailedPanel(game::pLAYui* play, GameObject* canvas) {
+    GameObject* panel = CardPanel(canvas, "LevelFailed", "Level failed", kResultCard, kResultY);
+    // Why, in the colour of a warning, under the title.
+    auto* reason = kit::Label(panel, "FailReason", "", kit::type::Subhead, kCentre, {700, 56}, {0, kResultTop - 132});
+    reason->fontStyle = engine::ui::FontStyle::Bold;
+    reason->set_color(kit::colors::Gold);
+    reason->raycastTarget = false;
+    play->FailReason = reason;
+    ButtonRow(play, panel, {{"Restart", "Restart"}, {"Home", "Home"}}, {220, kit::kTouch}, 20.0f,
+              kResultBottom + 24 + 0.5f * kit::kTouch, kit::IconLayout::Beside);
     return panel;
 }
 
@@ -499,8 +560,7 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
     play->TimerText = kit::Label(canvas, "TimerText", "", kit::type::Countdown, kCentre, {600, 220});
     play->TimerText->fontStyle = engine::ui::FontStyle::Bold;
 
-    GameObject* pause = ResultPanel(play, canvas, "PausePanel", "Paused",
-                                    {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}});
+    GameObject* pause = PausePanel(play, canvas);
     // Its icon and words follow the sound's state (pLAYui::ShowSound).
     // Beside the title, level with it.
     auto* sound = kit::IconButton(pause, "SoundOnOff", "Sound on", icons::SoundOn(), kCentre, {130, kit::kTouch},
@@ -516,10 +576,8 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
     // Backing out of the pause is going on with the drive.
     pause->transform().Find("Resume")->gameObject().AddComponent<game::MenuBack>();
     play->PausePanel = pause;
-    play->LevelComplete = ResultPanel(
-        play, canvas, "LevelComplete", "Level complete",
-        {{"Next", "Next"}, {"Restart", "Restart"}, {"Home", "Home"}, {"RateUs", "Rate"}, {"Share", "Share"}});
-    play->LevelFailed = ResultPanel(play, canvas, "LevelFailed", "Level failed", {{"Restart", "Restart"}, {"Home", "Home"}});
+    play->LevelComplete = CompletePanel(play, canvas);
+    play->LevelFailed = FailedPanel(play, canvas);
     return sliders;
 }
 
@@ -545,6 +603,7 @@ void BuildPlayScene() {
     play->SkyboxDay = world.skies.day;
     play->SkyboxNight = world.skies.rain;
     play->CrossPromotionGames = kOtherGames;
+    if (level.parts) play->StarTimes = level.parts->starTimes;
     RigSliders sliders = Hud(play, world.follow);
 
     // Sounds of the drive: each plays when its object is switched on.

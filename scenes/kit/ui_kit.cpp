@@ -4,7 +4,9 @@
 
 #include "engine/ui/panel_transition.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/icons.hpp"
 #include "engine/ui/slider.hpp"
+#include "game/state/StarRow.hpp"
 
 namespace scenes::ui {
 
@@ -103,6 +105,24 @@ engine::ui::Text* LabelOf(engine::ui::Button* b) {
 
 engine::ui::ShapeImage* IconOf(engine::ui::Button* b) {
     return b->gameObject().transform().Find("Icon")->gameObject().GetComponent<engine::ui::ShapeImage>();
+}
+
+game::StarRow* StarRow(engine::GameObject* parent, const std::string& name, glm::vec2 anchor, float star,
+                       glm::vec2 position) {
+    const float step = star * 1.1f;
+    engine::GameObject* row = Rect(parent, name, anchor, anchor, {3.0f * step, star}, position);
+    auto* stars = row->AddComponent<game::StarRow>();
+    stars->LitColor = colors::Gold;
+    stars->UnlitColor = colors::Muted * glm::vec4(1, 1, 1, 0.3f);
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* go = Rect(row, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {0.5f, 0.5f}, {star, star},
+                                      {step * static_cast<float>(i - 1), 0.0f});
+        auto* icon = Icon(go, engine::ui::icons::Star(), stars->UnlitColor);
+        icon->raycastTarget = false;
+        stars->Stars.push_back(icon);
+    }
+    stars->Show(0);
+    return stars;
 }
 
 }  // namespace scenes::ui

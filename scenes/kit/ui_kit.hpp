@@ -18,6 +18,9 @@
 namespace engine::ui {
 class Slider;
 }
+namespace game {
+class StarRow;
+}
 
 namespace scenes::ui {
 
@@ -101,5 +104,10 @@ engine::ui::Button* IconButton(engine::GameObject* parent, const std::string& na
 engine::ui::Text* LabelOf(engine::ui::Button* b);
 // The icon child of an IconButton, for a face that changes with a state.
 engine::ui::ShapeImage* IconOf(engine::ui::Button* b);
+
+// Three stars side by side ("Star1" .. "Star3"), each `star` units square,
+// centred on an anchor point: gold when earned, a faint outline of them when not.
+game::StarRow* StarRow(engine::GameObject* parent, const std::string& name, glm::vec2 anchor, float star,
+                       glm::vec2 position = {0, 0});
 
 }  // namespace scenes::ui

@@ -13,12 +13,14 @@
 #include "engine/ui/toggle.hpp"
 #include "game/ads/CPInterstitialAd.hpp"
 #include "game/menus/GarageVehicleButton.hpp"
+#include "game/menus/LevelButtonStars.hpp"
 #include "game/menus/carSelectionHandler.hpp"
 #include "game/menus/mainUi.hpp"
 #include "game/menus/MenuBack.hpp"
 #include "game/menus/MenuNavigation.hpp"
 #include "game/settings/PlayerSettingControl.hpp"
 #include "scenes/build_list.hpp"
+#include "scenes/levels/levels.hpp"
 #include "scenes/menu/cp_views.hpp"
 #include "scenes/menu/menu_settings.hpp"
 #include "scenes/menu/menu_stage.hpp"
@@ -73,8 +75,9 @@ engine::ui::Button* BackButton(GameObject* panel, const std::string& name, std::
     return b;
 }
 
-// Ten level buttons in two rows, authored locked: not pressable, lock shown.
-std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainUi* menu,
+// Ten level buttons in two rows, authored locked: not pressable, lock shown;
+// under each number the stars of the level's best time.
+std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainUi* menu, int mode,
                                                    void (game::mainUi::*start)(int), glm::vec4 color) {
     std::vector<Ref<engine::ui::Button>> buttons;
     for (int level = 1; level <= 10; ++level) {
@@ -88,6 +91,13 @@ std::vector<Ref<engine::ui::Button>> LevelButtons(GameObject* panel, game::mainU
                               color);
         auto* number = Bold(LabelOf(b));
         number->fontSize = kit::type::Title;
+        // The number moves up to leave the lower third to the stars.
+        engine::ui::RectTransform::Of(number->gameObject()).set_anchoredPosition({0, 14});
+        auto* stars = b->gameObject().AddComponent<game::LevelButtonStars>();
+        stars->Mode = mode;
+        stars->Level = level;
+        stars->Times = LevelStarTimes(mode, level);
+        stars->Row = kit::StarRow(&b->gameObject(), "Stars", {0.5f, 0.0f}, 30.0f, {0, 28});
         b->set_interactable(false);
         GameObject* lock = kit::Rect(&b->gameObject(), "LockImage", {0, 0}, {1, 1}, {0, 0});
         kit::RoundedImage(lock, {0.0f, 0.0f, 0.0f, 0.62f}, 18.0f, false);
@@ -102,7 +112,7 @@ GameObject* LevelPanel(GameObject* canvas, const std::string& name, const std::s
                        std::vector<Ref<engine::ui::Button>>& list) {
     GameObject* panel = kit::Panel(canvas, name, kShade);
     Heading(panel, title);
-    list = LevelButtons(panel, menu, start, kModeColors[mode - 1]);
+    list = LevelButtons(panel, menu, mode, start, kModeColors[mode - 1]);
     BackButton(panel, "BackOnLevel", [menu] {
         menu->ClickSound();
         menu->BackOnLevel();

@@ -16,7 +16,10 @@
 #include "game/drive/levelManager.hpp"
 #include "game/drive/pLAYui.hpp"
 #include "game/drive/playerController.hpp"
+#include "engine/ui/image.hpp"
+#include "game/state/LevelRecord.hpp"
 #include "game/state/SavedKeys.hpp"
+#include "game/state/StarRow.hpp"
 #include "game_fixture.hpp"
 
 namespace {
@@ -60,6 +63,8 @@ struct DriveTest : GameTest {
     }
 
     void Build() {
+        gates.clear();
+        pools.clear();
         Manager();
         play = GameObject::Create("pLAYui")->AddComponent<pLAYui>();
         for (auto [field, name] : {std::pair{&play->LevelFailed, "LevelFailed"}, {&play->LevelComplete, "LevelComplete"},
@@ -70,6 +75,18 @@ struct DriveTest : GameTest {
         play->ControlButtonsPanel = GameObject::Create("ControlButtonsPanel");
         play->TicTicSound = GameObject::Create("TicTicSound");
         play->TicTicSound->SetActive(false);
+        // What the result panels say.
+        auto text = [](const char* name, GameObject* panel) {
+            return GameObject::Create(name, panel)->AddComponent<engine::ui::Text>();
+        };
+        play->FailReason = text("FailReason", play->LevelFailed.get());
+        play->TimeText = text("Time", play->LevelComplete.get());
+        play->BestText = text("Best", play->LevelComplete.get());
+        play->BestCaption = text("BestCaption", play->LevelComplete.get());
+        auto* stars = GameObject::Create("Stars", play->LevelComplete.get())->AddComponent<game::StarRow>();
+        for (int i = 0; i < 3; ++i)
+            stars->Stars.push_back(GameObject::Create("Star", &stars->gameObject())->AddComponent<engine::ui::Image>());
+        play->Stars = stars;
         arrow = GameObject::Create("DirectionArrow");
         arrow->set_tag("Arrow");
 
@@ -189,6 +206,74 @@ TEST_F(DriveTest, EachPoolFailsOnFirstContactOnly) {
     Seconds(6.0);
     EXPECT_TRUE(play->LevelFailed->activeSelf());
     EXPECT_FALSE(play->LevelComplete->activeSelf());
+}
+
+// Each end of a drive fills its panel: why it failed, or this drive's time,
+// the level's best and the stars. Only a finish faster than the best kept
+// replaces it; a failed drive writes none.
+TEST_F(DriveTest, EachEndFillsItsPanelAndOnlyAFasterFinishIsKept) {
+    enum class End { Water, Time, Finish };
+    using Times = std::optional<game::LevelRecord::StarTimes>;
+    struct Case {
+        const char* what;
+        End end;
+        std::optional<int> kept;  // the best before the drive
+        Times times;              // the level's, for its stars
+        const char* reason;       // the failed panel's
+        bool faster;              // a finish: a new best
+        int stars;
+    };
+    constexpr int kSlow = 100000, kFast = 1;  // no drive here is slower or faster
+    const Case cases[] = {
+        {"water, none kept", End::Water, std::nullopt, Times{{kSlow, kSlow}}, "Fell into the water", false, 0},
+        {"water, one kept", End::Water, kSlow, Times{{kSlow, kSlow}}, "Fell into the water", false, 0},
+        {"time, none kept", End::Time, std::nullopt, Times{{kSlow, kSlow}}, "Out of time", false, 0},
+        {"time, one kept", End::Time, kSlow, Times{{kSlow, kSlow}}, "Out of time", false, 0},
+        {"finish, none kept", End::Finish, std::nullopt, Times{{kSlow, 2 * kSlow}}, "", true, 3},
+        {"finish, a slower kept", End::Finish, kSlow, Times{{kFast, kSlow}}, "", true, 2},
+        {"finish, a faster kept", End::Finish, kFast, Times{{kFast, kFast + 1}}, "", false, 1},
+        {"finish, no times", End::Finish, std::nullopt, std::nullopt, "", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fresh = engine::Store::InMemory();
+        engine::Prefs::Use(fresh.get());
+        engine::Prefs::SetInt("Mode", 1);
+        engine::Prefs::SetInt("Level", 1);
+        engine::Prefs::SetInt("Car", 1);
+        if (c.kept) engine::Prefs::SetInt("BestTime.1.1", *c.kept);
+        Start();
+        play->StarTimes = c.times;
+        if (c.end == End::Water) {
+            DriveTo({40, 1, 0});
+        } else if (c.end == End::Time) {
+            play->Timer = 2;
+            Seconds(1.1);
+        } else {
+            DriveTo({0, 1, 80});
+            DriveTo({0, 1, 100});
+        }
+        Seconds(6.0);
+        ASSERT_EQ(play->LevelComplete->activeSelf(), c.end == End::Finish);
+        EXPECT_EQ(play->FailReason->text(), c.reason);
+        const int time = game::LevelRecord::Hundredths(play->resultTime());
+        std::optional<int> best = c.faster ? std::optional<int>(time) : c.kept;
+        EXPECT_EQ(fresh->HasKey("BestTime.1.1"), best.has_value());
+        if (best) {
+            EXPECT_EQ(fresh->GetInt("BestTime.1.1"), *best);
+        }
+        if (c.end != End::Finish) {
+            EXPECT_EQ(play->TimeText->text(), "");
+            continue;
+        }
+        EXPECT_EQ(play->TimeText->text(), game::LevelRecord::Shown(time));
+        EXPECT_EQ(play->BestText->text(), game::LevelRecord::Shown(*best));
+        EXPECT_EQ(play->BestCaption->text(), c.faster ? "NEW BEST" : "BEST");
+        EXPECT_EQ(play->Stars->shown(), c.stars);
+        EXPECT_EQ(play->Stars->Stars[0]->color(), play->Stars->LitColor);
+        EXPECT_EQ(play->Stars->Stars[2]->color(), c.stars == 3 ? play->Stars->LitColor : play->Stars->UnlitColor);
+    }
+    engine::Prefs::Use(store.get());
 }
 
 // The clock runs on in the slow motion of a finish; its last tick must not
