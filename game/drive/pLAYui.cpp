@@ -88,7 +88,12 @@ void pLAYui::Update() {
 }
 
 void pLAYui::OnApplicationFocus(bool focused) {
-    if (!focused && Driving()) PlayUiButtons("Pause");
+    if (focused || !Driving()) return;
+    // As "Pause" does, less the interstitial and the wait behind it.
+    LeaveDriving();
+    engine::Time::set_timeScale(kStopped);
+    Ads()->ShowBanner_Admob(3);
+    ShowPausePanel();
 }
 
 bool pLAYui::Driving() const {

@@ -100,7 +100,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    // A drive under way pauses when the window loses focus, as if "Pause" were pressed.
+    // A drive under way pauses when the window loses focus and shows the
+    // pause panel at once: the player did not ask, so no advertisement comes first.
     void OnApplicationFocus(bool focused) override;
     void OnDestroy() override;
 
