@@ -31,6 +31,12 @@ void BuildAdsManager() {
     kit::Image(notice, kit::colors::Dim);
     kit::Label(notice, "Text", "An advertisement may appear", 30, {0.5f, 0.5f}, {500, 80});
     notice->SetActive(false);
+    // High on the screen, clear of the garage's buttons and the banner slots.
+    GameObject* note = kit::Rect(canvas, "NoRewardNote", {0.5f, 0.78f}, {0.5f, 0.78f}, {640, 84});
+    kit::RoundedImage(note, kit::colors::Card, 18.0f, false);
+    kit::Label(note, "Text", "No reward: the video was closed early", kit::type::Body, {0.5f, 0.5f}, {600, 70})
+        ->raycastTarget = false;
+    note->SetActive(false);
 
     auto* ads = go->AddComponent<game::AdsManager>();
     ads->Macr = game::MaximumAdContentRatting::MA;
@@ -53,6 +59,7 @@ void BuildAdsManager() {
     ads->RewardedAdId_Admob = kRewardedUnit;
     ads->RewardedInterstitialAdId_Admob = kRewardedInterstitialUnit;
     ads->AdMayAppearPanel = notice;
+    ads->NoRewardNote = note;
 }
 
 void BuildSoundManager() {

@@ -155,7 +155,10 @@ void AdsManager::RegisterRewardedAdAdmobEventHandlers(const std::shared_ptr<ads:
     engine::Ref<AdsManager> self = this;
     ListenQuietly(*ad);
     ad->OnAdFullScreenContentClosed = [self] {
-        if (self) self->LoadRewardedAd_Admob();
+        if (!self) return;
+        // The network pays the reward before it reports the close.
+        if (!self->rewardEarned_) self->StartCoroutine(self->NoRewardNoteC());
+        self->LoadRewardedAd_Admob();
     };
     ad->OnAdFullScreenContentFailed = [self](const ads::AdError&) {
         if (self) self->LoadRewardedAd_Admob();
@@ -191,6 +194,16 @@ engine::Routine AdsManager::InterstitialHandler() {
     }
 }
 
+engine::Routine AdsManager::NoRewardNoteC() {
+    if (!NoRewardNote) co_return;
+    NoRewardNote->SetActive(true);
+    // A later note keeps it up for its own full time.
+    int note = ++noRewardNotes_;
+    // Real time: long enough to read, whatever the scene's time scale.
+    co_await engine::WaitForSecondsRealtime{2.5};
+    if (NoRewardNote && note == noRewardNotes_) NoRewardNote->SetActive(false);
+}
+
 void AdsManager::AfterAd() {
     if (AdMayAppearPanel) AdMayAppearPanel->SetActive(false);
     IsMoveOn = true;
@@ -199,8 +212,11 @@ void AdsManager::AfterAd() {
 void AdsManager::ShowRewardedVideoAd() {
     if (rewardedAd_Admob && rewardedAd_Admob->CanShowAd()) {
         engine::Ref<AdsManager> self = this;
+        rewardEarned_ = false;
         rewardedAd_Admob->Show([self](const ads::Reward&) {
-            if (self) self->RewardedVideoAdResult(true);
+            if (!self) return;
+            self->rewardEarned_ = true;
+            self->RewardedVideoAdResult(true);
         });
     } else {
         RewardedVideoAdResult(false);

@@ -31,6 +31,9 @@ public:
     std::shared_ptr<mobile_ads::RewardedAd> rewardedAd_Admob;
     std::shared_ptr<mobile_ads::RewardedInterstitialAd> rewardedInterstitialAd_Admob;
     engine::Ref<engine::GameObject> AdMayAppearPanel;
+    // The note that a rewarded video closed before its end earned nothing,
+    // shown for a moment over whatever scene is open.
+    engine::Ref<engine::GameObject> NoRewardNote;
     bool IsPrivacyPolicyAccepted = true;
     int ReloadInterstitialAdAttempts = 0;
     bool IsMoveOn = false;
@@ -69,9 +72,13 @@ public:
         const std::shared_ptr<mobile_ads::RewardedInterstitialAd>& ad);
 
     engine::Routine InterstitialHandler();
+    engine::Routine NoRewardNoteC();
 
 private:
     void OnInitializationComplete();
+    // Whether the rewarded video on screen has paid its reward yet.
+    bool rewardEarned_ = false;
+    int noRewardNotes_ = 0;  // notes shown so far
     Banner_Admob* Slot(int index);
     // 2, 4, 8, 16, 32, then 64 s for every later failure in a row.
     static double RetryDelay(int failures);
