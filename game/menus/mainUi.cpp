@@ -244,7 +244,8 @@ void mainUi::OnMainSceneButton(const std::string& WhichButton) {
     vehicle_physics::VehicleSettings::Current().useNoParticleEffects = IsGraphicOptimize();
     vehicle_physics::VehicleSettings::Current().useNoSkidMarks = IsGraphicOptimize();
     vehicle_physics::VehicleSettings::Current().useSharedAudioSources = IsGraphicOptimize();
-    if (GraphicOptimizeT) GraphicOptimizeT->set_text(IsGraphicOptimize() ? "Game OPTIMIZE ON" : "Game OPTIMIZE OFF");
+    // The scene captions the switch ("Low effects"): its label is the state alone.
+    if (GraphicOptimizeT) GraphicOptimizeT->set_text(IsGraphicOptimize() ? "ON" : "OFF");
 }
 
 void mainUi::RateUs() { StoreLinks::Rate(); }

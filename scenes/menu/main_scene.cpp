@@ -308,10 +308,13 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
         menu->ClickSound();
         menu->SoundOnOff(on);
     });
-    auto* optimize = rows.Button("GraphicOptimize", "Game OPTIMIZE OFF", [menu] {
+    // The switch's value shows "ON" or "OFF" beside what it switches.
+    engine::ui::Text* optimizeValue = nullptr;
+    rows.Choice("GraphicOptimize", "Low effects", optimizeValue, [menu] {
         menu->ClickSound();
         menu->OnMainSceneButton("GraphicOptimize");
     });
+    optimizeValue->set_text("OFF");
     rows.Hint("OptimizeHint", "Fewer effects for slower phones");
 
     kit::Button(panel, "BackFromSettings", "Close", {0.0f, 0.0f}, {360, kit::kTouch}, {40 + 180, kMargin + 48},
@@ -333,7 +336,7 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
 
     menu->Qualityset = quality;
     menu->SoundToggle = sound;
-    menu->GraphicOptimizeT = LabelOf(optimize);
+    menu->GraphicOptimizeT = optimizeValue;
     return panel;
 }
 
