@@ -31,10 +31,11 @@ void BuildAdsManager() {
     kit::Image(notice, kit::colors::Dim);
     kit::Label(notice, "Text", "An advertisement may appear", 30, {0.5f, 0.5f}, {500, 80});
     notice->SetActive(false);
-    // High on the screen, clear of the garage's buttons and the banner slots.
-    GameObject* note = kit::Rect(canvas, "NoRewardNote", {0.5f, 0.78f}, {0.5f, 0.78f}, {640, 84});
+    // Low on the screen: under the unlock panels' card (a rewarded video is
+    // watched from there), above a bottom banner slot.
+    GameObject* note = kit::Rect(canvas, "NoRewardNote", {0.5f, 0.0f}, {0.5f, 0.0f}, {640, 60}, {0, 88});
     kit::RoundedImage(note, kit::colors::Card, 18.0f, false);
-    kit::Label(note, "Text", "No reward: the video was closed early", kit::type::Body, {0.5f, 0.5f}, {600, 70})
+    kit::Label(note, "Text", "No reward: the video was closed early", kit::type::Body, {0.5f, 0.5f}, {600, 56})
         ->raycastTarget = false;
     note->SetActive(false);
 

@@ -7,8 +7,9 @@
 
 namespace game {
 
-// The stars a level button shows: those of the level's best time, none while
-// it was never finished. Read each time its panel opens.
+// The stars a level button shows: those of the level's best time, none lit
+// while it was never finished, none at all while it is locked. Read each time
+// its panel opens.
 class LevelButtonStars : public engine::Component {
 public:
     int Mode = 1;   // 1 to 3
