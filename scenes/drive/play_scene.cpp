@@ -433,15 +433,16 @@ icons::Icon ResultIcon(const std::string& op) {
 using Buttons = std::vector<std::pair<std::string, std::string>>;
 
 // A dimmed full-screen panel with its card centred `y` above the middle: a
-// rounded box with an accent band along its top and the title under it.
+// rounded box with an accent band along its top and the title `titleY` under
+// the card's top edge.
 GameObject* CardPanel(GameObject* canvas, const std::string& name, const std::string& title, glm::vec2 size,
-                      float y) {
+                      float y, float titleY) {
     GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
     GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, size, {0, y});
     kit::RoundedImage(card, kit::colors::Card, 26.0f);
     GameObject* band = kit::Rect(card, "Band", {0, 1}, {1, 1}, {-52, 8}, {0, -14});
     kit::RoundedImage(band, kit::colors::Accent, 4.0f, false);
-    auto* heading = kit::Label(card, "Title", title, kit::type::Title, {0.5f, 1.0f}, {size.x - 40, 80}, {0, -70});
+    auto* heading = kit::Label(card, "Title", title, kit::type::Title, {0.5f, 1.0f}, {size.x - 40, 80}, {0, -titleY});
     heading->fontStyle = engine::ui::FontStyle::Bold;
     panel->SetActive(false);
     return panel;
@@ -463,7 +464,7 @@ void ButtonRow(game::pLAYui* play, GameObject* panel, const Buttons& buttons, gl
 }
 
 GameObject* PausePanel(game::pLAYui* play, GameObject* canvas) {
-    GameObject* panel = CardPanel(canvas, "PausePanel", "Paused", {720, kPauseCardHeight}, 0.0f);
+    GameObject* panel = CardPanel(canvas, "PausePanel", "Paused", {720, kPauseCardHeight}, 0.0f, 76.0f);
     ButtonRow(play, panel, {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}}, {200, kit::kTouch}, 20.0f,
               -55.0f, kit::IconLayout::Beside);
     return panel;
@@ -476,11 +477,12 @@ constexpr glm::vec2 kResultCard{760, 300};
 constexpr float kResultY = 40.0f;  // the card's centre above the screen's
 constexpr float kResultTop = kResultY + 0.5f * kResultCard.y;
 constexpr float kResultBottom = kResultY - 0.5f * kResultCard.y;
+constexpr float kResultTitle = 56.0f;  // the title's centre under the card's top
 
 // A caption over a figure, as the HUD's plate has them ("TIME" over "1:23.45").
 engine::ui::Text* Figure(GameObject* panel, const std::string& name, const std::string& caption, glm::vec2 at,
                          engine::ui::Text** captionText = nullptr) {
-    auto* c = kit::Label(panel, name + "Caption", caption, kit::type::Caption, kCentre, {260, 30}, at + glm::vec2(0, 32));
+    auto* c = kit::Label(panel, name + "Caption", caption, kit::type::Caption, kCentre, {260, 30}, at + glm::vec2(0, 38));
     c->fontStyle = engine::ui::FontStyle::Bold;
     c->set_color(kit::colors::Muted);
     c->raycastTarget = false;
@@ -492,30 +494,30 @@ engine::ui::Text* Figure(GameObject* panel, const std::string& name, const std::
 }
 
 GameObject* CompletePanel(game::pLAYui* play, GameObject* canvas) {
-    GameObject* panel = CardPanel(canvas, "LevelComplete", "Level complete", kResultCard, kResultY);
-    play->Stars = kit::StarRow(panel, "Stars", kCentre, 56.0f, {0, kResultTop - 128});
-    // This drive's time on the left of the stars, the level's best on the right.
-    const float figures = kResultTop - 128;
+    GameObject* panel = CardPanel(canvas, "LevelComplete", "Level complete", kResultCard, kResultY, kResultTitle);
+    // Under the title: this drive's time on the left of its stars, the level's best on the right.
+    const float figures = kResultTop - 146;
+    play->Stars = kit::StarRow(panel, "Stars", kCentre, 56.0f, {0, figures + 6});
     play->TimeText = Figure(panel, "Time", "TIME", {-250, figures});
     engine::ui::Text* bestCaption = nullptr;
     play->BestText = Figure(panel, "Best", "BEST", {250, figures}, &bestCaption);
     play->BestCaption = bestCaption;
     ButtonRow(play, panel,
               {{"Next", "Next"}, {"Restart", "Restart"}, {"Home", "Home"}, {"RateUs", "Rate"}, {"Share", "Share"}},
-              {124, 104}, 14.0f, kResultBottom + 20 + 52, kit::IconLayout::Above);
+              {124, 96}, 14.0f, kResultBottom + 16 + 48, kit::IconLayout::Above);
     return panel;
 }
 
 GameObject* FailedPanel(game::pLAYui* play, GameObject* canvas) {
-    GameObject* panel = CardPanel(canvas, "LevelFailed", "Level failed", kResultCard, kResultY);
+    GameObject* panel = CardPanel(canvas, "LevelFailed", "Level failed", kResultCard, kResultY, kResultTitle);
     // Why, in the colour of a warning, under the title.
-    auto* reason = kit::Label(panel, "FailReason", "", kit::type::Subhead, kCentre, {700, 56}, {0, kResultTop - 132});
+    auto* reason = kit::Label(panel, "FailReason", "", kit::type::Subhead, kCentre, {700, 56}, {0, kResultTop - 122});
     reason->fontStyle = engine::ui::FontStyle::Bold;
     reason->set_color(kit::colors::Gold);
     reason->raycastTarget = false;
     play->FailReason = reason;
     ButtonRow(play, panel, {{"Restart", "Restart"}, {"Home", "Home"}}, {220, kit::kTouch}, 20.0f,
-              kResultBottom + 24 + 0.5f * kit::kTouch, kit::IconLayout::Beside);
+              kResultBottom + 20 + 0.5f * kit::kTouch, kit::IconLayout::Beside);
     return panel;
 }
 
