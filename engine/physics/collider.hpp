@@ -55,6 +55,7 @@ protected:
 
 private:
     friend class PhysicsSystem;
+    friend struct VehicleSolver;  // a wheel's ground: its texture coordinate
 
     // The Bullet shape for the collider at the given world scale; false when
     // there is nothing to collide with yet (an empty mesh).

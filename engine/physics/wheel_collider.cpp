@@ -11,6 +11,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/detail.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/physics/raycast_hit.hpp"
 #include "engine/physics/rigidbody.hpp"
 
 namespace engine {
@@ -33,10 +34,6 @@ constexpr int kIterations = 8;
 constexpr float kBumpStopSlop = 0.01f;
 constexpr float kBumpStopBias = 0.1f;
 constexpr float kBumpStopMaxSpeed = 0.5f;
-// Tyres lose a little to rolling (a coefficient of load, about that of a road
-// tyre). It acts like a faint brake, so it also holds a parked car still
-// instead of letting solver residue roll it away.
-constexpr float kRollingResistance = 0.015f;
 
 }  // namespace
 
@@ -317,6 +314,10 @@ struct VehicleSolver {
         w.hit_.normal = k.n;
         w.hit_.force = k.suspension;
         w.hit_.collider = h.collider->collider;
+        RaycastHit at;
+        at.point = k.contact;
+        h.collider->collider->FillSurface(at, h.triangle);
+        w.hit_.textureCoord = at.textureCoord;
         Grip(w, m, dt, k);
         return true;
     }
@@ -369,7 +370,7 @@ struct VehicleSolver {
         float peakS = load * sc.extremumValue * sc.stiffness * dt;
         k.gammaL = peakL > 0.0f ? fc.extremumSlip * std::abs(vLong) / peakL : 0.0f;
         k.gammaS = peakS > 0.0f ? sc.extremumSlip * std::abs(vLong) / peakS : 0.0f;
-        k.brakeMax += kRollingResistance * load * k.R * dt;
+        k.brakeMax += w.rolling_resistance_ * load * k.R * dt;
         k.kL = m.InvMassAt(k.r, k.fwd);
         k.kS = m.InvMassAt(k.r, k.side);
         k.sideDiv = k.kS + k.gammaS;

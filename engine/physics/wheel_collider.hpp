@@ -44,6 +44,8 @@ struct WheelHit {
     // Sideways sliding speed over rolling speed; positive sliding to the right.
     float sidewaysSlip = 0.0f;
     Collider* collider = nullptr;
+    // Texture coordinate of the ground at the contact, as a RaycastHit's.
+    glm::vec2 textureCoord{0.0f};
 };
 
 // A wheel on a vehicle: a ray from its mount point straight down the wheel's
@@ -78,6 +80,11 @@ public:
     void set_forwardFriction(WheelFrictionCurve c) { forward_friction_ = c; }
     WheelFrictionCurve sidewaysFriction() const { return sideways_friction_; }
     void set_sidewaysFriction(WheelFrictionCurve c) { sideways_friction_ = c; }
+    // What rolling loses, a share of the wheel's load (about a road tyre's by
+    // default; soft ground takes more). It acts like a faint brake, so it also
+    // holds a parked car still instead of letting solver residue roll it away.
+    float rollingResistance() const { return rolling_resistance_; }
+    void set_rollingResistance(float share) { rolling_resistance_ = share > 0.0f ? share : 0.0f; }
 
     // N m on the axle; positive drives forward.
     float motorTorque() const { return motor_torque_; }
@@ -115,6 +122,7 @@ private:
     float force_app_distance_ = 0.0f;
     WheelFrictionCurve forward_friction_;
     WheelFrictionCurve sideways_friction_{0.15f, 1.0f, 0.5f, 0.8f, 1.0f};
+    float rolling_resistance_ = 0.015f;
     float motor_torque_ = 0.0f;
     float brake_torque_ = 0.0f;
     float steer_angle_ = 0.0f;

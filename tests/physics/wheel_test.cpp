@@ -296,7 +296,8 @@ TEST_F(WheelTest, EachWheelFindsWhatARayDownItsTravelFinds) {
     GameObject* plate = onGround(GameObject::Create("Plate"));
     const glm::vec3 corners[] = {{0.4f, 0.1f, -1.8f}, {1.2f, 0.1f, -1.8f}, {1.2f, 0.1f, -0.9f}, {0.4f, 0.1f, -0.9f}};
     const std::uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
-    plate->AddComponent<MeshCollider>()->SetMesh(corners, triangles);
+    const glm::vec2 uvs[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    plate->AddComponent<MeshCollider>()->SetMesh(corners, triangles, uvs);
     // A car in the air over them all: the first step's rays start where it was put.
     TestCar car = MakeCar({0, 0.8f, 0});
     struct Ray {
@@ -323,7 +324,31 @@ TEST_F(WheelTest, EachWheelFindsWhatARayDownItsTravelFinds) {
         ASSERT_TRUE(car.wheels[i]->GetGroundHit(hit));
         EXPECT_EQ(hit.collider, ray.collider);
         EXPECT_LT(glm::distance(hit.point, ray.point), 1e-5f);
+        EXPECT_LT(glm::distance(hit.textureCoord, ray.textureCoord), 1e-5f);  // what the ground is there
     }
+    WheelHit onPlate;
+    ASSERT_TRUE(car.wheels[3]->GetGroundHit(onPlate));
+    EXPECT_NEAR(onPlate.textureCoord.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(onPlate.textureCoord.y, 0.5f, 1e-3f);
+}
+
+// Rolling loses about the resistance's share of the load: coasting from 10 m/s
+// for two seconds, mud's 0.1 slows the car by about 0.085 x 9.81 x 2 m/s more
+// than a road tyre's 0.015.
+TEST_F(WheelTest, RollingResistanceSlowsACoastingCarByItsShareOfTheLoad) {
+    auto loss = [&](float share) {
+        TestCar car = MakeCar({0, kRestHeight, 0});
+        for (auto* w : car.wheels) w->set_rollingResistance(share);
+        Seconds(1.0);
+        car.body->set_velocity(car.transform().forward() * 10.0f);
+        Seconds(2.0);
+        float lost = 10.0f - car.speed();
+        Destroy(&car.transform().gameObject());
+        Frames(1);
+        return lost;
+    };
+    const float road = loss(0.015f), mud = loss(0.1f);
+    EXPECT_NEAR(mud - road, 0.085f * 9.81f * 2.0f, 0.25f);
 }
 
 TEST_F(WheelTest, AlmostZeroTimeScaleLeavesADrivingCarAlmostStill) {
