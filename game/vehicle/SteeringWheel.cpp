@@ -112,7 +112,14 @@ void SteeringWheel::Update() {
         engine::Log::Error("SteeringWheel on " + gameObject().name() + ": no wheel image to turn");
         return;
     }
-    rt->transform().set_localEulerAngles({0.0f, 0.0f, -wheelAngle});
+    // Let go, the picture shows the vehicle's steering too, whoever steers
+    // (keys, a pad, the autopilot): whichever of it and the returning wheel turns further.
+    float shown = wheelAngle;
+    if (!wheelBeingHeld) {
+        float vehicle = vehicle_physics::VehicleSteerShown() * maximumSteeringAngle;
+        if (std::abs(vehicle) > std::abs(shown)) shown = vehicle;
+    }
+    rt->transform().set_localEulerAngles({0.0f, 0.0f, -shown});
     if (auto* widget = rt->gameObject().GetComponent<vehicle_physics::SteeringWheelWidget>())
         widget->feed.steer = GetClampedValue();
 }

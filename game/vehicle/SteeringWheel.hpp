@@ -11,7 +11,8 @@ namespace game {
 
 // The play screen's touch steering wheel: a finger on the image turns it
 // about its centre, up to maximumSteeringAngle each way; let go, it turns
-// back at returnToCenterSpeed in game time. Idle outside "PlayScene".
+// back at returnToCenterSpeed in game time. Idle outside "PlayScene". While no
+// finger holds it, the image also shows how the active player vehicle steers.
 class SteeringWheel : public engine::Component {
 public:
     engine::Ref<engine::ui::Graphic> steeringWheelGraphic;

@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/rect_transform_utility.hpp"
 #include "engine/ui/ui_builder.hpp"
+#include "packages/vehicle_physics/vehicle_controller.hpp"
 
 namespace vehicle_physics {
 
@@ -184,14 +185,26 @@ void SteeringWheelWidget::OnPointerUp(PointerEventData& e) {
     if (e.pointerId == finger_) finger_ = -1;
 }
 
+float VehicleSteerShown() {
+    const VehicleController* car = VehicleController::ActivePlayer();
+    return car ? car->steerShare() : 0.0f;
+}
+
+float SteeringWheelWidget::shownAngle() const {
+    if (finger_ >= 0) return angle_;
+    float vehicle = VehicleSteerShown() * maximumAngle;
+    return std::abs(vehicle) > std::abs(angle_) ? vehicle : angle_;
+}
+
 void SteeringWheelWidget::Update() {
-    if (feed.fed || finger_ >= 0 || angle_ == 0.0f) return;
+    if (feed.fed) return;
     // Real time: the wheel springs back at the same pace in slow motion.
-    angle_ = engine::Mathf::MoveTowards(angle_, 0.0f, returnSpeed * engine::Time::unscaledDeltaTime());
+    if (finger_ < 0 && angle_ != 0.0f)
+        angle_ = engine::Mathf::MoveTowards(angle_, 0.0f, returnSpeed * engine::Time::unscaledDeltaTime());
     Turn();
 }
 
-void SteeringWheelWidget::Turn() { transform().set_localEulerAngles({0.0f, 0.0f, -angle_}); }
+void SteeringWheelWidget::Turn() { transform().set_localEulerAngles({0.0f, 0.0f, -shownAngle()}); }
 
 void SteeringWheelWidget::OnEnable() { Show(this); }
 
@@ -228,12 +241,17 @@ void JoystickWidget::OnPointerUp(PointerEventData& e) {
     if (e.pointerId == finger_) Release();
 }
 
+float JoystickWidget::Radius() const {
+    engine::ui::Rect r = RectTransform::Of(gameObject()).rect();
+    return 0.5f * std::min(r.width, r.height);
+}
+
 void JoystickWidget::Follow(glm::vec2 screen) {
     RectTransform& rt = RectTransform::Of(gameObject());
     glm::vec2 local;
     if (!engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, screen, local)) return;
     engine::ui::Rect r = rt.rect();
-    float radius = 0.5f * std::min(r.width, r.height);
+    float radius = Radius();
     if (radius <= 0.0f) return;
     // Local units have their origin at the pivot: measure from the middle of the box.
     glm::vec2 centre{r.x + 0.5f * r.width, r.y + 0.5f * r.height};
@@ -253,6 +271,15 @@ void JoystickWidget::Release() {
         RectTransform::Of(*k).set_anchoredPosition({0, 0});
         RectTransform::Of(*k).set_drawScale(1.0f);
     }
+}
+
+void JoystickWidget::Update() {
+    if (finger_ >= 0) return;
+    GameObject* k = knob.get();
+    if (!k) return;
+    RectTransform& rt = RectTransform::Of(*k);
+    glm::vec2 at{VehicleSteerShown() * Radius(), 0.0f};
+    if (rt.anchoredPosition() != at) rt.set_anchoredPosition(at);
 }
 
 void JoystickWidget::OnEnable() { Show(this); }

@@ -49,7 +49,8 @@ struct SteeringWheelFeed {
 };
 
 // A wheel turned by dragging a finger around its centre. Let go, it turns
-// back to the middle.
+// back to the middle. While no finger holds it, it shows how the active player
+// vehicle steers, whoever steers it (keys, a pad, the autopilot).
 class SteeringWheelWidget final : public engine::Component,
                                   public engine::ui::IPointerDownHandler,
                                   public engine::ui::IInitializePotentialDragHandler,
@@ -67,6 +68,9 @@ public:
         return maximumAngle > 0.0f ? angle_ / maximumAngle : 0.0f;
     }
     bool held() const { return finger_ >= 0; }
+    // Degrees the picture is turned: the finger's angle while held; else that
+    // angle on its way back or the vehicle's steering, whichever turns further.
+    float shownAngle() const;
 
     void OnPointerDown(engine::ui::PointerEventData& e) override;
     void OnInitializePotentialDrag(engine::ui::PointerEventData& e) override;
@@ -88,7 +92,9 @@ private:
 };
 
 // A stick: the knob follows the finger inside the base's circle and springs
-// back to the middle when let go. x steers, y drives (up) or brakes and reverses (down).
+// back to the middle when let go. x steers, y drives (up) or brakes and
+// reverses (down). While no finger holds it, the knob leans as the active
+// player vehicle steers, whoever steers it.
 class JoystickWidget final : public engine::Component,
                              public engine::ui::IPointerDownHandler,
                              public engine::ui::IInitializePotentialDragHandler,
@@ -107,6 +113,7 @@ public:
     void OnInitializePotentialDrag(engine::ui::PointerEventData& e) override;
     void OnDrag(engine::ui::PointerEventData& e) override;
     void OnPointerUp(engine::ui::PointerEventData& e) override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -115,10 +122,15 @@ public:
 private:
     void Follow(glm::vec2 screen);
     void Release();
+    float Radius() const;  // of the base's circle, local units
 
     int finger_ = -1;
     glm::vec2 offset_{0.0f};  // -1 .. 1 within the circle, before the dead zone
 };
+
+// How the active player vehicle steers now, -1 .. 1: what the controls show
+// while no finger is on them.
+float VehicleSteerShown();
 
 // The control sets, laid out for a 1280x720 canvas and stretched over
 // `parent` (a canvas, or a rect on one). Their roots catch no taps, so the

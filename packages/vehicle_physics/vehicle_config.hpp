@@ -2,6 +2,7 @@
 // What a vehicle is made of, as numbers: the presets' files (vehicle_file.hpp)
 // change what differs from these defaults, the builder turns them into
 // objects, the controller drives by them.
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/physics/wheel_collider.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 
 namespace vehicle_physics {
 
@@ -54,6 +56,20 @@ struct AxleConfig {
     float brakeShare = 0.5f;  // of the vehicle's brake torque, split between the axle's two wheels
 };
 
+// The tyres on each kind of ground: shares of the surface's grip and rolling
+// drag in the surfaces' table, by Surface; 1 keeps the table's figure. Knobbly
+// tyres keep more of it in mud and snow, road tyres more on the road.
+struct TyreConfig {
+    std::array<float, kSurfaceCount> grip{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, kSurfaceCount> drag{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+
+    float Grip(Surface s) const { return grip[static_cast<std::size_t>(s)]; }
+    float Drag(Surface s) const { return drag[static_cast<std::size_t>(s)]; }
+    // What these tyres get on the surface: its grip (wet or dry) and rolling drag, times their shares.
+    float GripOn(const SurfaceTable& table, Surface s, bool wet) const { return table.Grip(s, wet) * Grip(s); }
+    float DragOn(const SurfaceTable& table, Surface s) const { return table[s].drag * Drag(s); }
+};
+
 // How the procedural model looks; the shapes differ per kind.
 enum class BodyStyle { Hatchback, MonsterTruck, Jeep, Pickup, LongJeep };
 
@@ -95,6 +111,7 @@ struct VehicleConfig {
 
     engine::WheelFrictionCurve forwardFriction{0.1f, 1.05f, 0.6f, 0.8f, 1.0f};
     engine::WheelFrictionCurve sidewaysFriction{0.15f, 1.05f, 0.5f, 0.85f, 1.0f};
+    TyreConfig tyres{};
 
     EngineConfig engine{};
     GearboxConfig gearbox{};
@@ -104,7 +121,12 @@ struct VehicleConfig {
     float maxSteerAngle = 35.0f;   // degrees at a standstill
     float highSpeedSteer = 0.35f;  // share of it left at steerFadeKmh and above
     float steerFadeKmh = 110.0f;
-    float steerSpeed = 160.0f;     // degrees per second the road wheels turn
+    // Seconds the steering takes from straight ahead to full lock: standing
+    // still, and at steerFadeKmh and above (between them in proportion to the
+    // speed). Coming back towards straight takes half as long. Whoever steers
+    // (keys, pad, touch, the autopilot) is eased so.
+    float steerTime = 0.2f;
+    float highSpeedSteerTime = 0.6f;
 
     // N m over all wheels at full brake; a vehicle file that gives none
     // brakes as hard as its tyres grip (GripBrakeTorque), likewise the handbrake.

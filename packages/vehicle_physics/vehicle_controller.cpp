@@ -11,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/wheel_collider.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 
 namespace vehicle_physics {
 
@@ -40,6 +41,9 @@ constexpr float kAntiLockRelease = 0.3f;
 // the ground, as if it bore this share of its static load.
 constexpr float kTractionShare = 0.85f;
 constexpr float kAirborneLoad = 0.3f;
+// ... and less the further it slides sideways: all of it up to half the
+// sideways grip's peak slip, none from one and a half.
+constexpr float kSlideCut = 1.5f;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 // Enabled vehicles are in their world's registry in the order they were
@@ -109,6 +113,25 @@ float VehicleController::MaxSteerAngle(float v) const {
     return config_.maxSteerAngle * engine::Mathf::Lerp(1.0f, config_.highSpeedSteer, fade);
 }
 
+float VehicleController::SteerTime(float v) const {
+    float fade = Clamp01(std::abs(v) * 3.6f / std::max(config_.steerFadeKmh, 1.0f));
+    return engine::Mathf::Lerp(config_.steerTime, config_.highSpeedSteerTime, fade);
+}
+
+float VehicleController::grip() const {
+    float sum = 0.0f, all = 0.0f;
+    int n = 0;
+    for (const VehicleWheel& w : wheels_) {
+        all += w.grip;
+        if (w.collider && w.collider->isGrounded()) {
+            sum += w.grip;
+            ++n;
+        }
+    }
+    if (n) return sum / static_cast<float>(n);
+    return wheels_.empty() ? 1.0f : all / static_cast<float>(wheels_.size());
+}
+
 int VehicleController::groundedWheels() const {
     int n = 0;
     for (const VehicleWheel& w : wheels_)
@@ -130,6 +153,7 @@ void VehicleController::ResetPose(glm::vec3 position, glm::quat rotation) {
     powertrain_.Reset();
     reversing_ = false;
     steer_ = 0.0f;
+    steerShare_ = 0.0f;
     flipTimer_ = 0.0f;
 }
 
@@ -155,6 +179,7 @@ void VehicleController::FixedUpdate() {
     const float dt = engine::Time::fixedDeltaTime();
     const DriverInput in = input.Clamped();
     const float v = speed();
+    Tyres();
 
     // The pedals: which way to go, and whether to brake first.
     float drive = 0.0f;
@@ -208,11 +233,17 @@ void VehicleController::FixedUpdate() {
             motor = out.driveTorque / static_cast<float>(driven);
             braking += out.engineBrake / static_cast<float>(driven);
             if (config_.tractionControl) {
-                float load = c->GetGroundHit(hit)
-                                 ? hit.force * std::max(glm::dot(hit.normal, c->transform().up()), 0.0f)
-                                 : kAirborneLoad * config_.mass * 9.81f / static_cast<float>(wheels_.size());
+                bool grounded = c->GetGroundHit(hit);
+                float load = grounded ? hit.force * std::max(glm::dot(hit.normal, c->transform().up()), 0.0f)
+                                      : kAirborneLoad * config_.mass * 9.81f / static_cast<float>(wheels_.size());
                 float cap = kTractionShare * load * config_.forwardFriction.extremumValue *
-                            config_.forwardFriction.stiffness * c->radius();
+                            config_.forwardFriction.stiffness * w.grip * c->radius();
+                // A tyre sliding sideways needs its grip to hold the line:
+                // power there would spin the vehicle round.
+                if (grounded) {
+                    float side = std::abs(hit.sidewaysSlip) / std::max(config_.sidewaysFriction.extremumSlip, 1e-3f);
+                    cap *= Clamp01(kSlideCut - side);
+                }
                 motor = Clamp(motor, -cap, cap);
             }
         }
@@ -220,7 +251,7 @@ void VehicleController::FixedUpdate() {
         c->set_motorTorque(motor);
         c->set_brakeTorque(braking);
     }
-    Steer(dt, in.steer * MaxSteerAngle(v));
+    Steer(dt, in.steer, v);
 
     AntiRoll();
     // Air drag, which with the engine's power sets how fast it can go.
@@ -231,8 +262,36 @@ void VehicleController::FixedUpdate() {
     AutoFlip(dt);
 }
 
-void VehicleController::Steer(float dt, float target) {
-    steer_ = engine::Mathf::MoveTowards(steer_, target, config_.steerSpeed * dt);
+// Each tyre grips as the ground under it lets it: the surface it stood on at
+// the last step, wet or dry, and the tyre's own share on that surface.
+void VehicleController::Tyres() {
+    engine::World& world = gameObject().world();
+    const SurfaceTable& table = SurfacesOf(world);
+    const bool wet = GroundOf(world).wet;
+    for (VehicleWheel& w : wheels_) {
+        engine::WheelCollider* c = w.collider.get();
+        if (!c) continue;
+        engine::WheelHit hit;
+        if (c->GetGroundHit(hit)) w.surface = SurfaceUnder(hit);
+        w.grip = config_.tyres.GripOn(table, w.surface, wet);
+        engine::WheelFrictionCurve forward = config_.forwardFriction, sideways = config_.sidewaysFriction;
+        forward.stiffness *= w.grip;
+        sideways.stiffness *= w.grip;
+        c->set_forwardFriction(forward);
+        c->set_sidewaysFriction(sideways);
+        c->set_rollingResistance(config_.tyres.DragOn(table, w.surface));
+    }
+}
+
+// The steering follows the input at a pace set by the speed: a flick of a key
+// at speed turns the wheels a little, standing still they reach full lock in
+// a moment; back towards straight they come twice as fast.
+void VehicleController::Steer(float dt, float input, float v) {
+    float time = SteerTime(v);
+    bool returning = std::abs(input) < std::abs(steerShare_) || input * steerShare_ < 0.0f;
+    if (returning) time *= 0.5f;
+    steerShare_ = time > 0.0f ? engine::Mathf::MoveTowards(steerShare_, input, dt / time) : input;
+    steer_ = steerShare_ * MaxSteerAngle(v);
     // The inner wheel turns tighter than the outer one, so in a tight turn
     // neither scrubs sideways.
     float a = std::abs(steer_) * engine::Mathf::Deg2Rad;

@@ -36,6 +36,10 @@ struct VehicleWheel {
     bool drives = false;
     bool handbrake = false;
     float brakeShare = 0.25f;  // of the vehicle's brake torque
+    // The ground it stood on at the last step (kept while in the air) and the
+    // grip its tyre has there: the surface's, wet or dry, times the tyre's share.
+    Surface surface = Surface::Road;
+    float grip = 1.0f;
 };
 
 // On the object with the vehicle's Rigidbody. BuildVehicle (vehicle_presets.hpp)
@@ -77,6 +81,14 @@ public:
     float appliedThrottle() const { return appliedThrottle_; }
     float appliedBrake() const { return appliedBrake_; }
     float steerAngle() const { return steer_; }  // degrees of the road wheels, before Ackermann
+    // The steering as eased from the input, -1 full left .. 1 full right: what
+    // an on-screen wheel shows, whoever steers.
+    float steerShare() const { return steerShare_; }
+    // Seconds from straight ahead to full lock at this speed.
+    float SteerTime(float speedMetresPerSecond) const;
+    // The grip of the tyres on the ground under them, as a share of what they
+    // have on a dry road: the mean over the wheels on the ground.
+    float grip() const;
     // Steer angle at full lock for this speed.
     float MaxSteerAngle(float speedMetresPerSecond) const;
     int groundedWheels() const;
@@ -94,7 +106,8 @@ public:
     void LateUpdate() override;
 
 private:
-    void Steer(float dt, float target);
+    void Tyres();
+    void Steer(float dt, float input, float speed);
     void AntiRoll();
     void AirControl(int grounded);
     void AutoFlip(float dt);
@@ -105,6 +118,7 @@ private:
     engine::Ref<engine::Rigidbody> body_;
     bool reversing_ = false;
     float steer_ = 0.0f;
+    float steerShare_ = 0.0f;
     float appliedThrottle_ = 0.0f;
     float appliedBrake_ = 0.0f;
     float flipTimer_ = 0.0f;

@@ -1,5 +1,6 @@
 #include "packages/vehicle_physics/vehicle_file.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -45,6 +46,25 @@ void Friction(const toml::table& root, std::string_view key, engine::WheelFricti
     Optional(t, "asymptote_value", where, f.asymptoteValue, 0.0, 10.0);
     Optional(t, "stiffness", where, f.stiffness, 0.0, 10.0);
     if (f.asymptoteSlip <= f.extremumSlip) Fail(t, where + "asymptote_slip must be more than extremum_slip");
+}
+
+// [tyres]: grip = { mud = 1.2, ... } and drag = { ... }, shares by surface.
+void Tyres(const toml::table& root, TyreConfig& tyres) {
+    const toml::node* n = root.get("tyres");
+    if (!n) return;
+    const toml::table& t = Table(*n, "tyres");
+    OnlyKeys(t, {"grip", "drag"}, "tyres: ");
+    for (auto [key, into] : {std::pair{"grip", &tyres.grip}, std::pair{"drag", &tyres.drag}}) {
+        const toml::node* shares = t.get(key);
+        if (!shares) continue;
+        const std::string where = std::string("tyres: ") + key + ": ";
+        const toml::table& by = Table(*shares, std::string("tyres: ") + key);
+        for (auto&& [name, value] : by) {
+            std::optional<Surface> s = SurfaceNamed(name.str());
+            if (!s) Fail(value, where + "no surface is called \"" + std::string(name.str()) + "\"");
+            (*into)[static_cast<std::size_t>(*s)] = NumberIn(value, where + std::string(name.str()), 0.05, 5.0);
+        }
+    }
 }
 
 void Engine(const toml::table& root, EngineConfig& e) {
@@ -128,7 +148,7 @@ VehicleConfig Read(const toml::table& t) {
               "wheel_radius", "wheel_width", "wheel_mass", "mount_y", "suspension_distance", "suspension_target",
               "spring_frequency", "damping_ratio", "anti_roll", "force_app_share", "forward_friction",
               "sideways_friction", "engine", "gearbox", "top_speed_kmh", "drag_area", "max_steer_angle",
-              "high_speed_steer", "steer_fade_kmh", "steer_speed", "brake_torque", "anti_lock", "traction_control",
+              "high_speed_steer", "steer_fade_kmh", "steer_time", "high_speed_steer_time", "tyres", "brake_torque", "anti_lock", "traction_control",
               "handbrake_torque", "paint", "trim"},
              "");
     VehicleConfig c;
@@ -160,7 +180,9 @@ VehicleConfig Read(const toml::table& t) {
     Optional(t, "max_steer_angle", "", c.maxSteerAngle, 0.0, 80.0);
     Optional(t, "high_speed_steer", "", c.highSpeedSteer, 0.0, 1.0);
     Optional(t, "steer_fade_kmh", "", c.steerFadeKmh, 1.0, 1000.0);
-    Optional(t, "steer_speed", "", c.steerSpeed, 1.0, 3600.0);
+    Optional(t, "steer_time", "", c.steerTime, 0.0, 10.0);
+    Optional(t, "high_speed_steer_time", "", c.highSpeedSteerTime, 0.0, 10.0);
+    Tyres(t, c.tyres);
     // After the mass, wheels and tyres: the brakes follow them unless given.
     c.brakeTorque = OptionalIn(t, "brake_torque", "", GripBrakeTorque(c), 0.0, 1e6);
     Optional(t, "anti_lock", "", c.antiLock);

@@ -133,6 +133,25 @@ TEST_F(PlayTest, ReleasedAtTheClampItReturnsInHalfASecondOfGameTime) {
     EXPECT_NEAR(wheel->angle(), 90.0f - 10 * 0.5f * 0.02f * 400.0f, 1e-2f);
 }
 
+// Let go, the image shows how the vehicle steers whoever steers it (here a
+// script, as the autopilot would), without steering by it; held, the finger's turn.
+TEST_F(PlayTest, LetGoTheImageShowsTheVehiclesSteeringFromAnySource) {
+    Load("PlayScene");
+    auto* car = VehicleController::ActivePlayer();
+    ASSERT_NE(car, nullptr);
+    Drive(car, 0.0f, -0.5f);
+    Seconds(0.5);
+    EXPECT_NEAR(Mathf::DeltaAngle(ImageTurn(), 0.5f * wheel->maximumSteeringAngle), 0.0f, 0.5f);
+    EXPECT_EQ(wheel->angle(), 0.0f);
+    EXPECT_EQ(ReadMobile(MobileInputType::SteeringWheel).steer, 0.0f);
+    const glm::vec2 c = wheel->centre();
+    Down(At(c, 12));
+    for (float clock = 0.5f; clock <= 3.0f; clock += 0.5f) Move(At(c, clock));
+    Frames(1);
+    EXPECT_NEAR(Mathf::DeltaAngle(ImageTurn(), -90.0f), 0.0f, 1e-3f);
+    Up(At(c, 3));
+}
+
 TEST_F(PlayTest, OutsideThePlaySceneTheWheelNeverTurns) {
     Load("Other");
     // The package's own wheel on the same image works in any scene; here it is off, to see this one alone.

@@ -190,6 +190,50 @@ TEST_F(InputTest, JoystickSteersSidewaysDrivesUpAndBrakesDown) {
     EXPECT_FLOAT_EQ(ui::RectTransform::Of(*stick->knob).drawScale(), 1.0f);
 }
 
+// Let go, the on-screen wheel and stick show how the vehicle steers, whoever
+// steers it: the keys, a script or autopilot; a finger on the wheel wins.
+TEST_F(InputTest, TheWheelAndTheStickShowTheVehiclesSteeringFromAnySource) {
+    Ground();
+    VehicleController* car = Spawn(0, {0, 0, 0}, glm::quat(1, 0, 0, 0), "car1");
+    GameObject* set = Controls(MobileInputType::SteeringWheel);
+    auto* wheel = set->transform().Find("SteeringWheel")->gameObject().GetComponent<SteeringWheelWidget>();
+    auto shown = [&] { return wheel->shownAngle() / wheel->maximumAngle; };
+    auto turned = [&] { return Mathf::DeltaAngle(-wheel->transform().localEulerAngles().z, wheel->shownAngle()); };
+    Seconds(0.5);
+    // By the keys.
+    car->inputSource = InputSource::Player;
+    InputFeed::KeyDown(world, KeyCode::LeftArrow);
+    Seconds(0.5);
+    EXPECT_NEAR(car->steerShare(), -1.0f, 1e-5f);
+    EXPECT_NEAR(shown(), -1.0f, 1e-5f);
+    EXPECT_NEAR(turned(), 0.0f, 1e-3f);  // and the picture is turned so
+    // The input itself stays the keys': the picture shows, it does not steer.
+    EXPECT_EQ(ReadMobile(MobileInputType::SteeringWheel).steer, 0.0f);
+    InputFeed::KeyUp(world, KeyCode::LeftArrow);
+    // By a script, as the autopilot steers.
+    car->inputSource = InputSource::External;
+    Drive(car, 0.0f, 0.5f);
+    Seconds(0.5);
+    EXPECT_NEAR(shown(), 0.5f, 1e-5f);
+    // A finger on the wheel: it shows the finger's turn.
+    const glm::vec2 c = Centre(set, "SteeringWheel");
+    Down(1, c + glm::vec2(0, 100));
+    Move(1, c + glm::vec2(-100, 0));  // a quarter turn to the left
+    EXPECT_NEAR(shown(), -90.0f / wheel->maximumAngle, 1e-3f);
+    Up(1, c + glm::vec2(-100, 0));
+
+    // The stick's knob leans as the vehicle steers.
+    Destroy(set);
+    set = Controls(MobileInputType::Joystick);
+    GameObject& base = set->transform().Find("Joystick")->gameObject();
+    auto* stick = base.GetComponent<JoystickWidget>();
+    const float radius = 0.5f * ui::RectTransform::Of(base).rect().width;
+    Drive(car, 0.0f, -0.5f);
+    Seconds(0.5);
+    EXPECT_NEAR(ui::RectTransform::Of(*stick->knob).anchoredPosition().x, -0.5f * radius, 0.01f);
+    EXPECT_EQ(ReadMobile(MobileInputType::Joystick).steer, 0.0f);
+}
+
 TEST_F(InputTest, OnlyTheActivePlayerVehicleListensToThePlayer) {
     Ground();
     VehicleController* first = Spawn(0, {-5, 0, 0}, glm::quat(1, 0, 0, 0), "car1");

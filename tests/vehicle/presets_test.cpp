@@ -223,6 +223,74 @@ TEST_F(VehicleTest, SteeringNarrowsWithSpeedAndTheInnerWheelTurnsTighter) {
     EXPECT_TRUE(car->IsUpright(20.0f));
 }
 
+// The steering eases to the input at a pace set by the speed, whoever steers:
+// standing still full lock comes at once; at 80 km/h a flick of a key turns
+// the wheels a little and a tenth of a second's hold less than half way.
+TEST_F(VehicleTest, SteeringEasesInAtAPaceSetByTheSpeedForEverySource) {
+    Ground();
+    VehicleController* car = Spawn(0);
+    Seconds(0.5);
+    Drive(car, 0.0f, 1.0f);
+    Frames(12);  // a quarter of a second
+    EXPECT_NEAR(car->steerAngle(), car->MaxSteerAngle(0.0f), 0.01f);
+    Drive(car, 0.0f, 0.0f);
+    Seconds(0.5);
+    EXPECT_EQ(car->steerAngle(), 0.0f);
+
+    // Up to 80 km/h straight, then the same flick by the keys and by a script.
+    Drive(car, 1.0f);
+    UntilKmh(car, 80.0f, 20.0);
+    // A key is read in the frame's updates, after its physics steps: held for
+    // `steps` frames it steers the next `steps` steps, as a script's input at once does.
+    auto flick = [&](bool keys, int steps) {
+        if (keys) {
+            car->inputSource = InputSource::Player;
+            InputFeed::KeyDown(world, KeyCode::UpArrow);
+            InputFeed::KeyDown(world, KeyCode::RightArrow);
+            Frames(steps);
+            InputFeed::KeyUp(world, KeyCode::RightArrow);
+            InputFeed::KeyUp(world, KeyCode::UpArrow);
+        } else {
+            Drive(car, 1.0f, 1.0f);
+        }
+        Frames(keys ? 1 : steps);
+        float share = car->steerAngle() / car->MaxSteerAngle(car->speed());
+        car->inputSource = InputSource::External;
+        Drive(car, 1.0f);
+        Seconds(1.0);  // back to straight
+        return share;
+    };
+    const float keys = flick(true, 1), script = flick(false, 1);
+    EXPECT_GT(keys, 0.0f);
+    EXPECT_LT(keys, 0.05f);
+    EXPECT_NEAR(script, keys, 0.01f);
+    EXPECT_LT(flick(false, 5), 0.5f);
+    EXPECT_TRUE(car->IsUpright(10.0f));
+}
+
+// Traction control keeps the drive off tyres that slide sideways, where power
+// would spin the vehicle round; gripping, they get it all again.
+TEST_F(VehicleTest, TractionControlTakesTheDriveOffTyresSlidingSideways) {
+    Ground();
+    VehicleController* car = Spawn(2);
+    Seconds(0.5);
+    Drive(car, 1.0f);
+    Frames(3);
+    auto drive = [&] {
+        float sum = 0.0f;
+        for (const VehicleWheel& w : car->wheels()) sum += std::abs(w.collider->motorTorque());
+        return sum;
+    };
+    const float gripping = drive();
+    ASSERT_GT(gripping, 100.0f);
+    car->body()->set_velocity({6.0f, 0.0f, 1.0f});  // sliding sideways, barely rolling
+    Frames(2);
+    EXPECT_LT(drive(), 0.1f * gripping);
+    car->body()->set_velocity({0.0f, 0.0f, 0.0f});
+    Frames(3);
+    EXPECT_GT(drive(), 0.9f * gripping);
+}
+
 TEST_F(VehicleTest, SetsItselfBackOnItsWheelsWhenLeftOnItsRoof) {
     for (float delay : {3.0f, 0.0f}) {
         SCOPED_TRACE(delay);

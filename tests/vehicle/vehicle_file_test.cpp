@@ -39,6 +39,14 @@ TEST(VehicleFile, AFileChangesOnlyWhatItSaysAndTheBrakesFollowTheGrip) {
     EXPECT_EQ(heavy.config->wheelRadius, defaults.wheelRadius);
     EXPECT_FLOAT_EQ(heavy.config->brakeTorque, 2.0f * empty.config->brakeTorque);  // twice the weight, twice the brake
 
+    // Tyres say their share only where it differs.
+    VehicleLoad tyred = ParseVehicle("[tyres]\ngrip = { mud = 1.3 }\ndrag = { snow = 0.5 }", "tyred.toml");
+    ASSERT_TRUE(tyred.config) << tyred.error;
+    EXPECT_EQ(tyred.config->tyres.Grip(Surface::Mud), 1.3f);
+    EXPECT_EQ(tyred.config->tyres.Grip(Surface::Road), 1.0f);
+    EXPECT_EQ(tyred.config->tyres.Drag(Surface::Snow), 0.5f);
+    EXPECT_EQ(tyred.config->tyres.Drag(Surface::Mud), 1.0f);
+
     VehicleLoad given = ParseVehicle("mass = 3000\nbrake_torque = 5000\nhandbrake_torque = 1000", "given.toml");
     ASSERT_TRUE(given.config) << given.error;
     EXPECT_EQ(given.config->brakeTorque, 5000.0f);
@@ -74,6 +82,10 @@ TEST(VehicleFile, BadFilesAreRefusedWithFileLineAndReason) {
         {"[gearbox]\nreverse = 3", "bad.toml:2: gearbox: unknown key \"reverse\""},
         {"[forward_friction]\nasymptote_slip = 0.05",
          "bad.toml:1: forward_friction: asymptote_slip must be more than extremum_slip"},
+        {"[tyres]\ngrip = { lava = 1.2 }", "bad.toml:2: tyres: grip: no surface is called \"lava\""},
+        {"[tyres]\ndrag = { mud = 9 }", "bad.toml:2: tyres: drag: mud must lie in 0.05 .. 5"},
+        {"[tyres]\nwear = 1", "bad.toml:2: tyres: unknown key \"wear\""},
+        {"steer_time = 20", "bad.toml:1: steer_time must lie in 0 .. 10"},
         {"mass = ", "bad.toml:1: "},  // the parser's own fault, with its line
     };
     for (const Case& c : cases) {
