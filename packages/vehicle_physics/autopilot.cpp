@@ -1,6 +1,7 @@
 #include "packages/vehicle_physics/autopilot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
@@ -23,6 +24,10 @@ constexpr float kReach = 7.0f;          // a route point this near counts as rea
 constexpr float kStuckSpeed = 0.8f;     // m/s: slower than this while pushing is stuck
 constexpr float kStuckTime = 2.0f;      // s of that before backing out
 constexpr float kBackOutTime = 1.6f;    // s of reversing
+constexpr float kGripFeel = 0.5f;       // s over which a change of grip is felt
+constexpr float kLookAhead = 45.0f;     // m of route it slows for
+constexpr float kBendLength = 12.0f;    // m of route whose turning makes one bend
+constexpr std::size_t kMostPointsAhead = 64;
 
 }  // namespace
 
@@ -40,6 +45,7 @@ void Autopilot::OnEnable() {
     placed_ = false;
     stuckTime_ = 0.0f;
     backing_ = 0.0f;
+    grip_ = -1.0f;
 }
 
 void Autopilot::OnDisable() {
@@ -90,25 +96,39 @@ glm::vec2 Autopilot::AimPoint(glm::vec2 position, float lookahead) const {
     return goal;
 }
 
-// How fast to go: slow enough for the sharpest turn of the next stretch.
-float Autopilot::SpeedFor(glm::vec2 position, glm::vec2 forward) const {
-    float speed = cruiseSpeed;
+// How fast to go: slow enough for the sharpest bend of the next stretch, a
+// bend being all the turning within kBendLength of the road (a hairpin drawn
+// as several points is one tight bend, not several gentle ones). On ground
+// that grips less (`grip`, a share of a dry road's) a bend is taken slower,
+// in proportion, and there is less room to brake; a straight is driven as fast.
+float Autopilot::SpeedFor(glm::vec2 position, glm::vec2 forward, float grip) const {
+    const float pace = std::clamp(grip, 0.0f, 1.0f);
+    const float bend = bendSpeed * pace;
+    // The turn at each point ahead and the way to it.
+    std::array<float, kMostPointsAhead> turns{}, at{};
+    std::size_t n = 0;
     glm::vec2 heading = forward;
     glm::vec2 from = position;
     float travelled = 0.0f;
-    for (std::size_t i = next_; i < route.size() && travelled < 45.0f; ++i) {
+    for (std::size_t i = next_; i < route.size() && travelled < kLookAhead + kBendLength && n < turns.size(); ++i) {
         glm::vec2 to = Flat(route[i]);
         glm::vec2 d = to - from;
         float len = glm::length(d);
         if (len < 1e-3f) continue;
         d /= len;
-        float turn = std::acos(std::clamp(glm::dot(heading, d), -1.0f, 1.0f)) * Mathf::Rad2Deg;
-        // A bend further on needs less slowing now: there is room to brake.
-        float allowed = Mathf::Lerp(cruiseSpeed, bendSpeed, turn / 90.0f) + 0.25f * travelled;
-        speed = std::min(speed, allowed);
+        turns[n] = std::acos(std::clamp(glm::dot(heading, d), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        at[n++] = travelled;
         travelled += len;
         heading = d;
         from = to;
+    }
+    float speed = cruiseSpeed;
+    for (std::size_t k = 0; k < n && at[k] < kLookAhead; ++k) {
+        float turn = 0.0f;
+        for (std::size_t j = k; j < n && at[j] - at[k] <= kBendLength; ++j) turn += turns[j];
+        // A bend further on needs less slowing now: there is room to brake.
+        float allowed = Mathf::Lerp(cruiseSpeed, bend, std::min(turn / 90.0f, 1.0f)) + 0.25f * pace * at[k];
+        speed = std::min(speed, allowed);
     }
     // Near the end of the route, come up to the target calmly.
     if (hasTarget_ && next_ >= route.size()) speed = std::min(speed, 0.5f * glm::distance(position, Flat(target_)) + 4.0f);
@@ -148,14 +168,27 @@ void Autopilot::FixedUpdate() {
 
     // Steer towards the aim point (pure pursuit in the ground plane).
     float maxSteer = std::max(car->MaxSteerAngle(std::abs(speed)), 1.0f);
-    float wanted = std::atan(2.0f * 2.6f * std::sin(glm::radians(angle)) / std::max(dist, 1.0f)) * Mathf::Rad2Deg;
+    // An aim further off than the lookahead (a target past the route's end, a
+    // gate missed wide) is steered for as if it were at the lookahead: pure
+    // pursuit of a far point would circle it at a crawl instead of turning to it.
+    float wanted =
+        std::atan(2.0f * 2.6f * std::sin(glm::radians(angle)) / std::clamp(dist, 1.0f, lookahead)) * Mathf::Rad2Deg;
     in.steer = std::clamp(wanted / maxSteer, -1.0f, 1.0f);
 
-    float target = SpeedFor(position, forward);
+    // Grip is felt through the seat, not known ahead: smoothed, so one wheel on
+    // a patch of mud does not stamp on the brake.
+    const float grip = car->grip();
+    grip_ = grip_ < 0.0f ? grip : grip_ + (grip - grip_) * std::min(1.0f, dt / kGripFeel);
+    float target = SpeedFor(position, forward, grip_);
     if (std::abs(angle) > 60.0f) target = std::min(target, 4.0f);
     float error = target - speed;
     if (error > 0.0f) {
         in.throttle = std::clamp(0.35f + 0.25f * error, 0.0f, 1.0f);
+        // Out of a bend it waits for the wheels to come straight before it
+        // presses on: power with the wheels turned swings the tail out on
+        // slippery ground.
+        const float turned = Mathf::Clamp01(2.5f * (std::abs(car->steerShare()) - 0.1f));
+        in.throttle = std::min(in.throttle, Mathf::Lerp(1.0f, 0.35f, turned));
     } else {
         in.throttle = 0.0f;
         in.brake = std::clamp(-0.3f * error, 0.0f, 1.0f);

@@ -20,7 +20,9 @@ public:
     // Hints of the way, in order, in world space. It follows them from the one
     // nearest ahead of the vehicle when it starts.
     std::vector<glm::vec3> route;
-    // Top speed on straights, and the speed it keeps through a bend of 90 degrees (m/s).
+    // Top speed on straights, and the speed it keeps through a bend of 90
+    // degrees (m/s) where the tyres grip as on a dry road; where they grip
+    // less it takes bends slower, in proportion to their grip.
     float cruiseSpeed = 16.0f;
     float bendSpeed = 6.0f;
 
@@ -40,7 +42,7 @@ private:
     VehicleController* Driven() const;
     void Advance(glm::vec2 position, glm::vec2 forward);
     glm::vec2 AimPoint(glm::vec2 position, float lookahead) const;
-    float SpeedFor(glm::vec2 position, glm::vec2 forward) const;
+    float SpeedFor(glm::vec2 position, glm::vec2 forward, float grip) const;
 
     glm::vec3 target_{0.0f};
     bool hasTarget_ = false;
@@ -49,6 +51,7 @@ private:
     float stuckTime_ = 0.0f;
     float backing_ = 0.0f;   // seconds of backing out left
     float backSteer_ = 0.0f;
+    float grip_ = -1.0f;     // the grip it feels, smoothed over the last moments; < 0 before the first step
 };
 
 }  // namespace vehicle_physics
