@@ -12,6 +12,8 @@
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/physics/wheel_collider.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 
 namespace app {
@@ -91,6 +93,30 @@ Outcome Speed(ScenarioRunner& r, const Args& a, bool above) {
     return Failure{"speed of " + path + (above ? " > " : " < ") + Kmh(limit), Kmh(kmh)};
 }
 
+// "surface PATH == NAME": what the front-left wheel of the vehicle stands on,
+// as the vehicle's tyres found it at the last step.
+Outcome SurfaceIs(ScenarioRunner& r, const Args& a) {
+    const std::string& path = a.Word("PATH");
+    const std::string& name = a.Word("NAME");
+    if (!vehicle_physics::SurfaceNamed(name))
+        return Failure{"a surface (road, grass, mud, snow, sand, wood, rock)", name};
+    Failure why;
+    engine::GameObject* go = r.Resolve(path, why);
+    if (!go) return why;
+    const vehicle_physics::VehicleController* car = nullptr;
+    for (engine::Transform* t = &go->transform(); t && !car; t = t->parent())
+        car = t->gameObject().GetComponent<vehicle_physics::VehicleController>();
+    if (!car) return Failure{"a vehicle at " + path, "none"};
+    for (const vehicle_physics::VehicleWheel& w : car->wheels()) {
+        if (w.axle != 0 || w.side > 0) continue;
+        if (!w.collider || !w.collider->isGrounded()) return Failure{"surface of " + path + " == " + name, "in the air"};
+        std::string under(vehicle_physics::SurfaceName(w.surface));
+        if (under == name) return std::nullopt;
+        return Failure{"surface of " + path + " == " + name, under};
+    }
+    return Failure{"a front-left wheel on " + path, "none"};
+}
+
 }  // namespace
 
 void AddVehicleCommands(ScenarioRunner& runner) {
@@ -142,6 +168,7 @@ void AddVehicleCommands(ScenarioRunner& runner) {
          }},
         {Condition, "speed PATH > X", [r](const Args& a) { return Speed(*r, a, true); }},
         {Condition, "speed PATH < X", [r](const Args& a) { return Speed(*r, a, false); }},
+        {Condition, "surface PATH == NAME", [r](const Args& a) { return SurfaceIs(*r, a); }},
         {Condition, "upright PATH",
          [r](const Args& a) -> Outcome {
              Failure why;

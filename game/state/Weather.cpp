@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/render_settings.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 
 namespace game {
 
@@ -29,6 +30,8 @@ void ApplyWeather(std::int32_t value, const WeatherScene& scene) {
     const WeatherLook* look = FindWeather(value);
     if (!look) return;
     if (look->rain && scene.rain) scene.rain->SetActive(true);
+    // Rain wets the ground the vehicles drive on too.
+    vehicle_physics::SetGroundWet(look->rain);
     if (scene.sun) scene.sun->intensity = look->sunIntensity;
     engine::RenderSettings& settings = engine::RenderSettings::Current();
     settings.ambientLight = look->night ? scene.nightColor : scene.dayColor;

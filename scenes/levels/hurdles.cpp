@@ -19,6 +19,7 @@
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/drive/DestroyFallingHurdles.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 
 namespace scenes {
 
@@ -27,8 +28,10 @@ using namespace engine;
 namespace {
 
 // The body every obstacle shares; light enough that a vehicle can shove it.
-GameObject* Body(const std::string& name, float mass, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+GameObject* Body(const std::string& name, float mass, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                 vehicle_physics::Surface surface) {
     GameObject* go = GameObject::Create(name);
+    go->AddComponent<vehicle_physics::GroundSurface>()->surface = surface;
     if (mesh) {
         AddMesh(go, std::move(mesh), std::move(material));
     }
@@ -40,7 +43,7 @@ GameObject* Body(const std::string& name, float mass, std::shared_ptr<Mesh> mesh
 GameObject* Barrel() {
     static const auto paint = Lit(glm::vec4(1.0f), 0.35f);  // the colours are the mesh's
     static const auto mesh = BarrelMesh(0.45f, 1.2f);
-    GameObject* go = Body("Barrel", 60.0f, mesh, paint);
+    GameObject* go = Body("Barrel", 60.0f, mesh, paint, vehicle_physics::Surface::Road);
     auto* c = go->AddComponent<CapsuleCollider>();
     c->set_radius(0.45f);
     c->set_height(1.2f);
@@ -49,7 +52,7 @@ GameObject* Barrel() {
 }
 
 GameObject* Boulder() {
-    GameObject* go = Body("Boulder", 250.0f, nullptr, nullptr);
+    GameObject* go = Body("Boulder", 250.0f, nullptr, nullptr, vehicle_physics::Surface::Rock);
     // The rock mesh stands on its foot; lowered so the ball of it rolls about the body's centre.
     GameObject* stone = MeshObject("Stone", go, SceneryMesh(SceneryKind::Rock, 1), SceneryMaterial(), {0.0f, -0.28f, 0.0f});
     stone->transform().set_localScale({1.7f, 2.1f, 1.7f});
@@ -59,7 +62,7 @@ GameObject* Boulder() {
 
 GameObject* Crate() {
     static const auto mesh = CrateMesh(1.1f);
-    GameObject* go = Body("Crate", 40.0f, mesh, SceneryMaterial());
+    GameObject* go = Body("Crate", 40.0f, mesh, SceneryMaterial(), vehicle_physics::Surface::Wood);
     go->AddComponent<BoxCollider>()->set_size(glm::vec3(1.1f));
     return go;
 }
@@ -67,7 +70,7 @@ GameObject* Crate() {
 GameObject* Log() {
     static const auto mesh = LogMesh(0.35f, 3.2f);
     // Lies along its x; the upright cylinder is laid down in a child.
-    GameObject* go = Body("Log", 120.0f, nullptr, nullptr);
+    GameObject* go = Body("Log", 120.0f, nullptr, nullptr, vehicle_physics::Surface::Wood);
     GameObject* trunk = GameObject::Create("Trunk", go);
     trunk->transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
     AddMesh(trunk, mesh, SceneryMaterial());

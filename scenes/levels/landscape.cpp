@@ -24,6 +24,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/terrain.hpp"
 #include "engine/render/texture.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 #include "scenes/levels/landscape.hpp"
 #include "scenes/levels/level_file.hpp"
 #include "scenes/levels/levels.hpp"
@@ -206,7 +207,9 @@ std::shared_ptr<Texture> Blend(const std::vector<float>& h) {
             shore = std::max(shore, 1.0f - SmoothStep((SegmentDistance(w, kRiverFrom, kRiverTo) - 0.5f * kRiverWidth - 3.0f) / 6.0f));
             shore = std::max(shore, 1.0f - SmoothStep((glm::distance(w, kMudFlats) - kMudFlatsRadius) / 12.0f));
             float track = 1.0f - SmoothStep((DistanceToTracks(w, tracks) - 2.5f) / 3.0f);
-            float mud = std::max({shore, track * 0.9f, SmoothStep((grain - 0.8f) * 8.0f) * 0.35f});
+            // On the flat stunt ground the tracks are worn grass, not churned mud.
+            float arena = SmoothStep((std::max(std::abs(w.x - kStuntGround.x) - 90.0f, std::abs(w.y - kStuntGround.y) - 70.0f)) / 25.0f);
+            float mud = std::max({shore, track * Mathf::Lerp(0.4f, 0.9f, arena), SmoothStep((grain - 0.8f) * 8.0f) * 0.35f});
             glm::vec4 wgt;
             wgt.w = snow * (1.0f - rock * 0.7f);
             wgt.z = rock * (1.0f - wgt.w);
@@ -326,6 +329,11 @@ std::shared_ptr<Material> GroundMaterial(std::shared_ptr<Texture> blend, float t
     return m;
 }
 
+void AddGroundSurface(GameObject& ground) {
+    auto* surface = ground.AddComponent<vehicle_physics::GroundSurface>();
+    if (auto* r = ground.GetComponent<MeshRenderer>(); r && r->sharedMaterial()) surface->UseMaterial(*r->sharedMaterial());
+}
+
 glm::vec2 GridPoint(int x, int z) {
     const float step = kLandscapeSize / static_cast<float>(kLandscapeGrid - 1);
     return {kLandscapeOrigin.x + step * static_cast<float>(x), kLandscapeOrigin.y + step * static_cast<float>(z)};
@@ -401,6 +409,7 @@ const ObjectTemplate& TerrainTemplate() {
             auto ground = GroundMaterial(Blend(heights), kLandscapeSize / 6.0f);
             ground->SetVector("_SlopeHeight", {0.32f, 0.12f, 30.0f, 5.0f});  // rock on the steeps, snow on the tops
             terrain->AddComponent<MeshRenderer>(std::move(ground));
+            AddGroundSurface(*terrain);
             terrain->AddComponent<Terrain>();
             // The lake, in the terrain's own space (its origin is the grid's corner).
             glm::vec3 lake{kLake.x - kLandscapeOrigin.x, kLakeLevel, kLake.y - kLandscapeOrigin.y};

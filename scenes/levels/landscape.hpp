@@ -47,6 +47,11 @@ glm::vec2 GridPoint(int x, int z);
 // of `blend` over the whole ground, each layer tiled `tiling` times across it.
 std::shared_ptr<engine::Material> GroundMaterial(std::shared_ptr<engine::Texture> blend, float tiling);
 
+// Tells the tyres what `ground` (a mesh drawn with a GroundMaterial) is at
+// each point: grass, mud, rock or snow by the very map and rule it is drawn
+// by, so what looks like mud drives like mud.
+void AddGroundSurface(engine::GameObject& ground);
+
 // Water with a visible surface: tag "Water", a trigger volume below the surface.
 engine::GameObject* BuildWaterBody(const std::string& name, glm::vec3 surfaceCentre, glm::vec2 extent,
                                    engine::GameObject* parent = nullptr);

@@ -31,6 +31,7 @@
 #include "game/drive/InstantiateRingHurdles.hpp"
 #include "game/drive/LevelIsOnTerrainOrSea.hpp"
 #include "game/drive/RingLevelConditions.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 #include "scenes/levels/hurdles.hpp"
 #include "scenes/levels/landscape.hpp"
 #include "scenes/levels/level_file.hpp"
@@ -165,6 +166,10 @@ void Prop(const LevelProp& p, int index, GameObject* parent, const Ground& groun
     const glm::vec3 s = p.box.size;
     glm::quat turn = Heading(p.box.heading) * glm::angleAxis(glm::radians(-p.pitch), glm::vec3(1, 0, 0));
     go->transform().set_rotation(turn);
+    // Boards and logs are wood to a tyre, rocks rock; a barrel's steel grips as a road.
+    using vehicle_physics::Surface;
+    Surface surface = p.kind == PropKind::Rock ? Surface::Rock : p.kind == PropKind::Barrel ? Surface::Road : Surface::Wood;
+    go->AddComponent<vehicle_physics::GroundSurface>()->surface = surface;
     switch (p.kind) {
         case PropKind::Ramp:
         case PropKind::Plank: {

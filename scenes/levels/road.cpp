@@ -15,6 +15,7 @@
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/texture.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 
 namespace scenes {
 
@@ -145,6 +146,7 @@ GameObject* BuildRoad(const LevelRoad& road, GameObject* parent) {
     go->AddComponent<MeshFilter>(mesh);
     go->AddComponent<MeshRenderer>(material);
     go->AddComponent<MeshCollider>()->SetMesh(pos, tri, uv);
+    go->AddComponent<vehicle_physics::GroundSurface>()->surface = vehicle_physics::Surface::Road;
     return go;
 }
 

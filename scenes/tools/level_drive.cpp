@@ -14,6 +14,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/drive/LevelIsOnTerrainOrSea.hpp"
 #include "packages/vehicle_physics/autopilot.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
 #include "scenes/levels/level_file.hpp"
@@ -108,6 +109,7 @@ void RegisterLevelTools(World& world, int vehicle) {
             LoadLevel(mode, n);
             world.AddScene("level:" + std::to_string(mode) + ":" + std::to_string(n), [mode, n, vehicle] {
                 Sun("Sun", {42.0f, -35.0f, 0.0f}, 1.05f);
+                vehicle_physics::SetGroundWet(false);  // a dry day, whatever the last scene had
                 SetSky(DaySky(), glm::vec4{0.42f, 0.45f, 0.52f, 1.0f});
                 SetFog(0.0025f, glm::vec4{0.70f, 0.76f, 0.84f, 1.0f});
                 BuildLevelDrive(mode, n, vehicle, DriveOptions{true});

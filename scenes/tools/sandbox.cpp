@@ -18,6 +18,7 @@
 #include "engine/render/texture.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/vehicle/ApplyShaderTerrain.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 #include "packages/vehicle_physics/touch_controls.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
@@ -100,6 +101,7 @@ GameObject* BuildTerrain() {
     terrain->transform().set_position({-0.5f * kSize, 0.0f, -0.5f * kSize});
     terrain->AddComponent<TerrainCollider>()->SetHeights(kGrid, kGrid, heights, {kSize, kSize});
     AddMesh(terrain, Mesh::Terrain(heights, kGrid, kGrid, {kSize, 1.0f, kSize}), GroundMaterial(SandboxBlend(), kSize / 4.0f));
+    AddGroundSurface(*terrain);
     terrain->AddComponent<Terrain>();
     return terrain;
 }
@@ -135,6 +137,7 @@ void BuildBoundary(const std::shared_ptr<Material>& material) {
 
 void BuildSandbox(int vehicle) {
     Sun("Sun", {50.0f, -30.0f, 0.0f}, 1.1f);
+    vehicle_physics::SetGroundWet(false);  // no weather here, whatever the last scene had
 
     GameObject* terrain = BuildTerrain();
     auto concrete = Lit({0.55f, 0.53f, 0.5f, 1.0f});

@@ -11,6 +11,7 @@
 #include "engine/render/material.hpp"
 #include "engine/render/render_settings.hpp"
 #include "game/state/Weather.hpp"
+#include "packages/vehicle_physics/surfaces.hpp"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct WeatherTest : ::testing::Test {
     // The scene as authored: rain off, the sun at 0.7, the headlights on or off.
     void Reset(bool headlightsOn) {
         rain->SetActive(false);
+        vehicle_physics::GroundOf(world).wet = headlightsOn;  // wet or dry to start with: the weather decides
         sun->intensity = 0.7f;
         for (auto& h : headlights) h->SetActive(headlightsOn);
         RenderSettings::Of(world).skybox = before;
@@ -47,8 +49,8 @@ struct Case {
     std::optional<bool> menuHeadlights;  // unset: left as they were
 };
 
-// Day, rain and night as the menu and the drive both show them; a value no
-// row has (a stored 3, a negative) changes nothing.
+// Day, rain and night as the menu and the drive both show them, rain wetting
+// the ground; a value no row has (a stored 3, a negative) changes nothing.
 TEST_F(WeatherTest, EachValueLooksTheSameInTheMenuAndTheDrive) {
     const Case cases[] = {
         {0, 1.0f, false, false, false},
@@ -66,6 +68,7 @@ TEST_F(WeatherTest, EachValueLooksTheSameInTheMenuAndTheDrive) {
                 EXPECT_EQ(RenderSettings::Of(world).ambientLight, c.night ? night : day);
                 EXPECT_EQ(RenderSettings::Of(world).skybox, c.night ? skyNight : skyDay);
                 EXPECT_EQ(rain->activeSelf(), c.rain);
+                EXPECT_EQ(vehicle_physics::GroundOf(world).wet, c.rain);  // the vehicles' ground too
                 bool want = menu && c.menuHeadlights ? *c.menuHeadlights : lit;
                 for (auto& h : headlights) EXPECT_EQ(h->activeSelf(), want) << h->name();
             }
@@ -78,6 +81,7 @@ TEST_F(WeatherTest, EachValueLooksTheSameInTheMenuAndTheDrive) {
             EXPECT_EQ(RenderSettings::Of(world).ambientLight, ambientBefore);
             EXPECT_EQ(RenderSettings::Of(world).skybox, before);
             EXPECT_FALSE(rain->activeSelf());
+            EXPECT_TRUE(vehicle_physics::GroundOf(world).wet);
             for (auto& h : headlights) EXPECT_TRUE(h->activeSelf());
         }
 }
