@@ -209,7 +209,7 @@ std::shared_ptr<Texture> Blend(const std::vector<float>& h) {
             float track = 1.0f - SmoothStep((DistanceToTracks(w, tracks) - 2.5f) / 3.0f);
             // On the flat stunt ground the tracks are worn grass, not churned mud.
             float arena = SmoothStep((std::max(std::abs(w.x - kStuntGround.x) - 90.0f, std::abs(w.y - kStuntGround.y) - 70.0f)) / 25.0f);
-            float mud = std::max({shore, track * Mathf::Lerp(0.4f, 0.9f, arena), SmoothStep((grain - 0.8f) * 8.0f) * 0.35f});
+            float mud = std::max({shore, track * Mathf::Lerp(0.48f, 0.9f, arena), SmoothStep((grain - 0.8f) * 8.0f) * 0.35f});
             glm::vec4 wgt;
             wgt.w = snow * (1.0f - rock * 0.7f);
             wgt.z = rock * (1.0f - wgt.w);
