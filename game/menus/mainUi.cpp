@@ -244,8 +244,7 @@ void mainUi::OnMainSceneButton(const std::string& WhichButton) {
     vehicle_physics::VehicleSettings::Current().useNoParticleEffects = IsGraphicOptimize();
     vehicle_physics::VehicleSettings::Current().useNoSkidMarks = IsGraphicOptimize();
     vehicle_physics::VehicleSettings::Current().useSharedAudioSources = IsGraphicOptimize();
-    // The scene captions the switch ("Low effects"): its label is the state alone.
-    if (GraphicOptimizeT) GraphicOptimizeT->set_text(IsGraphicOptimize() ? "ON" : "OFF");
+    if (GraphicOptimizeT) GraphicOptimizeT->set_text(IsGraphicOptimize() ? "Game OPTIMIZE ON" : "Game OPTIMIZE OFF");
 }
 
 void mainUi::RateUs() { StoreLinks::Rate(); }

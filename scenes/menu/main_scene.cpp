@@ -308,14 +308,12 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
         menu->ClickSound();
         menu->SoundOnOff(on);
     });
-    // The switch's value shows "ON" or "OFF" beside what it switches.
-    engine::ui::Text* optimizeValue = nullptr;
-    rows.Choice("GraphicOptimize", "Low effects", optimizeValue, [menu] {
+    auto* optimize = rows.Button("GraphicOptimize", "Game OPTIMIZE OFF", [menu] {
         menu->ClickSound();
         menu->OnMainSceneButton("GraphicOptimize");
     });
-    optimizeValue->set_text("OFF");
-    rows.Hint("OptimizeHint", "Fewer effects for slower phones");
+    // The switch keeps the game's wording; the hint says what it does.
+    rows.Hint("OptimizeHint", "Low effects: fewer particles and skid marks");
 
     kit::Button(panel, "BackFromSettings", "Close", {0.0f, 0.0f}, {360, kit::kTouch}, {40 + 180, kMargin + 48},
                 [menu, garage] {
@@ -336,7 +334,7 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
 
     menu->Qualityset = quality;
     menu->SoundToggle = sound;
-    menu->GraphicOptimizeT = optimizeValue;
+    menu->GraphicOptimizeT = LabelOf(optimize);
     return panel;
 }
 

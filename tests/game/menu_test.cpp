@@ -42,11 +42,11 @@ TEST_F(MenuTest, OnlyTheExactTextGraphicOptimizeFlipsTheSwitch) {
     Open();
     auto* menu = world.FindObjectOfType<game::mainUi>();
     ASSERT_NE(menu, nullptr);
-    auto* label = Find("GraphicOptimize/Value")->GetComponent<engine::ui::Text>();
+    auto* label = Find("GraphicOptimize/Text")->GetComponent<engine::ui::Text>();
     for (const char* other : {"graphicoptimize", "GraphicOptimize ", "", "OnLight"}) {
         menu->OnMainSceneButton(other);
         EXPECT_FALSE(game::mainUi::IsGraphicOptimize()) << other;
-        EXPECT_EQ(label->text(), "OFF") << other;
+        EXPECT_EQ(label->text(), "Game OPTIMIZE OFF") << other;
         EXPECT_FALSE(vehicle_physics::VehicleSettings::Current().useNoParticleEffects) << other;
         EXPECT_FALSE(vehicle_physics::VehicleSettings::Current().useNoSkidMarks) << other;
         EXPECT_FALSE(vehicle_physics::VehicleSettings::Current().useSharedAudioSources) << other;
