@@ -309,6 +309,7 @@ TextLayout Font::Layout(std::string_view utf8, const TextSettings& st) {
                 b = lastSpace + 1;
             } else {
                 lines.push_back({b, end, widthOf(b, end)});  // a word longer than the line
+                out.splitWord = true;
                 b = end;
             }
             while (b < paraEnd && text[b] == U' ') ++b;

@@ -45,6 +45,7 @@ struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
     glm::vec2 size{0.0f};  // widest line, height of all lines
     int lines = 0;
+    bool splitWord = false;  // a word too long for a line was broken inside it
 };
 
 // A TrueType font rasterised on the CPU (stb_truetype) into one glyph atlas

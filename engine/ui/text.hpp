@@ -11,6 +11,12 @@ namespace engine::ui {
 // A label. Laid out in its box with the chosen alignment, wrapped at spaces by
 // default, drawn with glyphs rasterised at the size they appear on screen.
 //
+// Every label of a world is drawn scale() times its fontSize: the player's
+// text size. A label whose box would not hold its words that large, or only
+// by breaking a word, grows only as far as the box allows, in eighths of its
+// size, and never below fontSize: a larger text size never pushes words over
+// what lies beside them.
+//
 // Disabling the Text component hides the words but keeps the object (and its
 // children) as they are; DisplayedText() then reads empty, because the player
 // reads nothing there. A Text fully faded out by its colour still reads its string.
@@ -37,6 +43,13 @@ public:
 
     std::string DisplayedText() const override;
 
+    // The current world's text size, 1 (as designed) .. 2; set clamps into it.
+    static float scale();
+    static void set_scale(float s);
+    // The size the words were last drawn at, in canvas units (fontSize times
+    // the part of the text size the box allowed).
+    float drawnFontSize() const { return drawn_size_; }
+
     // The size the text needs unwrapped, in canvas units.
     float preferredWidth() const;
     float preferredHeight() const;
@@ -51,6 +64,7 @@ private:
 
     // The last layout and what it was made from.
     TextLayout layout_;
+    float drawn_size_ = 0.0f;
     struct Key {
         std::string text;
         const Font* font = nullptr;

@@ -29,10 +29,7 @@ void PlayerSettingControl::Awake() {
         engine::Ref<PlayerSettingControl> me(this);
         b->onClick.AddListener([me] {
             if (!me) return;
-            int v = PlayerSettings::Get(me->setting);
-            PlayerSettings::Set(me->setting, me->setting == PlayerSettings::Id::FrameCap
-                                                 ? PlayerSettings::NextFrameCap(v)
-                                                 : (v ? 0 : 1));
+            PlayerSettings::Set(me->setting, PlayerSettings::Next(me->setting));
             me->Show();
         });
     }

@@ -12,7 +12,7 @@ namespace game {
 
 // One row of the settings panel for one of the player's settings: a slider
 // over its range, a toggle for on or off, or a button whose every tap picks
-// the next choice (the next frame cap). It shows the saved value when the panel is made
+// the next choice (the next frame cap or text size). It shows the saved value when the panel is made
 // and saves and applies every change at once.
 class PlayerSettingControl : public engine::Component {
 public:

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "engine/audio/audio_listener.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/store.hpp"
+#include "engine/ui/text.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
 namespace game {
@@ -24,6 +26,8 @@ constexpr std::array<PlayerSettings::Info, PlayerSettings::kCount> kInfo{{
     {"Opt.EffectsVolume", "Effects volume", 100, 0, 100, 10},
     {"Opt.Fullscreen", "Fullscreen", 0, 0, 1, 1},
     {"Opt.FrameCap", "Frame cap", 60, 0, 120, 1},
+    {"Opt.TextSize", "Text size", 100, 100, 150, 25},
+    {"Opt.ReduceMotion", "Reduce motion", 0, 0, 1, 1},
 }};
 
 constexpr float kTiltGain = 2.5f;
@@ -34,6 +38,13 @@ int Index(Id id) { return static_cast<int>(id); }
 struct Changes {
     unsigned count = 0;
 };
+
+// The values a setting the panel steps through may take; empty for a range.
+std::span<const int> Choices(Id id) {
+    if (id == Id::FrameCap) return PlayerSettings::kFrameCaps;
+    if (id == Id::TextSize) return PlayerSettings::kTextSizes;
+    return {};
+}
 
 }  // namespace
 
@@ -57,8 +68,8 @@ int PlayerSettings::Get(Id id, const engine::Store& saved) {
     static constexpr int kNoValue = -2147483647;
     int v = saved.GetInt(info.key, kNoValue);
     if (v < info.min || v > info.max) return info.defaultValue;
-    if (id == Id::FrameCap && std::find(kFrameCaps.begin(), kFrameCaps.end(), v) == kFrameCaps.end())
-        return info.defaultValue;
+    auto choices = Choices(id);
+    if (!choices.empty() && std::find(choices.begin(), choices.end(), v) == choices.end()) return info.defaultValue;
     return v;
 }
 
@@ -68,14 +79,23 @@ int PlayerSettings::NextFrameCap(int fps) {
     return *it;
 }
 
+int PlayerSettings::Next(Id id) {
+    int v = Get(id);
+    auto choices = Choices(id);
+    if (choices.empty()) return v == Of(id).min ? Of(id).max : Of(id).min;
+    auto it = std::find(choices.begin(), choices.end(), v);
+    if (it == choices.end() || ++it == choices.end()) return choices.front();
+    return *it;
+}
+
 void PlayerSettings::Set(Id id, int value) {
     const Info& info = Of(id);
     int v = std::clamp(value, info.min, info.max);
-    if (id == Id::FrameCap && v != 0) {
-        // The nearest cap offered; "none" only when asked for.
+    if (auto choices = Choices(id); !choices.empty() && v != 0) {
+        // The nearest value offered; no frame cap only when asked for.
         int best = info.defaultValue;
-        for (int cap : kFrameCaps)
-            if (cap > 0 && std::abs(cap - v) < std::abs(best - v)) best = cap;
+        for (int c : choices)
+            if (c > 0 && std::abs(c - v) < std::abs(best - v)) best = c;
         v = best;
     }
     engine::Prefs::SetInt(info.key, v);
@@ -100,10 +120,13 @@ void PlayerSettings::Apply(Id id, int v) {
         case Id::EffectsVolume:
             engine::AudioListener::set_categoryVolume(engine::AudioCategory::Effects, static_cast<float>(v) / 100.0f);
             break;
-        // Read where they are used: the drive view, the app's window and frame cap.
+        case Id::TextSize: engine::ui::Text::set_scale(static_cast<float>(v) / 100.0f); break;
+        // Read where they are used: the drive view, the app's window and frame
+        // cap, the garage's turntable.
         case Id::CameraDrag:
         case Id::Fullscreen:
         case Id::FrameCap:
+        case Id::ReduceMotion:
         case Id::Count: break;
     }
 }
@@ -116,7 +139,8 @@ std::string PlayerSettings::Shown(Id id) {
             if (hundredths.size() < 2) hundredths = "0" + hundredths;
             return std::to_string(v / 100) + "." + hundredths + " g";
         }
-        case Id::Fullscreen: return v ? "On" : "Off";
+        case Id::Fullscreen:
+        case Id::ReduceMotion: return v ? "On" : "Off";
         case Id::FrameCap: return v == 0 ? "None" : std::to_string(v) + " fps";
         default: return std::to_string(v) + "%";
     }

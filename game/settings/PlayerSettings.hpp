@@ -25,6 +25,8 @@ public:
         EffectsVolume,    // % of the effects (all but the ambient loop)
         Fullscreen,       // 1 fills the screen, 0 a window
         FrameCap,         // frames per second at most; 0 none
+        TextSize,         // % of every label's designed size: 100, 125 or 150
+        ReduceMotion,     // 1 holds still what moves only for show (the garage's turntable)
         Count
     };
     static constexpr int kCount = static_cast<int>(Id::Count);
@@ -56,6 +58,11 @@ public:
     // The frame caps the panel cycles through, in order.
     static constexpr std::array<int, 4> kFrameCaps{30, 60, 120, 0};
     static int NextFrameCap(int fps);
+    // The text sizes, likewise.
+    static constexpr std::array<int, 3> kTextSizes{100, 125, 150};
+    // The value a tap on a choice row steps to: the next frame cap or text
+    // size, the other value of an on/off setting.
+    static int Next(Id id);
 
     // Grows with every Set and ApplyAll in that world, so whoever applies
     // settings outside the game (the window, the frame cap) can tell a change

@@ -127,27 +127,28 @@ GameObject* LevelPanel(GameObject* canvas, const std::string& name, const std::s
 class SettingRows {
 public:
     // One column of rows from `top` down, its left edge `left` from the panel's.
-    SettingRows(GameObject* panel, float top, float left = 40.0f) : panel_(panel), y_(top), left_(left) {}
+    SettingRows(GameObject* panel, float top, float left = 40.0f, float width = kColumnWidth)
+        : panel_(panel), y_(top), left_(left), rowWidth_(width) {}
 
     void Caption(const std::string& name, const std::string& text) {
-        kit::Label(panel_, name, text, kit::type::Body, kTopLeft, {kRowWidth, 40}, {left_ + 0.5f * kRowWidth, y_ - 20},
+        kit::Label(panel_, name, text, kit::type::Body, kTopLeft, {rowWidth_, 40}, {left_ + 0.5f * rowWidth_, y_ - 20},
                    TextAnchor::MiddleLeft)
             ->set_color(kit::colors::Muted);
         y_ -= 44;
     }
     void Hint(const std::string& name, const std::string& text) {
-        kit::Label(panel_, name, text, kit::type::Caption, kTopLeft, {kRowWidth, 36},
-                   {left_ + 0.5f * kRowWidth, y_ + kGap - 18}, TextAnchor::MiddleLeft)
+        kit::Label(panel_, name, text, kit::type::Caption, kTopLeft, {rowWidth_, 36},
+                   {left_ + 0.5f * rowWidth_, y_ + kGap - 18}, TextAnchor::MiddleLeft)
             ->set_color(kit::colors::Muted);
         y_ -= 36 - kGap + 12;
     }
     // A bare row: its object, with the rounded box that its control tints.
     engine::ui::Image* Box(const std::string& name) {
-        GameObject* go = kit::Rect(panel_, name, kTopLeft, kTopLeft, {kRowWidth, kit::kTouch}, Next());
+        GameObject* go = kit::Rect(panel_, name, kTopLeft, kTopLeft, {rowWidth_, kit::kTouch}, Next());
         return kit::RoundedImage(go, kit::colors::Button);
     }
     engine::ui::Button* Button(const std::string& name, const std::string& label, std::function<void()> onClick) {
-        return kit::Button(panel_, name, label, kTopLeft, {kRowWidth, kit::kTouch}, Next(), std::move(onClick));
+        return kit::Button(panel_, name, label, kTopLeft, {rowWidth_, kit::kTouch}, Next(), std::move(onClick));
     }
     // A drop-down list of options: its caption child "Label" shows the chosen one.
     engine::ui::Dropdown* Dropdown(const std::string& name, const std::vector<std::string>& options,
@@ -155,7 +156,7 @@ public:
         engine::ui::Image* back = Box(name);
         GameObject* go = &back->gameObject();
         auto* caption = kit::Label(go, "Label", options.empty() ? "" : options[0], kit::type::Button, kCentre,
-                                   {kRowWidth - 40, 60});
+                                   {rowWidth_ - 40, 60});
         kit::Label(go, "Arrow", "v", kit::type::Body, {1.0f, 0.5f}, {40, 60}, {-36, 0})->raycastTarget = false;
         caption->raycastTarget = false;
         auto* d = go->AddComponent<engine::ui::Dropdown>();
@@ -174,7 +175,7 @@ public:
         kit::RoundedImage(box, {0.08f, 0.1f, 0.09f, 1.0f}, 10.0f, false);
         GameObject* check = kit::Rect(box, "Checkmark", {0, 0}, {1, 1}, {-14, -14});
         auto* checkImage = kit::RoundedImage(check, kit::colors::Go, 7.0f, false);
-        kit::Label(go, "Label", label, kit::type::Button, {0.5f, 0.5f}, {kRowWidth - 120, 60}, {40, 0},
+        kit::Label(go, "Label", label, kit::type::Button, {0.5f, 0.5f}, {rowWidth_ - 120, 60}, {40, 0},
                    TextAnchor::MiddleLeft)
             ->raycastTarget = false;
         auto* t = go->AddComponent<engine::ui::Toggle>();
@@ -183,13 +184,15 @@ public:
         t->onValueChanged.AddListener(std::move(onChange));
         return t;
     }
-    // A value along a slider: the caption and the value ("Value") at the top
-    // of the row, the track across its foot. The whole row takes the finger.
+    // A value along a slider: the caption across the top of the row, the
+    // track along its foot and the value ("Value") at the track's end. The
+    // whole row takes the finger.
     engine::ui::Slider* Slider(const std::string& name, const std::string& caption, engine::ui::Text*& value) {
         engine::ui::Image* back = Box(name);
         GameObject* go = &back->gameObject();
         RowText(go, caption, value);
-        GameObject* track = kit::Rect(go, "Track", {0, 0}, {1, 0}, {-48, 14}, {0, 22});
+        constexpr float kShort = kValueWidth + 12;
+        GameObject* track = kit::Rect(go, "Track", {0, 0}, {1, 0}, {-48 - kShort, 14}, {-0.5f * kShort, kFoot});
         kit::RoundedImage(track, {0.08f, 0.1f, 0.09f, 1.0f}, 7.0f, false);
         GameObject* fillArea = kit::Rect(track, "Fill Area", {0, 0}, {1, 1}, {0, 0});
         GameObject* fill = kit::Rect(fillArea, "Fill", {0, 0}, {0, 1}, {0, 0});
@@ -203,83 +206,97 @@ public:
         s->set_handleRect(&engine::ui::RectTransform::Of(*handle));
         return s;
     }
-    // A choice a tap steps through: the caption on the left, the value ("Value") on the right.
+    // A choice a tap steps through: the caption across the top of the row,
+    // the value ("Value") under it at the right, where a slider row's is.
     engine::ui::Button* Choice(const std::string& name, const std::string& caption, engine::ui::Text*& value,
                                std::function<void()> onClick) {
         auto* b = Button(name, "", std::move(onClick));
         GameObject* go = &b->gameObject();
         go->transform().Find("Text")->gameObject().SetActive(false);
-        kit::Label(go, "Caption", caption, kit::type::Button, kCentre, {kRowWidth - 48, 60}, {0, 0},
-                   TextAnchor::MiddleLeft)
-            ->raycastTarget = false;
-        value = Bold(kit::Label(go, "Value", "", kit::type::Button, kCentre, {kRowWidth - 48, 60}, {0, 0},
-                                TextAnchor::MiddleRight));
-        value->set_color(kit::colors::Accent);
-        value->raycastTarget = false;
+        RowText(go, caption, value);
         return b;
     }
 
 private:
-    // A slider row's words: caption left, value right, over the track.
+    // A row's words: the caption along the top, the value at the right of
+    // the foot. Each has a box of its own, so neither runs into the other at
+    // a larger text size; both are as tall as a line at 150%.
     void RowText(GameObject* go, const std::string& caption, engine::ui::Text*& value) {
-        kit::Label(go, "Caption", caption, kit::type::Body, {0.5f, 1.0f}, {kRowWidth - 48, 40}, {0, -28},
+        kit::Label(go, "Caption", caption, kit::type::Body, {0.5f, 1.0f}, {rowWidth_ - 48, 46}, {0, -27},
                    TextAnchor::MiddleLeft)
             ->raycastTarget = false;
-        value = Bold(kit::Label(go, "Value", "", kit::type::Body, {0.5f, 1.0f}, {kRowWidth - 48, 40}, {0, -28},
-                                TextAnchor::MiddleRight));
+        value = Bold(kit::Label(go, "Value", "", kit::type::Body, {1.0f, 0.0f}, {kValueWidth, 46},
+                                {-24 - 0.5f * kValueWidth, kFoot}, TextAnchor::MiddleRight));
         value->set_color(kit::colors::Accent);
         value->raycastTarget = false;
     }
-    static constexpr float kRowWidth = 360.0f, kGap = 20.0f;
+    // The value's box: "0.05 g" at 150% nearly fills it.
+    static constexpr float kValueWidth = 128.0f;
+    // Height of the row's foot line (the track, the value) above the row's bottom.
+    static constexpr float kFoot = 24.0f;
+    static constexpr float kColumnWidth = 360.0f, kGap = 20.0f;
     glm::vec2 Next() {
-        glm::vec2 at{left_ + 0.5f * kRowWidth, y_ - 0.5f * kit::kTouch};
+        glm::vec2 at{left_ + 0.5f * rowWidth_, y_ - 0.5f * kit::kTouch};
         y_ -= kit::kTouch + kGap;
         return at;
     }
     GameObject* panel_;
     float y_;  // the top of the next row, from the panel's top
     float left_;
+    float rowWidth_;  // each row's
 };
 
+// One of the player's settings as a row of `rows`: its component sits on its
+// control, so the gamepad's steps on a slider are the setting's own.
+void PlayerSettingRow(SettingRows& rows, game::PlayerSettings::Id id, game::mainUi* menu) {
+    using Id = game::PlayerSettings::Id;
+    const auto& info = game::PlayerSettings::Of(id);
+    std::string name = std::string(info.key).substr(std::string("Opt.").size());
+    engine::ui::Text* value = nullptr;
+    game::PlayerSettingControl* control = nullptr;
+    if (id == Id::Fullscreen || id == Id::ReduceMotion) {
+        auto* t = rows.Toggle(name, info.name, [menu](bool) { menu->ClickSound(); });
+        control = t->gameObject().AddComponent<game::PlayerSettingControl>();
+        control->toggle = t;
+    } else if (id == Id::FrameCap || id == Id::TextSize) {
+        auto* b = rows.Choice(name, info.name, value, [menu] { menu->ClickSound(); });
+        control = b->gameObject().AddComponent<game::PlayerSettingControl>();
+        control->button = b;
+    } else {
+        auto* s = rows.Slider(name, info.name, value);
+        control = s->gameObject().AddComponent<game::PlayerSettingControl>();
+        control->slider = s;
+    }
+    control->setting = id;
+    control->valueText = value;
+}
+
 // The player's settings, in two more columns of the panel's rows right of
-// the menu's own: each row's component sits on its control, so the gamepad's
-// steps on a slider are the setting's own.
+// the menu's own, and the two that are for the whole game (text size, reduce
+// motion) in the strip beside the title, above those columns.
 void PlayerSettingRows(GameObject* panel, game::mainUi* menu) {
     using Id = game::PlayerSettings::Id;
     struct Column {
         const char* name;
         const char* heading;
         std::vector<Id> rows;
+        Id top;
     };
     const Column columns[] = {
-        {"ControlsCaption", "Controls", {Id::TiltSensitivity, Id::TiltDeadZone, Id::KeySteering, Id::CameraDrag}},
+        {"ControlsCaption", "Controls", {Id::TiltSensitivity, Id::TiltDeadZone, Id::KeySteering, Id::CameraDrag},
+         Id::TextSize},
         {"SoundAndScreenCaption", "Sound and screen",
-         {Id::MasterVolume, Id::EffectsVolume, Id::Fullscreen, Id::FrameCap}},
+         {Id::MasterVolume, Id::EffectsVolume, Id::Fullscreen, Id::FrameCap}, Id::ReduceMotion},
     };
     for (int c = 0; c < 2; ++c) {
-        SettingRows rows(panel, -140, 440.0f + 400.0f * static_cast<float>(c));
+        const float left = 440.0f + 400.0f * static_cast<float>(c);
+        // A little narrower than a column's rows: the gamepad's first stop in
+        // the panel stays its first big control, the graphics quality.
+        SettingRows top(panel, -kMargin, left, 344.0f);
+        PlayerSettingRow(top, columns[c].top, menu);
+        SettingRows rows(panel, -140, left);
         rows.Caption(columns[c].name, columns[c].heading);
-        for (Id id : columns[c].rows) {
-            const auto& info = game::PlayerSettings::Of(id);
-            std::string name = std::string(info.key).substr(std::string("Opt.").size());
-            engine::ui::Text* value = nullptr;
-            game::PlayerSettingControl* control = nullptr;
-            if (id == Id::Fullscreen) {
-                auto* t = rows.Toggle(name, info.name, [menu](bool) { menu->ClickSound(); });
-                control = t->gameObject().AddComponent<game::PlayerSettingControl>();
-                control->toggle = t;
-            } else if (id == Id::FrameCap) {
-                auto* b = rows.Choice(name, info.name, value, [menu] { menu->ClickSound(); });
-                control = b->gameObject().AddComponent<game::PlayerSettingControl>();
-                control->button = b;
-            } else {
-                auto* s = rows.Slider(name, info.name, value);
-                control = s->gameObject().AddComponent<game::PlayerSettingControl>();
-                control->slider = s;
-            }
-            control->setting = id;
-            control->valueText = value;
-        }
+        for (Id id : columns[c].rows) PlayerSettingRow(rows, id, menu);
     }
 }
 

@@ -1,6 +1,10 @@
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/transform.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/text.hpp"
 #include "game/menus/carSelectionHandler.hpp"
+#include "game/settings/PlayerSettings.hpp"
 #include "game_fixture.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 #include "scenes/build_list.hpp"
@@ -50,6 +54,29 @@ TEST_F(MenuTest, OnlyTheExactTextGraphicOptimizeFlipsTheSwitch) {
         EXPECT_FALSE(vehicle_physics::VehicleSettings::Current().useNoParticleEffects) << other;
         EXPECT_FALSE(vehicle_physics::VehicleSettings::Current().useNoSkidMarks) << other;
         EXPECT_FALSE(vehicle_physics::VehicleSettings::Current().useSharedAudioSources) << other;
+    }
+}
+
+// The garage's turntable turns the vehicles round at 12 degrees a second;
+// with "Reduce motion" on it stands still, from the change on and from the
+// menu's opening when the setting was stored before.
+TEST_F(MenuTest, ReduceMotionHoldsTheTurntableStill) {
+    using game::PlayerSettings;
+    engine::Prefs::SetInt(PlayerSettings::Of(PlayerSettings::Id::ReduceMotion).key, 1);
+    Open();
+    auto turnedIn = [&](double seconds) {
+        glm::quat before = Find("Turntable")->transform().rotation();
+        Seconds(seconds);
+        return glm::degrees(glm::angle(glm::inverse(before) * Find("Turntable")->transform().rotation()));
+    };
+    struct Step {
+        int reduceMotion;
+        float degrees;  // turned in the next second
+    };
+    for (Step s : {Step{-1, 0.0f}, Step{0, 12.0f}, Step{1, 0.0f}, Step{0, 12.0f}}) {
+        SCOPED_TRACE(s.reduceMotion);
+        if (s.reduceMotion >= 0) PlayerSettings::Set(PlayerSettings::Id::ReduceMotion, s.reduceMotion);
+        EXPECT_NEAR(turnedIn(1.0), s.degrees, 0.3f);
     }
 }
 

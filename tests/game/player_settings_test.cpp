@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/audio/audio_listener.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/store.hpp"
+#include "engine/ui/text.hpp"
 #include "game/settings/PlayerSettings.hpp"
 #include "packages/vehicle_physics/vehicle_settings.hpp"
 
@@ -36,6 +39,8 @@ TEST_F(PlayerSettingsTest, DefaultsAreTheOldTuning) {
     EXPECT_EQ(PlayerSettings::CameraDegreesPerPixel(0.3f), 0.3f);
     EXPECT_EQ(PlayerSettings::Get(Id::FrameCap), 60);
     EXPECT_EQ(PlayerSettings::Get(Id::Fullscreen), 0);
+    EXPECT_EQ(engine::ui::Text::scale(), 1.0f);
+    EXPECT_EQ(PlayerSettings::Get(Id::ReduceMotion), 0);
     for (Id id : PlayerSettings::All()) EXPECT_FALSE(engine::Prefs::HasKey(PlayerSettings::Of(id).key));
 }
 
@@ -47,7 +52,8 @@ TEST_F(PlayerSettingsTest, ValuesAreKeptInRangeAndOddOnesReadAsDefaults) {
     };
     for (Case c : {Case{Id::TiltSensitivity, 1000, 300}, Case{Id::TiltDeadZone, -4, 0}, Case{Id::MasterVolume, 55, 55},
                    Case{Id::FrameCap, 0, 0}, Case{Id::FrameCap, 100, 120}, Case{Id::FrameCap, 40, 30},
-                   Case{Id::Fullscreen, 7, 1}}) {
+                   Case{Id::Fullscreen, 7, 1}, Case{Id::TextSize, 130, 125}, Case{Id::TextSize, 140, 150},
+                   Case{Id::TextSize, 90, 100}, Case{Id::TextSize, 0, 100}, Case{Id::ReduceMotion, -1, 0}}) {
         SCOPED_TRACE(PlayerSettings::Of(c.id).key);
         PlayerSettings::Set(c.id, c.set);
         EXPECT_EQ(engine::Prefs::GetInt(PlayerSettings::Of(c.id).key), c.stored);
@@ -56,9 +62,11 @@ TEST_F(PlayerSettingsTest, ValuesAreKeptInRangeAndOddOnesReadAsDefaults) {
     engine::Prefs::SetInt("Opt.KeySteering", 5);        // under its range
     engine::Prefs::SetInt("Opt.FrameCap", 75);          // no cap the panel offers
     engine::Prefs::SetString("Opt.MasterVolume", "50");  // a text
+    engine::Prefs::SetInt("Opt.TextSize", 110);         // no size the panel offers
     EXPECT_EQ(PlayerSettings::Get(Id::KeySteering), 100);
     EXPECT_EQ(PlayerSettings::Get(Id::FrameCap), 60);
     EXPECT_EQ(PlayerSettings::Get(Id::MasterVolume), 100);
+    EXPECT_EQ(PlayerSettings::Get(Id::TextSize), 100);
 }
 
 TEST_F(PlayerSettingsTest, EachSettingReachesWhatItTunes) {
@@ -68,6 +76,7 @@ TEST_F(PlayerSettingsTest, EachSettingReachesWhatItTunes) {
     PlayerSettings::Set(Id::CameraDrag, 50);
     PlayerSettings::Set(Id::MasterVolume, 30);
     PlayerSettings::Set(Id::EffectsVolume, 70);
+    PlayerSettings::Set(Id::TextSize, 150);
     using vehicle_physics::VehicleSettings;
     EXPECT_FLOAT_EQ(VehicleSettings::Current().tiltSensitivity, 5.0f);
     EXPECT_FLOAT_EQ(VehicleSettings::Current().tiltDeadZone, 0.12f);
@@ -76,7 +85,9 @@ TEST_F(PlayerSettingsTest, EachSettingReachesWhatItTunes) {
     EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.3f);
     EXPECT_FLOAT_EQ(engine::AudioListener::categoryVolume(engine::AudioCategory::Effects), 0.7f);
     EXPECT_FLOAT_EQ(engine::AudioListener::categoryVolume(engine::AudioCategory::Ambience), 1.0f);
+    EXPECT_EQ(engine::ui::Text::scale(), 1.5f);
     EXPECT_EQ(PlayerSettings::Shown(Id::TiltDeadZone), "0.12 g");
+    EXPECT_EQ(PlayerSettings::Shown(Id::TextSize), "150%");
     // A fresh run (a world of its own) on the same store applies them again.
     engine::World next;
     engine::Prefs::Use(next, store.get());
@@ -91,6 +102,23 @@ TEST_F(PlayerSettingsTest, TheFrameCapCyclesThroughItsChoices) {
     EXPECT_EQ(PlayerSettings::NextFrameCap(120), 0);
     EXPECT_EQ(PlayerSettings::NextFrameCap(0), 30);
     EXPECT_EQ(PlayerSettings::NextFrameCap(75), 30);
+}
+
+// A tap on a choice row steps to the next value, and round to the first.
+TEST_F(PlayerSettingsTest, ChoicesStepOnAndRoundAgain) {
+    struct Case {
+        Id id;
+        std::vector<int> taps;  // the value after each tap, from the default
+    };
+    for (const Case& c : {Case{Id::TextSize, {125, 150, 100}}, Case{Id::FrameCap, {120, 0, 30, 60}},
+                          Case{Id::ReduceMotion, {1, 0}}, Case{Id::Fullscreen, {1, 0}}}) {
+        SCOPED_TRACE(PlayerSettings::Of(c.id).key);
+        for (int want : c.taps) {
+            PlayerSettings::Set(c.id, PlayerSettings::Next(c.id));
+            EXPECT_EQ(PlayerSettings::Get(c.id), want);
+        }
+    }
+    EXPECT_EQ(PlayerSettings::Shown(Id::ReduceMotion), "Off");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/ui/text.hpp"
 #include "ui_fixture.hpp"
@@ -137,6 +139,78 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheirScreenSize) {
     EXPECT_NEAR(big[0].width, small[0].width * 2.0f, 1.0f);
     EXPECT_NEAR(inkWidth(), smallInk * 2.0f, 2.0f);
     EXPECT_NEAR(inkWidth(), big[0].width, 0.01f);  // one texel per pixel
+}
+
+// The player's text size scales every label of the world. A label with room
+// grows by it; one whose box holds it only a little larger grows as far as the
+// box allows, in eighths; two words wrap at their space rather than spill out,
+// and a word is never broken to fit. Every word stays in its box.
+TEST_F(TextTest, TextSizeScalesLabelsAsFarAsTheirBoxesAllow) {
+    const float base = 24.0f;
+    // One line of DejaVu Sans is 1.164 em tall: this box holds it up to 1.3 times.
+    const float tightHeight = std::ceil(base * 1.164f * 1.3f);
+    const float twoWords = Font::Default()->Measure("Mountain Bus", base).x;
+    const float oneWord = Font::Default()->Measure("Hatchback", base).x;
+    struct Label {
+        const char* text;
+        glm::vec2 box;
+    };
+    const Label labels[] = {
+        {"HH", {400, 200}},                      // room for any size
+        {"HH", {400, tightHeight}},              // room for a little more
+        {"Mountain Bus", {twoWords * 1.05f, 200}},  // a second line, not a wider one
+        {"Hatchback", {oneWord * 1.05f, 200}},      // no second line for one word
+    };
+    struct Case {
+        float scale;
+        float drawn[4];  // each label's size, as a part of its own
+        int lines[4];
+    } cases[] = {
+        {1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1, 1, 1, 1}},
+        {1.25f, {1.25f, 1.25f, 1.25f, 1.0f}, {1, 1, 2, 1}},
+        {1.5f, {1.5f, 1.25f, 1.5f, 1.0f}, {1, 1, 2, 1}},
+    };
+    float inkAtOne = 0.0f;  // the roomy label's ink, top to bottom, at 100%
+    for (const Case& c : cases) {
+        Text::set_scale(c.scale);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << c.scale * 100 << "% " << labels[i].text << " in "
+                                            << labels[i].box.x << "x" << labels[i].box.y);
+            Text* t = MakeText(labels[i].text, labels[i].box, TextAnchor::MiddleCenter);
+            t->fontSize = static_cast<int>(base);
+            Frame();
+            EXPECT_FLOAT_EQ(t->drawnFontSize(), base * c.drawn[i]);
+            EXPECT_EQ(t->layout().lines, c.lines[i]);
+            auto quads = GlyphQuads();
+            ASSERT_FALSE(quads.empty());
+            float top = 1e9f, bottom = -1e9f;
+            glm::vec2 lo = 0.5f * (glm::vec2(1280, 720) - labels[i].box), hi = lo + labels[i].box;
+            for (const Rect& r : quads) {
+                top = std::min(top, r.yMin());
+                bottom = std::max(bottom, r.yMax());
+                EXPECT_GE(r.xMin(), lo.x - 1.0f);
+                EXPECT_LE(r.xMax(), hi.x + 1.0f);
+                EXPECT_GE(r.yMin(), lo.y - 1.0f);
+                EXPECT_LE(r.yMax(), hi.y + 1.0f);
+            }
+            // On screen, not only in the number: the capitals' height grows with the size.
+            if (i == 0) {
+                if (c.scale == 1.0f) inkAtOne = bottom - top;
+                EXPECT_NEAR(bottom - top, inkAtOne * c.scale, 1.0f);
+            }
+            Destroy(&t->transform().parent()->gameObject());
+            Frame();
+        }
+    }
+    Text::set_scale(1.0f);
+}
+
+TEST(TextScale, IsKeptBetweenAsDesignedAndTwice) {
+    World world;
+    for (auto [set, kept] : {std::pair{3.0f, 2.0f}, {0.5f, 1.0f}, {std::nanf(""), 1.0f}, {1.25f, 1.25f}}) {
+        Text::set_scale(set);
+        EXPECT_EQ(Text::scale(), kept) << set;
+    }
 }
 
 TEST(FontText, BrokenUtf8BecomesReplacementCharacters) {

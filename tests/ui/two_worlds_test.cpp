@@ -4,6 +4,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/ui/gui.hpp"
+#include "engine/ui/text.hpp"
 #include "tests/core/fixture.hpp"
 
 using namespace engine;
@@ -45,6 +46,24 @@ TEST(TwoWorlds, EachWorldHasItsOwnGuiState) {
     EXPECT_EQ(inLater.buttonFont, defaultFont);
     EXPECT_FALSE(inLater.changed);
     EXPECT_EQ(inLater.color, glm::vec4(1.0f));
+}
+
+// The player's text size is the world's: a second copy of the game in the
+// process reads its own, and a later world starts at the designed size.
+TEST(TwoWorlds, EachWorldHasItsOwnTextSize) {
+    {
+        World a, b;
+        InWorld(a, [] { Text::set_scale(1.5f); });
+        float inA = 0.0f, inB = 0.0f;
+        InWorld(a, [&] { inA = Text::scale(); });
+        InWorld(b, [&] { inB = Text::scale(); });
+        EXPECT_EQ(inA, 1.5f);
+        EXPECT_EQ(inB, 1.0f) << "one world's text size changed the other's";
+    }
+    World later;
+    float inLater = 0.0f;
+    InWorld(later, [&] { inLater = Text::scale(); });
+    EXPECT_EQ(inLater, 1.0f);
 }
 
 }  // namespace
