@@ -53,9 +53,11 @@ Icon Gas() {
 
 Icon Brake() {
     static Icon i = Once([](VectorShape& s) {
-        // Wide and low, hanging from its arm.
-        Pad(s, {0.12f, 0.1f}, {0.8f, 0.5f}, 0.08f, 2);
-        s.Stroke({{0.5f, 0.52f}, {0.5f, 0.7f}, {0.64f, 0.9f}}, 0.1f);
+        // The dashboard's brake sign: a drum between two shoes. Round where the
+        // gas pedal is tall and ribbed, so the two differ without colour.
+        s.Ring({0.5f, 0.5f}, 0.2f, 0.1f);
+        s.Arc({0.5f, 0.5f}, 0.36f, 125.0f, 235.0f, 0.09f);
+        s.Arc({0.5f, 0.5f}, 0.36f, -55.0f, 55.0f, 0.09f);
     });
     return i;
 }

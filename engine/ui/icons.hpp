@@ -10,7 +10,7 @@ namespace engine::ui::icons {
 using Icon = std::shared_ptr<const VectorShape>;
 
 Icon Gas();        // a tall ribbed pedal on its floor hinge
-Icon Brake();      // a wide ribbed pedal hanging from its arm
+Icon Brake();      // a drum between two curved shoes: the brake sign
 Icon Handbrake();  // a raised lever on its pivot
 Icon Pause();      // two bars
 Icon Play();       // a triangle pointing right

@@ -68,6 +68,29 @@ const std::shared_ptr<engine::Sprite>& Disc() {
     return s;
 }
 
+// A white regular octagon filling its square, with a soft edge: the brake's
+// plate, shaped as a stop sign is, where the gas pedal's is a tall rounded box.
+std::shared_ptr<engine::Sprite> OctagonSprite() {
+    constexpr int kSize = 128;
+    const float diagonal = std::sqrt(0.5f);
+    std::vector<std::uint8_t> px(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float dx = std::fabs((x + 0.5f) / kSize * 2.0f - 1.0f), dy = std::fabs((y + 0.5f) / kSize * 2.0f - 1.0f);
+            // Distance in from the nearest of the eight edges, each 1 from the centre.
+            float r = std::max({dx, dy, (dx + dy) * diagonal});
+            float a = engine::Mathf::Clamp01((1.0f - r) / (2.0f / kSize));
+            std::uint8_t* p = &px[static_cast<std::size_t>((y * kSize + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+        }
+    return engine::Sprite::Whole(engine::Texture::FromPixels(kSize, kSize, px));
+}
+const std::shared_ptr<engine::Sprite>& Octagon() {
+    static auto s = OctagonSprite();
+    return s;
+}
+
 constexpr glm::vec4 kControlColour{0.10f, 0.12f, 0.11f, 0.55f};
 constexpr glm::vec4 kThrottleColour{0.16f, 0.45f, 0.20f, 0.65f};
 constexpr glm::vec4 kBrakeColour{0.55f, 0.16f, 0.12f, 0.65f};
@@ -108,7 +131,13 @@ TouchControlButton* HoldButton(GameObject* parent, const std::string& name, Touc
                                const std::string& text, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                                glm::vec4 colour) {
     GameObject* go = build::Rect(parent, name, anchor, anchor, size, pos);
-    build::Image(go, colour)->SetRounded(0.16f * std::min(size.x, size.y));
+    Image* plate = build::Image(go, colour);
+    // The brake is told from the gas by its shape and its sign as well as its
+    // colour, for players who cannot tell the green from the red.
+    if (control == TouchControl::Brake)
+        plate->set_sprite(Octagon());
+    else
+        plate->SetRounded(0.16f * std::min(size.x, size.y));
     Label(go, text, 30);
     IconOf(go, control, size);
     auto* b = go->AddComponent<TouchControlButton>();
@@ -119,7 +148,7 @@ TouchControlButton* HoldButton(GameObject* parent, const std::string& name, Touc
 // Throttle, brake and handbrake on the right, where the right thumb rests.
 void Pedals(GameObject* root) {
     HoldButton(root, "Throttle", TouchControl::Throttle, "GAS", {1, 0}, {160, 200}, {-115, 140}, kThrottleColour);
-    HoldButton(root, "Brake", TouchControl::Brake, "BRAKE", {1, 0}, {160, 150}, {-290, 115}, kBrakeColour);
+    HoldButton(root, "Brake", TouchControl::Brake, "BRAKE", {1, 0}, {160, 160}, {-290, 115}, kBrakeColour);
     HoldButton(root, "Handbrake", TouchControl::Handbrake, "HAND", {1, 0}, {130, 90}, {-115, 320}, kControlColour);
 }
 
