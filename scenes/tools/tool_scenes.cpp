@@ -4,7 +4,6 @@
 
 #include "engine/core/world.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
-#include "scenes/tools/icon_scene.hpp"
 #ifdef BRAMBLETON_DEV_TOOLS
 #include "scenes/tools/fx_viewer.hpp"
 #include "scenes/tools/icon_sheet.hpp"
@@ -20,14 +19,11 @@ using namespace engine;
 int PresetOf(int vehicle) { return vehicle >= 1 && vehicle <= vehicle_physics::kPresetCount ? vehicle - 1 : 0; }
 
 // In this order, so a tool's --scene index stays put.
-void RegisterTools(World& world, int vehicle) {
+void RegisterTools([[maybe_unused]] World& world, [[maybe_unused]] int vehicle) {
 #ifdef BRAMBLETON_DEV_TOOLS
     world.AddScene("sandbox", [vehicle] { BuildSandbox(vehicle); });
     world.AddScene("tracks", BuildTracksTool);
     world.AddScene("fx", BuildFxViewer);
-#endif
-    world.AddScene("icon", [vehicle] { BuildIconScene(vehicle); });
-#ifdef BRAMBLETON_DEV_TOOLS
     world.AddScene("iconset", BuildIconSheet);
     RegisterLevelTools(world, vehicle);
 #endif

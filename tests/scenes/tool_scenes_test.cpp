@@ -1,6 +1,6 @@
 // The tool scenes a build without the developer tools leaves out are the ones
-// the command line names as "not in this build": every tool but the icon, and
-// none of the game's own.
+// the command line names as "not in this build": every tool, and none of the
+// game's own.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(ToolScenes, TheDevToolNamesAreTheToolsButTheIcon) {
+TEST(ToolScenes, TheDevToolNamesAreTheTools) {
     engine::World world;
     scenes::RegisterAll(world);
     const int game = world.sceneCount();
@@ -19,10 +19,8 @@ TEST(ToolScenes, TheDevToolNamesAreTheToolsButTheIcon) {
     ASSERT_GT(world.sceneCount(), game);
     for (int i = 0; i < world.sceneCount(); ++i) {
         const std::string& name = world.SceneName(i);
-        const bool tool = i >= game && name != "icon";
-        EXPECT_EQ(scenes::IsDevToolScene(name), tool) << name;
+        EXPECT_EQ(scenes::IsDevToolScene(name), i >= game) << name;
     }
-    EXPECT_GE(world.SceneIndex("icon"), game);
     for (const char* misspelt : {"sandbox2", "Sandbox", "level", "levels:1:1", ""})
         EXPECT_FALSE(scenes::IsDevToolScene(misspelt)) << misspelt;
 }
