@@ -175,7 +175,7 @@ public:
         kit::RoundedImage(box, {0.08f, 0.1f, 0.09f, 1.0f}, 10.0f, false);
         GameObject* check = kit::Rect(box, "Checkmark", {0, 0}, {1, 1}, {-14, -14});
         auto* checkImage = kit::RoundedImage(check, kit::colors::Go, 7.0f, false);
-        kit::Label(go, "Label", label, kit::type::Button, {0.5f, 0.5f}, {rowWidth_ - 120, 60}, {40, 0},
+        kit::Label(go, "Label", label, kit::type::Button, {0.5f, 0.5f}, {rowWidth_ - 112, 60}, {44, 0},
                    TextAnchor::MiddleLeft)
             ->raycastTarget = false;
         auto* t = go->AddComponent<engine::ui::Toggle>();
