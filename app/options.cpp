@@ -169,15 +169,33 @@ const Flag* FindFlag(const std::string& name) {
 }
 
 // Each word into the options it sets; false and an error at the first bad one.
+// As getopt_long reads long options: a value is the next word or follows an
+// "=" in the same word (--window=800x600), a switch takes none, and "--" ends
+// the flags. The game takes no words of its own, so nothing may follow it.
 bool ReadFlags(const std::vector<std::string>& args, Options& o, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const Flag* flag = FindFlag(args[i] == "-h" ? "--help" : args[i]);
+        const std::string& word = args[i];
+        if (word == "--") {
+            if (i + 1 == args.size()) return true;
+            error = "unexpected argument '" + Printable(args[i + 1]) + "' (brambleton takes flags only)";
+            return false;
+        }
+        std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+        std::string name = equals == std::string::npos ? word : word.substr(0, equals);
+        const Flag* flag = FindFlag(name == "-h" ? "--help" : name);
         if (!flag) {
-            error = "unknown flag '" + Printable(args[i]) + "'";
+            error = "unknown flag '" + Printable(name) + "'";
             return false;
         }
         std::string value;
-        if (flag->value) {
+        if (!flag->value) {
+            if (equals != std::string::npos) {
+                error = std::string(flag->name) + " takes no value, not '" + Printable(word.substr(equals + 1)) + "'";
+                return false;
+            }
+        } else if (equals != std::string::npos) {
+            value = word.substr(equals + 1);
+        } else {
             if (i + 1 >= args.size()) {
                 error = std::string(flag->name) + " needs a value";
                 return false;
@@ -251,6 +269,7 @@ const char* UsageText() {
             std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
             s += left + std::string(left.size() < 24 ? 24 - left.size() : 2, ' ') + f.help + "\n";
         }
+        s += "A value may also follow its flag after '=' (--window=800x600); '--' ends the flags.\n";
         return s;
     }();
     return text.c_str();
