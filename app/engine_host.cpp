@@ -8,13 +8,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <SDL2/SDL.h>
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "engine/platform/assets.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/render/texture_decode.hpp"
 #include "engine/store/store.hpp"
 
 namespace app {
@@ -27,6 +31,31 @@ extern "C" void OnQuitSignal(int) { quitSignal = 1; }
 long long WallNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// The installed icon, at the size a title bar or a task switcher scales from.
+// A game without one (a build not yet packaged) keeps the system's.
+std::optional<engine::WindowIcon> WindowIcon() {
+    constexpr int kSize = 64;
+    std::filesystem::path path = engine::IconPath("brambleton", kSize);
+    if (path.empty()) return std::nullopt;
+    std::string why;
+    auto bytes = engine::ReadFileBytes(path, engine::kMaxFileBytes, &why);
+    engine::DecodedImage picture;
+    if (bytes) picture = engine::DecodeImage(*bytes);
+    if (!bytes || !picture.ok()) {
+        engine::Log::Warning("window icon " + path.string() + " " + (bytes ? picture.error : why));
+        return std::nullopt;
+    }
+    // Decoded bottom row first, as textures are; a window icon starts at the top.
+    engine::WindowIcon icon{picture.width, picture.height, {}};
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
+    icon.rgba.reserve(picture.rgba.size());
+    for (int y = picture.height - 1; y >= 0; --y) {
+        auto from = picture.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y));
+        icon.rgba.insert(icon.rgba.end(), from, from + static_cast<std::ptrdiff_t>(row));
+    }
+    return icon;
 }
 
 }  // namespace
@@ -68,6 +97,8 @@ EngineHost::EngineHost(const Options& options, std::string& error, engine::Store
         wo.height = options.windowHeight;
         wo.fullscreen = options.fullscreen;
         wo.hidden = false;
+        wo.className = BRAMBLETON_APP_ID;
+        wo.icon = WindowIcon();
         RestoreWindowPlace(wo);
         window_ = engine::Window::Create(wo, &error);
         if (!window_) return;

@@ -156,6 +156,18 @@ fs::path AssetPath(std::string_view relative) {
     return roots.front() / relative;
 }
 
+fs::path IconPath(std::string_view name, int size) {
+    const std::string side = std::to_string(size);
+    const fs::path file = fs::path(side + "x" + side) / "apps" / (std::string(name) + ".png");
+    std::vector<fs::path> candidates;
+    if (!ExecutableDir().empty()) candidates.push_back(ExecutableDir() / ".." / "share" / "icons" / "hicolor" / file);
+    if (RunsFromBuildTree()) candidates.push_back(fs::path(BT_BUILD_DIR) / "packaging" / "icons" / file);
+    candidates.push_back(fs::path("/usr/share/icons/hicolor") / file);
+    for (const fs::path& c : candidates)
+        if (EntryAt(c) == Entry::Other) return c.lexically_normal();
+    return {};
+}
+
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& path, std::size_t maxBytes, std::string* why) {
     auto fail = [why](std::string reason) -> std::optional<std::vector<std::uint8_t>> {
         if (why) *why = std::move(reason);

@@ -24,6 +24,13 @@ std::filesystem::path AssetPath(std::string_view relative);
 // that is not a folder is left out with an error in the log.
 std::vector<std::filesystem::path> AssetRoots();
 
+// The desktop icon NAME at SIZE pixels as the package installs it: under
+// <executable dir>/../share/icons/hicolor (installed), else, for a binary
+// inside its build folder, the icons that build made (packaging/icons), else
+// /usr/share/icons/hicolor. The first of them that has the file; empty when
+// none has.
+std::filesystem::path IconPath(std::string_view name, int size);
+
 // The most a whole-file read takes unless its caller says: far more than any
 // asset of ours, far less than the memory of a phone.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;

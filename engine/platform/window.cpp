@@ -106,9 +106,32 @@ bool OnSomeDisplay(glm::ivec2 topLeft, glm::ivec2 size) {
 
 void StopControllersAndSensors() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR); }
 
+// SDL reads the class when its video starts; a class the player set in the
+// environment stays.
+void NameWindowClass(const std::string& className) {
+    if (className.empty()) return;
+    setenv("SDL_VIDEO_X11_WMCLASS", className.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", className.c_str(), 0);
+}
+
+void SetIcon(SDL_Window* window, const WindowIcon& icon) {
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.rgba.size() != static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 4)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,
+                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning(std::string("window: no icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    NameWindowClass(options.className);
     if (!StartVideo(error)) return nullptr;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -142,6 +165,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (options.icon) SetIcon(w->window_, *options.icon);
     StartControllersAndSensors();
     w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);

@@ -1,9 +1,11 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -12,8 +14,22 @@ union SDL_Event;
 
 namespace engine {
 
+// A picture for the window's icon: width * height * 4 bytes of RGBA, the top
+// row first.
+struct WindowIcon {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
 struct WindowOptions {
     std::string title = "Brambleton";
+    // The window's class (X11's WM_CLASS, Wayland's app id), by which a dock
+    // matches the window to its menu entry: the entry's id. Empty: SDL's own
+    // (the executable's name). SDL_VIDEO_X11_WMCLASS or
+    // SDL_VIDEO_WAYLAND_WMCLASS in the environment win over it.
+    std::string className{};
+    std::optional<WindowIcon> icon{};
     int width = 1280;
     int height = 720;
     std::optional<glm::ivec2> position{};  // top-left in desktop coordinates; empty: centred
