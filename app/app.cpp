@@ -180,7 +180,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     long long frames = opt.frames.value_or(opt.screenshot.empty() ? -1 : 120);
     // A headless drive by autopilot ends with its result.
     bool untilResult = opt.autodrive && opt.headless;
-    for (long long n = 0; (frames < 0 || n < frames) && !host.quitRequested(); ++n) {
+    for (long long n = 0; (frames < 0 || n < frames) && !host.quitting(); ++n) {
         if (!opt.screenshot.empty() && n == frames - 1) host.RequestScreenshot(opt.screenshot);
         frame();
         if (untilResult)

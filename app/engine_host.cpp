@@ -182,6 +182,10 @@ bool EngineHost::quitRequested() const {
     return (signalsCaught_ && quitSignal != 0) || (window_ && window_->quitRequested());
 }
 
+bool EngineHost::quitting() const {
+    return quitRequested() || (world_ && engine::platform::QuitRequested(*world_));
+}
+
 // The window opens where and as large as the player left it, unless --window says otherwise.
 // Read before the world exists, so from the store itself.
 void EngineHost::RestoreWindowPlace(engine::WindowOptions& wo) const {

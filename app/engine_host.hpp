@@ -59,6 +59,8 @@ public:
     // The window's close, or SIGTERM or SIGINT to a windowed run or a headless
     // run of a script; seen at once, between frames too.
     bool quitRequested() const;
+    // That, or the game's own Quit (the main menu's button).
+    bool quitting() const;
 
     // One iteration of the main loop: events, the world's frame, showing it,
     // and (windowed) the frame cap. While minimised: events only, then a nap.

@@ -11,6 +11,7 @@
 #include "engine/core/text_source.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/device.hpp"
 #include "engine/store/store.hpp"
 
 namespace app {
@@ -55,6 +56,8 @@ std::vector<ScriptEntry> ScenarioRunner::Entries() const {
     for (const Registered& r : entries_) out.push_back({r.kind, r.form.text(), r.handler});
     return out;
 }
+
+bool ScenarioRunner::gameQuit() const { return engine::platform::QuitRequested(world_); }
 
 void ScenarioRunner::RunFrames(long long n) {
     for (long long i = 0; i < n && !Stopped(); ++i) Step();
@@ -165,7 +168,8 @@ int ScenarioRunner::Run(std::istream& script, std::ostream& out) {
     out_ = &out;
     std::string line;
     int number = 0;
-    while (!quit_ && std::getline(script, line)) {
+    // The game's own Quit ends the run as the script's `quit` does.
+    while (!quit_ && !gameQuit() && std::getline(script, line)) {
         line_ = ++number;
         Outcome r = RunLine(line);
         // Whatever the line made of its cut-short frames, the run did not finish.

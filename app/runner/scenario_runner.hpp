@@ -71,8 +71,10 @@ private:
     Outcome RunFor(double seconds, const std::function<bool()>& done);
     // One frame, then the watched condition when it is due.
     void Step();
-    // The script's own quit, the host's, or a watched condition that failed.
-    bool Stopped() const { return quit_ || interrupted() || watchFailed_.has_value(); }
+    // The script's own quit, the game's (its Quit button), the host's, or a
+    // watched condition that failed.
+    bool Stopped() const { return quit_ || gameQuit() || interrupted() || watchFailed_.has_value(); }
+    bool gameQuit() const;
     bool interrupted() const { return hostQuit_ && hostQuit_(); }
 
     engine::World& world_;

@@ -34,6 +34,11 @@ struct Opened {
 
 Opened& O() { return CurrentState<Opened>(); }
 
+// The world's: its game asked to end.
+struct QuitAsked {
+    bool asked = false;
+};
+
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Store ids are letters, digits, dots and underscores; anything else in one is
@@ -104,5 +109,12 @@ bool OpenURL(const std::string& url) {
     }
     return true;
 }
+
+void Quit() {
+    if (!CurrentState<QuitAsked>().asked) Log::Info("quit asked for");
+    CurrentState<QuitAsked>().asked = true;
+}
+
+bool QuitRequested(World& world) { return world.State<QuitAsked>().asked; }
 
 }  // namespace engine::platform

@@ -2,7 +2,25 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 namespace engine::platform {
+
+// Whether the game may close itself: on a desktop a menu offers Quit; a
+// phone's system closes apps, never the app itself (BRAMBLETON_DESKTOP, off in
+// a phone build).
+#ifdef BRAMBLETON_DESKTOP
+inline constexpr bool kCanQuit = true;
+#else
+inline constexpr bool kCanQuit = false;
+#endif
+// Asks for the end of the run, as the window's close does: the host stops
+// after the frame it was asked in, keeping what is saved. The current world's.
+void Quit();
+// Whether the game running in `world` asked to end.
+bool QuitRequested(World& world);
 
 // Whether the screen may dim and sleep while the game runs.
 enum class SleepTimeout { NeverSleep, SystemSetting };

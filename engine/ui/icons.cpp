@@ -328,4 +328,14 @@ Icon Wind() {
     return i;
 }
 
+Icon Quit() {
+    static Icon i = Once([](VectorShape& s) {
+        // The door's frame, open on the right where the arrow goes out.
+        s.Stroke({{0.5f, 0.3f}, {0.5f, 0.14f}, {0.14f, 0.14f}, {0.14f, 0.86f}, {0.5f, 0.86f}, {0.5f, 0.7f}}, kLine);
+        s.Stroke({{0.32f, 0.5f}, {0.72f, 0.5f}}, kLine);
+        s.Fill({{0.9f, 0.5f}, {0.68f, 0.68f}, {0.68f, 0.32f}});
+    });
+    return i;
+}
+
 }  // namespace engine::ui::icons

@@ -36,5 +36,6 @@ Icon Shield();     // a shield: privacy
 Icon Bird();       // a bird in flight
 Icon Wind();       // three curling gusts
 Icon Recover();    // an arrow rising off the ground line: back on the wheels
+Icon Quit();       // an arrow leaving through an open door: the game closes
 
 }  // namespace engine::ui::icons

@@ -255,6 +255,9 @@ void mainUi::PrivacyPolicy() {
     if (!PrivacyPolicyLink.empty()) engine::platform::OpenURL(PrivacyPolicyLink);
 }
 
+// Every change is already saved as it is made; the host saves the window's place on the way out.
+void mainUi::Quit() { engine::platform::Quit(); }
+
 // ---------------------------------------------------------------- sound
 
 void mainUi::BirdsOrWind(const std::string& birdswind) {

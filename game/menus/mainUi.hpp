@@ -89,6 +89,8 @@ public:
     void RateUs();
     void Share();
     void PrivacyPolicy();
+    // The desktop's Quit button: the run ends after this frame.
+    void Quit();
     void BirdsOrWind(const std::string& birdswind);
     void ClickSound();
     void WatchAd(int a);

@@ -470,6 +470,9 @@ void BuildMainScene() {
                       },
                       kAmbient, i == 0 ? icons::Bird() : icons::Wind());
     }
+    if constexpr (engine::platform::kCanQuit)
+        TopLeftButton(main, "Quit", "Quit", {x0, 564}, kSmall, click(menu, &game::mainUi::Quit), kit::colors::Button,
+                      icons::Quit());
 
     // --- the garage: back and heading on top, the five vehicles along the
     // bottom, play (or unlock) on the right, other games top right.
