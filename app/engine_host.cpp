@@ -18,6 +18,7 @@
 #include "engine/core/random.hpp"
 #include "engine/platform/assets.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/paths.hpp"
 #include "engine/render/texture_decode.hpp"
 #include "engine/store/store.hpp"
 
@@ -99,6 +100,7 @@ EngineHost::EngineHost(const Options& options, std::string& error, engine::Store
         wo.hidden = false;
         wo.className = BRAMBLETON_APP_ID;
         wo.icon = WindowIcon();
+        wo.gamepadMappings = engine::platform::GamepadMappingsPath();
         RestoreWindowPlace(wo);
         window_ = engine::Window::Create(wo, &error);
         if (!window_) return;

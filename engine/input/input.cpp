@@ -32,6 +32,17 @@ struct MouseButtonEvent {
 };
 using Event = std::variant<PointerEvent, KeyEvent, MouseButtonEvent>;
 
+constexpr int kAxes = static_cast<int>(GamepadAxis::Count);
+constexpr int kButtons = static_cast<int>(GamepadButton::Count);
+// The pad scripts and tests play with.
+constexpr int kDefaultPad = 0;
+
+struct Pad {
+    bool plugged = false;
+    std::array<float, kAxes> axes{};
+    std::array<bool, kButtons> buttons{};
+};
+
 struct State {
     glm::ivec2 screen{1280, 720};
     std::vector<Event> queue;
@@ -48,12 +59,10 @@ struct State {
 
     glm::vec3 accel{0.0f, 0.0f, -1.0f};
     bool accelFromDevice = false;
-    std::array<float, static_cast<int>(GamepadAxis::Count)> axes{};
-    std::array<bool, static_cast<int>(GamepadButton::Count)> buttons{};
+    std::map<int, Pad> pads;  // by the host's number
     // Changes since the last frame, made edges by BeginFrame.
-    std::array<bool, static_cast<int>(GamepadButton::Count)> pendingDown{}, pendingUp{};
-    std::array<bool, static_cast<int>(GamepadButton::Count)> buttonDown{}, buttonUp{};
-    bool pad = false;
+    std::array<bool, kButtons> pendingDown{}, pendingUp{};
+    std::array<bool, kButtons> buttonDown{}, buttonUp{};
     bool mouseMovedPending = false;
     bool mouseMoved = false;
 
@@ -120,12 +129,27 @@ int MouseIndex(Uint8 sdlButton) {
     }
 }
 
-constexpr std::array<const char*, static_cast<int>(GamepadButton::Count)> kPadNames = {
+constexpr std::array<const char*, kButtons> kPadNames = {
     "A", "B", "X", "Y", "LB", "RB", "Start", "Back", "Up", "Down", "Left", "Right"};
 
 bool Shown(const State& s) { return s.cursorVisible && !s.hiddenByKeys; }
 
 bool IsHeld(const State& s, KeyCode k) { return k != KeyCode::None && s.held[static_cast<int>(k)]; }
+
+// What the pads say together: an axis pushed furthest, a button any holds.
+// (A pad not plugged in yet is heard too: whoever reads a pad asks
+// gamepadConnected() first.)
+float PadAxis(const State& s, int axis) {
+    float v = 0.0f;
+    for (const auto& [id, pad] : s.pads)
+        if (std::abs(pad.axes[axis]) > std::abs(v)) v = pad.axes[axis];
+    return v;
+}
+bool PadButton(const State& s, int button, int except = -1) {
+    for (const auto& [id, pad] : s.pads)
+        if (id != except && pad.buttons[button]) return true;
+    return false;
+}
 
 // Desktop tilt: Q and E lean the device left and right, easing back when let go.
 void EmulateTilt(State& s) {
@@ -187,21 +211,26 @@ glm::vec3 acceleration() { return S().accel; }
 
 float GetGamepadAxis(GamepadAxis a) {
     int i = static_cast<int>(a);
-    return i >= 0 && i < static_cast<int>(GamepadAxis::Count) ? S().axes[i] : 0.0f;
+    return i >= 0 && i < kAxes ? PadAxis(S(), i) : 0.0f;
 }
 bool GetGamepadButton(GamepadButton b) {
     int i = static_cast<int>(b);
-    return i >= 0 && i < static_cast<int>(GamepadButton::Count) && S().buttons[i];
+    return i >= 0 && i < kButtons && PadButton(S(), i);
 }
 bool GetGamepadButtonDown(GamepadButton b) {
     int i = static_cast<int>(b);
-    return i >= 0 && i < static_cast<int>(GamepadButton::Count) && S().buttonDown[i];
+    return i >= 0 && i < kButtons && S().buttonDown[i];
 }
 bool GetGamepadButtonUp(GamepadButton b) {
     int i = static_cast<int>(b);
-    return i >= 0 && i < static_cast<int>(GamepadButton::Count) && S().buttonUp[i];
+    return i >= 0 && i < kButtons && S().buttonUp[i];
 }
-bool gamepadConnected() { return S().pad; }
+bool gamepadConnected() { return gamepadCount() > 0; }
+int gamepadCount() {
+    int n = 0;
+    for (const auto& [id, pad] : S().pads) n += pad.plugged ? 1 : 0;
+    return n;
+}
 
 bool mouseMoved() { return S().mouseMoved; }
 
@@ -274,23 +303,47 @@ void SetAcceleration(World& world, glm::vec3 g) {
     s.accel = g;
     s.accelFromDevice = true;
 }
-void SetGamepadAxis(World& world, GamepadAxis a, float v) {
-    int i = static_cast<int>(a);
-    if (i < 0 || i >= static_cast<int>(GamepadAxis::Count)) return;
+void GamepadAdded(World& world, int pad) { Fed(world).pads[pad].plugged = true; }
+
+void GamepadRemoved(World& world, int pad) {
     State& s = Fed(world);
-    s.axes[i] = std::clamp(v, -1.0f, 1.0f);
+    auto it = s.pads.find(pad);
+    if (it == s.pads.end()) return;
+    // What it held is let go, unless another pad holds it too.
+    for (int b = 0; b < kButtons; ++b)
+        if (it->second.buttons[b] && !PadButton(s, b, pad)) s.pendingUp[b] = true;
+    s.pads.erase(it);
+}
+
+void SetGamepadAxis(World& world, int pad, GamepadAxis a, float v) {
+    int i = static_cast<int>(a);
+    if (i < 0 || i >= kAxes) return;
+    State& s = Fed(world);
+    s.pads[pad].axes[i] = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
     // A stick at rest drifts a little; only a deliberate push counts as play.
     if (std::abs(v) > 0.5f) PlayedWithoutMouse(s);
 }
-void SetGamepadButton(World& world, GamepadButton b, bool down) {
+
+void SetGamepadButton(World& world, int pad, GamepadButton b, bool down) {
     int i = static_cast<int>(b);
-    if (i < 0 || i >= static_cast<int>(GamepadButton::Count)) return;
+    if (i < 0 || i >= kButtons) return;
     State& s = Fed(world);
-    if (s.buttons[i] != down) (down ? s.pendingDown : s.pendingUp)[i] = true;
-    s.buttons[i] = down;
+    Pad& p = s.pads[pad];
+    // Every press counts; a release only once no other pad holds the button.
+    if (down && !p.buttons[i]) s.pendingDown[i] = true;
+    if (!down && p.buttons[i] && !PadButton(s, i, pad)) s.pendingUp[i] = true;
+    p.buttons[i] = down;
     if (down) PlayedWithoutMouse(s);
 }
-void SetGamepadConnected(World& world, bool c) { Fed(world).pad = c; }
+
+void SetGamepadAxis(World& world, GamepadAxis a, float v) { SetGamepadAxis(world, kDefaultPad, a, v); }
+void SetGamepadButton(World& world, GamepadButton b, bool down) { SetGamepadButton(world, kDefaultPad, b, down); }
+void SetGamepadConnected(World& world, bool c) {
+    if (c)
+        GamepadAdded(world, kDefaultPad);
+    else
+        GamepadRemoved(world, kDefaultPad);
+}
 
 void HandleSdlEvent(World& world, const SDL_Event& e) {
     State& s = Fed(world);
@@ -319,18 +372,13 @@ void HandleSdlEvent(World& world, const SDL_Event& e) {
         case SDL_FINGERUP:
             TouchUp(world, static_cast<int>(e.tfinger.fingerId) + 1, fingerPos(e.tfinger.x, e.tfinger.y));
             break;
-        case SDL_CONTROLLERDEVICEADDED: {
-            if (SDL_IsGameController(e.cdevice.which)) {
-                SDL_GameControllerOpen(e.cdevice.which);
-                SetGamepadConnected(world, true);
-            }
+        // Added names the device by its index, everything after by its instance id.
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_IsGameController(e.cdevice.which))
+                if (SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which); id >= 0)
+                    GamepadAdded(world, id);
             break;
-        }
-        case SDL_CONTROLLERDEVICEREMOVED:
-            SetGamepadConnected(world, false);
-            s.axes.fill(0.0f);
-            s.buttons.fill(false);
-            break;
+        case SDL_CONTROLLERDEVICEREMOVED: GamepadRemoved(world, e.cdevice.which); break;
         case SDL_CONTROLLERAXISMOTION: {
             static const std::map<int, GamepadAxis> axes = {
                 {SDL_CONTROLLER_AXIS_LEFTX, GamepadAxis::LeftX},   {SDL_CONTROLLER_AXIS_LEFTY, GamepadAxis::LeftY},
@@ -342,7 +390,7 @@ void HandleSdlEvent(World& world, const SDL_Event& e) {
                 float v = e.caxis.value / 32767.0f;
                 // Stick y grows downwards on the device; game code expects up to be positive.
                 if (it->second == GamepadAxis::LeftY || it->second == GamepadAxis::RightY) v = -v;
-                SetGamepadAxis(world, it->second, std::fabs(v) < 0.12f ? 0.0f : v);  // dead zone
+                SetGamepadAxis(world, e.caxis.which, it->second, std::fabs(v) < 0.12f ? 0.0f : v);  // dead zone
             }
             break;
         }
@@ -359,7 +407,8 @@ void HandleSdlEvent(World& world, const SDL_Event& e) {
                 {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadButton::DPadLeft},
                 {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadButton::DPadRight}};
             auto it = buttons.find(e.cbutton.button);
-            if (it != buttons.end()) SetGamepadButton(world, it->second, e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (it != buttons.end())
+                SetGamepadButton(world, e.cbutton.which, it->second, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
         case SDL_SENSORUPDATE: {
@@ -386,15 +435,18 @@ void ReleaseAll(World& world) {
         glm::vec2 topLeft{t.position.x, static_cast<float>(s.screen.y) - t.position.y};
         s.queue.push_back(PointerEvent{PointerEvent::Kind::Up, id, topLeft});
     }
-    s.axes.fill(0.0f);
-    s.buttons.fill(false);
+    // The pads stay plugged in, holding nothing.
+    for (auto& [id, pad] : s.pads) {
+        pad.axes.fill(0.0f);
+        pad.buttons.fill(false);
+    }
     s.pendingDown.fill(false);
 }
 
 bool Holding(World& world) {
     const State& s = Fed(world);
     bool padHeld = false;
-    for (float a : s.axes) padHeld = padHeld || std::abs(a) > 0.1f;
+    for (int a = 0; a < kAxes; ++a) padHeld = padHeld || std::abs(PadAxis(s, a)) > 0.1f;
     return !s.touches.empty() || s.mouseHeld[0] || padHeld;
 }
 

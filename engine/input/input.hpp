@@ -70,13 +70,17 @@ void set_mouseActsAsTouch(bool on);
 // Accelerometer in g; on desktop emulated by keys (see input.cpp).
 glm::vec3 acceleration();
 
-float GetGamepadAxis(GamepadAxis axis);  // -1..1 (triggers 0..1), first pad
+// Every pad plugged in plays at once: an axis reads the one pushed furthest
+// (-1..1, triggers 0..1), a button is held while any pad holds it.
+float GetGamepadAxis(GamepadAxis axis);
 bool GetGamepadButton(GamepadButton button);
-// Pressed or released since the last frame (a press and release between two
-// frames shows as both, so a quick tap is never lost).
+// Pressed or released on a pad since the last frame (a press and release
+// between two frames shows as both, so a quick tap is never lost).
 bool GetGamepadButtonDown(GamepadButton button);
 bool GetGamepadButtonUp(GamepadButton button);
+// Any pad plugged in.
 bool gamepadConnected();
+int gamepadCount();
 
 // Cursor: shown/hidden and locked to the window (windowed runs honour it).
 // The mouse moving since the last frame (the mouse, not a finger).
@@ -115,10 +119,20 @@ void TouchDown(World& world, int fingerId, glm::vec2 topLeftPos);
 void TouchMove(World& world, int fingerId, glm::vec2 topLeftPos);
 void TouchUp(World& world, int fingerId, glm::vec2 topLeftPos);
 void SetAcceleration(World& world, glm::vec3 g);
+// Pads by the host's number for each (SDL's instance id): plugged in, pulled
+// out (what it held is let go; the others play on), and what each reports.
+// What a pad reports before it is plugged in counts, but gamepadConnected()
+// says no until it is.
+void GamepadAdded(World& world, int pad);
+void GamepadRemoved(World& world, int pad);
+void SetGamepadAxis(World& world, int pad, GamepadAxis axis, float value);
+void SetGamepadButton(World& world, int pad, GamepadButton button, bool down);
+// The same for pad 0, the one pad of scripts and tests.
 void SetGamepadAxis(World& world, GamepadAxis axis, float value);
 void SetGamepadButton(World& world, GamepadButton button, bool down);
 void SetGamepadConnected(World& world, bool connected);
-// Translates one SDL event (keys, mouse, fingers, controllers, sensors).
+// Translates one SDL event (keys, mouse, fingers, controllers, sensors). The
+// window opens and closes the controllers themselves (engine/platform).
 void HandleSdlEvent(World& world, const SDL_Event& event);
 // Drops everything held (window lost focus, app backgrounded).
 void ReleaseAll(World& world);

@@ -30,7 +30,9 @@ fs::path XdgDir(const char* variable, const char* fallbackUnderHome) {
 
 fs::path DataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
 fs::path StateDir() { return XdgDir("XDG_STATE_HOME", ".local/state"); }
+fs::path ConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
 fs::path DefaultStorePath() { return DataDir() / "prefs.sqlite"; }
 fs::path DefaultLogPath() { return StateDir() / "brambleton.log"; }
+fs::path GamepadMappingsPath() { return ConfigDir() / "gamecontrollerdb.txt"; }
 
 }  // namespace engine::platform

@@ -1,6 +1,7 @@
 #include "engine/platform/window.hpp"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,9 +77,26 @@ void SetContextAttributes(int depthBits) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// SDL reads the player's mappings as its controllers start: the file first,
+// then SDL_GAMECONTROLLERCONFIG over it. Only a regular file is handed on (a
+// FIFO would hold up the start).
+void UseGamepadMappings(const std::filesystem::path& file) {
+    // A window before this one may have named a file of its own.
+    SDL_ResetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+    struct stat st {};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0) return;  // none: the usual case
+    if (!S_ISREG(st.st_mode)) {
+        Log::Error("gamepad mappings " + file.string() + " are not a regular file; not read");
+        return;
+    }
+    SDL_SetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE, file.c_str());
+    Log::Info("gamepad mappings read from " + file.string());
+}
+
 // Pads and the accelerometer report nothing until their subsystems run; a
 // machine without them still gets its window.
-void StartControllersAndSensors() {
+void StartControllersAndSensors(const std::filesystem::path& mappings) {
+    UseGamepadMappings(mappings);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning(std::string("no gamepad support: ") + SDL_GetError());
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
@@ -166,7 +184,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     if (options.icon) SetIcon(w->window_, *options.icon);
-    StartControllersAndSensors();
+    StartControllersAndSensors(options.gamepadMappings);
     w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     w->fullscreen_ = options.fullscreen;
@@ -178,6 +196,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 }
 
 Window::~Window() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || context_) {
@@ -191,11 +211,39 @@ void Window::RefreshSizes() {
     SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
 }
 
+// Each game controller is opened as it comes, once, however often SDL
+// announces it, and closed as it goes: a pad pulled out and plugged in again
+// is a new one.
+void Window::PadPlugged(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || pads_.count(id)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Log::Warning(std::string("gamepad: cannot open it: ") + SDL_GetError());
+        return;
+    }
+    pads_[id] = pad;
+    const char* name = SDL_GameControllerName(pad);
+    Log::Info(std::string("gamepad plugged in: ") + (name ? name : "no name"));
+}
+
+void Window::PadPulled(int instanceId) {
+    auto it = pads_.find(instanceId);
+    if (it == pads_.end()) return;
+    const char* name = SDL_GameControllerName(it->second);
+    Log::Info(std::string("gamepad pulled out: ") + (name ? name : "no name"));
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+}
+
 void Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
+            case SDL_CONTROLLERDEVICEADDED: PadPlugged(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: PadPulled(e.cdevice.which); break;
             // Phones background the app rather than minimise it; same effect on us.
             case SDL_APP_WILLENTERBACKGROUND: minimized_ = true; break;
             case SDL_APP_DIDENTERFOREGROUND: minimized_ = false; break;

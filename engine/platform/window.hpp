@@ -1,6 +1,8 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +13,8 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
 
 namespace engine {
 
@@ -30,6 +34,10 @@ struct WindowOptions {
     // SDL_VIDEO_WAYLAND_WMCLASS in the environment win over it.
     std::string className{};
     std::optional<WindowIcon> icon{};
+    // The player's own gamepad mappings (SDL's gamecontrollerdb.txt format),
+    // read when there is a regular file there; SDL_GAMECONTROLLERCONFIG in the
+    // environment is read after it and wins for a pad both name.
+    std::filesystem::path gamepadMappings{};
     int width = 1280;
     int height = 720;
     std::optional<glm::ivec2> position{};  // top-left in desktop coordinates; empty: centred
@@ -73,12 +81,19 @@ public:
     void SetFullscreen(bool on);
     void SetTitle(const std::string& title);
 
+    // The game controllers open now: opened as they are plugged in, closed as
+    // they are pulled out.
+    int openGamepads() const { return static_cast<int>(pads_.size()); }
+
     SDL_Window* sdlWindow() const { return window_; }
     void* glContext() const { return context_; }
 
 private:
     Window() = default;
     void RefreshSizes();
+    void PadPlugged(int deviceIndex);
+    void PadPulled(int instanceId);
+    std::map<int, SDL_GameController*> pads_;  // by instance id
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

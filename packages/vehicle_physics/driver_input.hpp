@@ -21,7 +21,7 @@ struct DriverInput {
 
 // The sources, each read as it is this frame.
 DriverInput ReadKeyboard();  // arrows or WASD (steering keys scaled by keySteer); space is the handbrake
-// The first game controller: left stick steers, right trigger drives, left
+// The game controllers (every one plugged in): left stick steers, right trigger drives, left
 // trigger brakes and reverses, the south button (A) is the handbrake. Only
 // real game controllers count: a laptop's accelerometer, which some systems
 // offer as a joystick, never drives.

@@ -183,3 +183,71 @@ TEST(GamepadButtonTest, EdgesCatchQuickTapsAndHeldButtonsPressOnce) {
     EXPECT_EQ(GamepadButtonFromName("a"), GamepadButton::Count);
     world.RemoveSystem(&input);
 }
+
+// Pads as the host reports them, by number: several play at once, and one
+// pulled out takes only what it held with it.
+TEST_F(InputTest, TwoPadsPlayTogetherAndOnePulledOutLeavesTheOther) {
+    constexpr int kFirst = 3, kSecond = 7;
+    InputFeed::GamepadAdded(world, kFirst);
+    InputFeed::GamepadAdded(world, kSecond);
+    InputFeed::SetGamepadAxis(world, kFirst, GamepadAxis::LeftX, -0.3f);
+    InputFeed::SetGamepadAxis(world, kSecond, GamepadAxis::LeftX, 0.6f);
+    InputFeed::SetGamepadButton(world, kFirst, GamepadButton::South, true);
+    InputFeed::SetGamepadButton(world, kSecond, GamepadButton::South, true);
+    InputFeed::SetGamepadButton(world, kFirst, GamepadButton::North, true);
+    Frame();
+    EXPECT_EQ(Input::gamepadCount(), 2);
+    EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.6f);  // the one pushed further
+    EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::South));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int pads;
+        float steer;
+        bool southHeld, southUp, northHeld, northUp;
+    };
+    const std::vector<Step> steps = {
+        {"the second pulled out", [&] { InputFeed::GamepadRemoved(world, kSecond); }, 1, -0.3f, true, false, true, false},
+        {"pulled out again: nothing", [&] { InputFeed::GamepadRemoved(world, kSecond); }, 1, -0.3f, true, false, true,
+         false},
+        {"it comes back", [&] { InputFeed::GamepadAdded(world, kSecond); }, 2, -0.3f, true, false, true, false},
+        {"the first pulled out", [&] { InputFeed::GamepadRemoved(world, kFirst); }, 1, 0.0f, false, true, false, true},
+        {"the last pulled out", [&] { InputFeed::GamepadRemoved(world, kSecond); }, 0, 0.0f, false, false, false,
+         false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        Frame();
+        EXPECT_EQ(Input::gamepadCount(), s.pads);
+        EXPECT_EQ(Input::gamepadConnected(), s.pads > 0);
+        EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), s.steer);
+        EXPECT_EQ(Input::GetGamepadButton(GamepadButton::South), s.southHeld);
+        EXPECT_EQ(Input::GetGamepadButtonUp(GamepadButton::South), s.southUp);
+        EXPECT_EQ(Input::GetGamepadButton(GamepadButton::North), s.northHeld);
+        EXPECT_EQ(Input::GetGamepadButtonUp(GamepadButton::North), s.northUp);
+        EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::South));
+    }
+}
+
+// A button two pads hold is let go when the last of them lets it go; each
+// press on either is a press.
+TEST_F(InputTest, AButtonTwoPadsHoldIsReleasedByTheLastOfThem) {
+    InputFeed::GamepadAdded(world, 1);
+    InputFeed::GamepadAdded(world, 2);
+    struct Step {
+        int pad;
+        bool down;
+        bool held, pressed, released;
+    };
+    for (const Step& s : {Step{1, true, true, true, false}, Step{2, true, true, true, false},
+                          Step{1, false, true, false, false}, Step{2, false, false, false, true}}) {
+        SCOPED_TRACE(std::to_string(s.pad) + (s.down ? " down" : " up"));
+        InputFeed::SetGamepadButton(world, s.pad, GamepadButton::East, s.down);
+        Frame();
+        EXPECT_EQ(Input::GetGamepadButton(GamepadButton::East), s.held);
+        EXPECT_EQ(Input::GetGamepadButtonDown(GamepadButton::East), s.pressed);
+        EXPECT_EQ(Input::GetGamepadButtonUp(GamepadButton::East), s.released);
+    }
+}
