@@ -66,8 +66,11 @@ TEST_F(LogFileTest, ALineOverTheCapMovesTheFileAsideAsDotOne) {
         engine::Log::Info(kLine);
         engine::Log::CloseFile();
         if (c.rotates) {
-            EXPECT_EQ(Read(old()), before);
-            EXPECT_EQ(Read(log()), std::string("[info] ") + kLine + "\n");
+            // Compared whole but told short: a megabyte of x is no message.
+            EXPECT_TRUE(Read(old()) == before) << "brambleton.log.1 holds " << Read(old()).size() << " bytes, not the "
+                                               << before.size() << " the log held";
+            const std::string now = Read(log());
+            EXPECT_TRUE(now == std::string("[info] ") + kLine + "\n") << "the log holds " << now.size() << " bytes";
         } else {
             EXPECT_EQ(fs::exists(old()), c.oldFileThere);
             EXPECT_EQ(fs::file_size(log()), c.before + kLineBytes);
