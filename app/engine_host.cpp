@@ -119,6 +119,8 @@ EngineHost::EngineHost(const Options& options, std::string& error, engine::Store
     if (window_) {
         engine::InputFeed::SetScreenSize(*world_, window_->drawableSize());
         engine::InputFeed::SetWindowSize(*world_, window_->size());
+        // What each key types on the player's layout, for the keys page.
+        engine::InputFeed::ReadKeyboardLayout(*world_);
     }
 
     input_ = std::make_unique<engine::InputSystem>();

@@ -1,5 +1,12 @@
 #include "app/runner/runner_commands.hpp"
 
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
 #include "app/engine_host.hpp"
 #include "app/runner/runner_cp.hpp"
 #include "app/runner/runner_drive.hpp"
@@ -56,12 +63,83 @@ Outcome Touch(ScenarioRunner& r, const std::string& path, bool down, bool up) {
 // Drags further than any screen are mistakes in the script.
 constexpr double kMaxDragPixels = 100000.0;
 
+// A keyboard layout as a script types on it: the keys whose place differs
+// from a US board's, each with what it types (a key's name, when a key name
+// says it) and its label.
+struct LayoutKey {
+    engine::KeyCode at;
+    engine::KeyCode types;  // None: a character no key name stands for
+    const char* label;
+};
+using Layout = std::vector<LayoutKey>;
+
+const Layout& LayoutNamed(const std::string& name) {
+    static const Layout us;
+    // French AZERTY: A and Q, Z and W change places, M sits right of L.
+    using K = engine::KeyCode;
+    static const Layout azerty = {
+        {K::Q, K::A, "A"},         {K::W, K::Z, "Z"},         {K::A, K::Q, "Q"},
+        {K::Z, K::W, "W"},         {K::Semicolon, K::M, "M"}, {K::M, K::Comma, ","},
+        {K::Comma, K::Semicolon, ";"}, {K::Period, K::None, ":"}, {K::Slash, K::None, "!"},
+    };
+    return name == "azerty" ? azerty : us;
+}
+
+// Where the key that types `typed` is on the layout; None when no key types it.
+engine::KeyCode PlaceOf(const Layout& layout, engine::KeyCode typed) {
+    for (const LayoutKey& k : layout)
+        if (k.types == typed) return k.at;
+    for (const LayoutKey& k : layout)
+        if (k.at == typed) return engine::KeyCode::None;  // its place types something else
+    return typed;
+}
+
+// What SDL says a key types: the character for printable keys, else the
+// scancode's own keycode.
+SDL_Keycode Typed(engine::KeyCode key) {
+    const std::string name = engine::KeyName(key);
+    if (name.size() == 1) return static_cast<SDL_Keycode>(std::tolower(static_cast<unsigned char>(name[0])));
+    if (name.rfind("Alpha", 0) == 0) return static_cast<SDL_Keycode>('0' + (name[5] - '0'));
+    using K = engine::KeyCode;
+    switch (key) {
+        case K::Space: return SDLK_SPACE;
+        case K::Return: return SDLK_RETURN;
+        case K::Escape: return SDLK_ESCAPE;
+        case K::Backspace: return SDLK_BACKSPACE;
+        case K::Tab: return SDLK_TAB;
+        case K::Minus: return SDLK_MINUS;
+        case K::Equals: return SDLK_EQUALS;
+        case K::Semicolon: return SDLK_SEMICOLON;
+        case K::Quote: return SDLK_QUOTE;
+        case K::Comma: return SDLK_COMMA;
+        case K::Period: return SDLK_PERIOD;
+        case K::Slash: return SDLK_SLASH;
+        case K::Backslash: return SDLK_BACKSLASH;
+        case K::LeftBracket: return SDLK_LEFTBRACKET;
+        case K::RightBracket: return SDLK_RIGHTBRACKET;
+        case K::BackQuote: return SDLK_BACKQUOTE;
+        default: return SDL_SCANCODE_TO_KEYCODE(engine::SdlScancode(key));
+    }
+}
+
+// A key event as SDL sends one: the key's place and what it types.
+void SendKey(engine::World& world, engine::KeyCode at, engine::KeyCode types, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(engine::SdlScancode(at));
+    e.key.keysym.sym = Typed(types);
+    engine::InputFeed::HandleSdlEvent(world, e);
+}
+
 }  // namespace
 
 void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
     using enum EntryKind;
     ScenarioRunner* r = &runner;
     EngineHost* h = &host;
+    // The keyboard layout the script types on.
+    auto layout = std::make_shared<std::string>("us");
     runner.Register({
         {Command, "click PATH", [r](const Args& a) { return Touch(*r, a.Word("PATH"), true, true); }},
         {Command, "press PATH", [r](const Args& a) { return Touch(*r, a.Word("PATH"), true, false); }},
@@ -103,15 +181,26 @@ void AddEngineCommands(ScenarioRunner& runner, EngineHost& host) {
              return std::nullopt;
          }},
         {Command, "key down|up|tap NAME",
-         [r](const Args& a) -> Outcome {
+         [r, layout](const Args& a) -> Outcome {
              const std::string& how = a.Word("down|up|tap");
-             engine::KeyCode k = engine::KeyFromName(a.Word("NAME"));
-             if (k == engine::KeyCode::None)
+             engine::KeyCode typed = engine::KeyFromName(a.Word("NAME"));
+             if (typed == engine::KeyCode::None)
                  return Failure{"a key name (A, UpArrow, KeypadPlus, Escape, ...)", a.Word("NAME")};
-             if (how == "down" || how == "tap") engine::InputFeed::KeyDown(r->world(), k);
+             engine::KeyCode at = PlaceOf(LayoutNamed(*layout), typed);
+             if (at == engine::KeyCode::None)
+                 return Failure{"a key that types " + a.Word("NAME") + " on the " + *layout + " layout", "none"};
+             if (how == "down" || how == "tap") SendKey(r->world(), at, typed, true);
              if (how == "tap") r->RunFrames(1);
-             if (how == "up" || how == "tap") engine::InputFeed::KeyUp(r->world(), k);
+             if (how == "up" || how == "tap") SendKey(r->world(), at, typed, false);
              if (how == "tap") r->RunFrames(1);
+             return std::nullopt;
+         }},
+        {Command, "keyboard us|azerty",
+         [r, layout](const Args& a) -> Outcome {
+             *layout = a.Word("us|azerty");
+             // As SDL tells the game when the player switches layouts.
+             engine::InputFeed::ResetKeyLabels(r->world());
+             for (const LayoutKey& k : LayoutNamed(*layout)) engine::InputFeed::SetKeyLabel(r->world(), k.at, k.label);
              return std::nullopt;
          }},
         {Command, "pad down|up|press BUTTON",

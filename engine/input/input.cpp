@@ -71,6 +71,7 @@ struct State {
     bool cursorHidesOnKeys = false;
     bool hiddenByKeys = false;
     glm::ivec2 window{0};  // window coordinates (mouse events); 0: the same as the screen's pixels
+    std::array<std::string, kKeys> labels{};  // what each key types on this layout; empty: as on a US one
 };
 
 // What game code reads: the input of the world whose frame is running.
@@ -80,44 +81,110 @@ State& Fed(World& world) { return world.State<State>(); }
 
 glm::vec2 ToBottomLeft(const State& s, glm::vec2 p) { return {p.x, static_cast<float>(s.screen.y) - p.y}; }
 
-const std::array<const char*, kKeys>& Names() {
-    static const std::array<const char*, kKeys> names = {
-        "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-        "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5",
-        "Alpha6", "Alpha7", "Alpha8", "Alpha9", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space",
-        "Return", "Escape", "Backspace", "Tab", "LeftShift", "RightShift", "LeftControl", "RightControl",
-        "KeypadPlus", "KeypadMinus", "Plus", "Minus", "Equals", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-        "F8", "F9", "F10", "F11", "F12"};
-    return names;
+// Each key's name (scripts, saved settings), its place (SDL's scancode) and
+// what it types on a US layout, in KeyCode's order.
+struct KeyInfo {
+    std::string name;
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    std::string label;
+};
+
+const std::array<KeyInfo, kKeys>& Keys() {
+    static const std::array<KeyInfo, kKeys> table = [] {
+        std::array<KeyInfo, kKeys> t{};
+        auto at = [&](KeyCode k) -> KeyInfo& { return t[static_cast<std::size_t>(k)]; };
+        at(KeyCode::None) = {"None", SDL_SCANCODE_UNKNOWN, ""};
+        for (int i = 0; i < 26; ++i) {
+            std::string letter(1, static_cast<char>('A' + i));
+            at(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i)) = {
+                letter, static_cast<SDL_Scancode>(SDL_SCANCODE_A + i), letter};
+        }
+        // SDL counts the digits from 1 to 9, then 0.
+        for (int d = 0; d < 10; ++d)
+            at(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + d)) = {
+                "Alpha" + std::to_string(d),
+                d == 0 ? SDL_SCANCODE_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_1 + d - 1), std::to_string(d)};
+        for (int f = 0; f < 12; ++f)
+            at(static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + f)) = {
+                "F" + std::to_string(f + 1), static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + f), "F" + std::to_string(f + 1)};
+        for (int d = 0; d < 10; ++d)
+            at(static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad0) + d)) = {
+                "Keypad" + std::to_string(d),
+                d == 0 ? SDL_SCANCODE_KP_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + d - 1),
+                "Keypad " + std::to_string(d)};
+        const struct {
+            KeyCode key;
+            const char* name;
+            SDL_Scancode scancode;
+            const char* label;
+        } rest[] = {
+            {KeyCode::UpArrow, "UpArrow", SDL_SCANCODE_UP, "Up"},
+            {KeyCode::DownArrow, "DownArrow", SDL_SCANCODE_DOWN, "Down"},
+            {KeyCode::LeftArrow, "LeftArrow", SDL_SCANCODE_LEFT, "Left"},
+            {KeyCode::RightArrow, "RightArrow", SDL_SCANCODE_RIGHT, "Right"},
+            {KeyCode::Space, "Space", SDL_SCANCODE_SPACE, "Space"},
+            {KeyCode::Return, "Return", SDL_SCANCODE_RETURN, "Enter"},
+            {KeyCode::Escape, "Escape", SDL_SCANCODE_ESCAPE, "Esc"},
+            {KeyCode::Backspace, "Backspace", SDL_SCANCODE_BACKSPACE, "Backspace"},
+            {KeyCode::Tab, "Tab", SDL_SCANCODE_TAB, "Tab"},
+            {KeyCode::LeftShift, "LeftShift", SDL_SCANCODE_LSHIFT, "Left Shift"},
+            {KeyCode::RightShift, "RightShift", SDL_SCANCODE_RSHIFT, "Right Shift"},
+            {KeyCode::LeftControl, "LeftControl", SDL_SCANCODE_LCTRL, "Left Ctrl"},
+            {KeyCode::RightControl, "RightControl", SDL_SCANCODE_RCTRL, "Right Ctrl"},
+            {KeyCode::KeypadPlus, "KeypadPlus", SDL_SCANCODE_KP_PLUS, "Keypad +"},
+            {KeyCode::KeypadMinus, "KeypadMinus", SDL_SCANCODE_KP_MINUS, "Keypad -"},
+            {KeyCode::Minus, "Minus", SDL_SCANCODE_MINUS, "-"},
+            {KeyCode::Equals, "Equals", SDL_SCANCODE_EQUALS, "="},
+            {KeyCode::LeftAlt, "LeftAlt", SDL_SCANCODE_LALT, "Left Alt"},
+            {KeyCode::RightAlt, "RightAlt", SDL_SCANCODE_RALT, "Right Alt"},
+            {KeyCode::Insert, "Insert", SDL_SCANCODE_INSERT, "Insert"},
+            {KeyCode::Delete, "Delete", SDL_SCANCODE_DELETE, "Delete"},
+            {KeyCode::Home, "Home", SDL_SCANCODE_HOME, "Home"},
+            {KeyCode::End, "End", SDL_SCANCODE_END, "End"},
+            {KeyCode::PageUp, "PageUp", SDL_SCANCODE_PAGEUP, "Page Up"},
+            {KeyCode::PageDown, "PageDown", SDL_SCANCODE_PAGEDOWN, "Page Down"},
+            {KeyCode::Semicolon, "Semicolon", SDL_SCANCODE_SEMICOLON, ";"},
+            {KeyCode::Quote, "Quote", SDL_SCANCODE_APOSTROPHE, "'"},
+            {KeyCode::Comma, "Comma", SDL_SCANCODE_COMMA, ","},
+            {KeyCode::Period, "Period", SDL_SCANCODE_PERIOD, "."},
+            {KeyCode::Slash, "Slash", SDL_SCANCODE_SLASH, "/"},
+            {KeyCode::Backslash, "Backslash", SDL_SCANCODE_BACKSLASH, "\\"},
+            {KeyCode::LeftBracket, "LeftBracket", SDL_SCANCODE_LEFTBRACKET, "["},
+            {KeyCode::RightBracket, "RightBracket", SDL_SCANCODE_RIGHTBRACKET, "]"},
+            {KeyCode::BackQuote, "BackQuote", SDL_SCANCODE_GRAVE, "`"},
+            {KeyCode::KeypadEnter, "KeypadEnter", SDL_SCANCODE_KP_ENTER, "Keypad Enter"},
+            {KeyCode::KeypadMultiply, "KeypadMultiply", SDL_SCANCODE_KP_MULTIPLY, "Keypad *"},
+            {KeyCode::KeypadDivide, "KeypadDivide", SDL_SCANCODE_KP_DIVIDE, "Keypad /"},
+            {KeyCode::KeypadPeriod, "KeypadPeriod", SDL_SCANCODE_KP_PERIOD, "Keypad ."},
+        };
+        for (const auto& r : rest) at(r.key) = {r.name, r.scancode, r.label};
+        return t;
+    }();
+    return table;
 }
 
-KeyCode FromSdl(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
-    switch (k) {
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_AC_BACK: return KeyCode::Escape;  // the phone's back button
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
-        case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
-        case SDLK_PLUS: return KeyCode::Plus;
-        case SDLK_MINUS: return KeyCode::Minus;
-        case SDLK_EQUALS: return KeyCode::Equals;
-        default: return KeyCode::None;
-    }
+const KeyInfo& Info(KeyCode k) {
+    int i = static_cast<int>(k);
+    return Keys()[static_cast<std::size_t>(i >= 0 && i < kKeys ? i : 0)];
+}
+
+// The key at an SDL scancode; None for places the game has no name for.
+KeyCode FromScancode(SDL_Scancode sc) {
+    static const std::array<KeyCode, SDL_NUM_SCANCODES> byScancode = [] {
+        std::array<KeyCode, SDL_NUM_SCANCODES> a{};
+        a.fill(KeyCode::None);
+        for (int i = 1; i < kKeys; ++i) a[Keys()[static_cast<std::size_t>(i)].scancode] = static_cast<KeyCode>(i);
+        a[SDL_SCANCODE_AC_BACK] = KeyCode::Escape;  // the phone's back button
+        return a;
+    }();
+    return sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES ? byScancode[sc] : KeyCode::None;
+}
+
+// Keys whose label depends on the layout: what they type is a character.
+bool TypesACharacter(KeyCode k) {
+    int i = static_cast<int>(k);
+    return (i >= static_cast<int>(KeyCode::A) && i <= static_cast<int>(KeyCode::Alpha9)) || k == KeyCode::Minus ||
+           k == KeyCode::Equals || (i >= static_cast<int>(KeyCode::Semicolon) && i <= static_cast<int>(KeyCode::BackQuote));
 }
 
 int MouseIndex(Uint8 sdlButton) {
@@ -163,16 +230,14 @@ void EmulateTilt(State& s) {
 }  // namespace
 
 KeyCode KeyFromName(const std::string& name) {
-    const auto& names = Names();
     for (int i = 1; i < kKeys; ++i)
-        if (name == names[i]) return static_cast<KeyCode>(i);
+        if (name == Keys()[static_cast<std::size_t>(i)].name) return static_cast<KeyCode>(i);
     return KeyCode::None;
 }
 
-const char* KeyName(KeyCode key) {
-    int i = static_cast<int>(key);
-    return i >= 0 && i < kKeys ? Names()[i] : "None";
-}
+const char* KeyName(KeyCode key) { return Info(key).name.c_str(); }
+
+int SdlScancode(KeyCode key) { return Info(key).scancode; }
 
 GamepadButton GamepadButtonFromName(const std::string& name) {
     for (std::size_t i = 0; i < kPadNames.size(); ++i)
@@ -248,6 +313,13 @@ bool cursorShown() { return Shown(S()); }
 
 glm::ivec2 screenSize() { return S().screen; }
 
+std::string KeyLabel(KeyCode key) {
+    int i = static_cast<int>(key);
+    if (i <= 0 || i >= kKeys) return {};
+    const std::string& own = S().labels[static_cast<std::size_t>(i)];
+    return own.empty() ? Info(key).label : own;
+}
+
 }  // namespace Input
 
 // ------------------------------------------------------------------ write side
@@ -280,6 +352,23 @@ void KeyDown(World& world, KeyCode key) {
 void KeyUp(World& world, KeyCode key) {
     if (key != KeyCode::None) Fed(world).queue.push_back(KeyEvent{key, false});
 }
+void SetKeyLabel(World& world, KeyCode key, std::string label) {
+    int i = static_cast<int>(key);
+    if (i > 0 && i < kKeys) Fed(world).labels[static_cast<std::size_t>(i)] = std::move(label);
+}
+
+void ResetKeyLabels(World& world) { Fed(world).labels.fill({}); }
+
+void ReadKeyboardLayout(World& world) {
+    ResetKeyLabels(world);
+    for (int i = 1; i < kKeys; ++i) {
+        auto key = static_cast<KeyCode>(i);
+        if (!TypesACharacter(key)) continue;
+        const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(Info(key).scancode));
+        if (name && *name && Info(key).label != name) SetKeyLabel(world, key, name);
+    }
+}
+
 void MouseMove(World& world, glm::vec2 p) {
     State& s = Fed(world);
     s.queue.push_back(PointerEvent{PointerEvent::Kind::Move, -1, p});
@@ -349,10 +438,12 @@ void HandleSdlEvent(World& world, const SDL_Event& e) {
     State& s = Fed(world);
     auto fingerPos = [&](float nx, float ny) { return glm::vec2(nx * s.screen.x, ny * s.screen.y); };
     switch (e.type) {
+        // By place, not by what the key types: WASD is where the left hand is on any layout.
         case SDL_KEYDOWN:
-            if (!e.key.repeat) KeyDown(world, FromSdl(e.key.keysym.sym));
+            if (!e.key.repeat) KeyDown(world, FromScancode(e.key.keysym.scancode));
             break;
-        case SDL_KEYUP: KeyUp(world, FromSdl(e.key.keysym.sym)); break;
+        case SDL_KEYUP: KeyUp(world, FromScancode(e.key.keysym.scancode)); break;
+        case SDL_KEYMAPCHANGED: ReadKeyboardLayout(world); break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) MouseMove(world, ToScreenPixels(s, e.motion.x, e.motion.y));
             break;

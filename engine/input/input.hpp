@@ -11,21 +11,32 @@ union SDL_Event;
 
 namespace engine {
 
+// A key by where it is on the keyboard, named after what it types on a US
+// layout: KeyCode::W is the key above S whatever the player's layout puts on
+// it, so the left hand finds the same keys to drive with on any keyboard
+// (SDL's scancodes). What a key types is its label (Input::KeyLabel).
 enum class KeyCode {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     UpArrow, DownArrow, LeftArrow, RightArrow,
     Space, Return, Escape, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
-    KeypadPlus, KeypadMinus, Plus, Minus, Equals,
+    KeypadPlus, KeypadMinus, Minus, Equals,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    LeftAlt, RightAlt, Insert, Delete, Home, End, PageUp, PageDown,
+    Semicolon, Quote, Comma, Period, Slash, Backslash, LeftBracket, RightBracket, BackQuote,
+    Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+    KeypadEnter, KeypadMultiply, KeypadDivide, KeypadPeriod,
     Count
 };
 
-// "A", "UpArrow", "KeypadPlus", "Escape", ... as scripts and tools write them;
-// KeyCode::None when unknown.
+// "A", "UpArrow", "KeypadPlus", "Escape", ... as scripts, tools and saved
+// settings write them; KeyCode::None when unknown.
 KeyCode KeyFromName(const std::string& name);
 const char* KeyName(KeyCode key);
+// The SDL scancode of the key at that place (SDL_SCANCODE_UNKNOWN for None),
+// for whoever makes SDL's events: the scenario runner, tests.
+int SdlScancode(KeyCode key);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -99,6 +110,10 @@ bool cursorShown();
 // Window size in pixels, which screen positions refer to.
 glm::ivec2 screenSize();
 
+// What the key at that place types on the player's layout, for showing it:
+// "W" on a US keyboard, "Z" on a French one; "Space", "Up", "Esc" ...
+std::string KeyLabel(KeyCode key);
+
 }  // namespace Input
 
 // Write side: whoever owns the events (SDL, tests, the scenario runner, an
@@ -110,8 +125,15 @@ void SetScreenSize(World& world, glm::ivec2 size);
 // The window's size in its own coordinates, in which mouse events come; it
 // differs from the screen's pixels on high-DPI displays.
 void SetWindowSize(World& world, glm::ivec2 size);
+// A key at that place pressed or let go.
 void KeyDown(World& world, KeyCode key);
 void KeyUp(World& world, KeyCode key);
+// What the key at that place types on the player's layout (empty: what it
+// types on a US one); ReadKeyboardLayout asks SDL for all of them, as the
+// host does at start and SDL's keymap-changed event does after.
+void SetKeyLabel(World& world, KeyCode key, std::string label);
+void ResetKeyLabels(World& world);
+void ReadKeyboardLayout(World& world);
 // Pointer positions in window pixels with a TOP-left origin, as SDL reports them.
 void MouseMove(World& world, glm::vec2 topLeftPos);
 void MouseButton(World& world, int button, bool down);

@@ -11,6 +11,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
+#include "game/settings/PlayerSettings.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 
 namespace game {
@@ -81,7 +82,9 @@ void SmoothFollowCamera::LateUpdate() {
     engine::Transform& self = transform();
     wantedHeight = t->position().y + offset.y;
     currentHeight = self.position().y + heightBias_;
-    wantedRotationAngle = t->eulerAngles().y + TurnLead(dt);
+    // The player's camera looks back past the vehicle while the Look back key is held.
+    bool lookBack = followActivePlayer && PlayerSettings::KeyHeld(PlayerSettings::Id::KeyView);
+    wantedRotationAngle = t->eulerAngles().y + TurnLead(dt) + (lookBack ? 180.0f : 0.0f);
     FollowSlope(dt);
     currentRotationAngle = self.eulerAngles().y + headingBias_;
     currentRotationAngle = SmoothAngle(currentRotationAngle, wantedRotationAngle, velocity.y, rotationSnapTime, dt);

@@ -42,6 +42,7 @@ public:
     glm::vec3 velocity{0.0f};  // y: the heading's smoothing, z: the distance's
     // Take the target and its body from the active player vehicle each frame:
     // which of the play scene's vehicles drives is only known once it starts.
+    // The player's camera turns to look back while the Look back key is held.
     bool followActivePlayer = false;
 
     // Where the camera looks: this far above the target (y) and ahead of it

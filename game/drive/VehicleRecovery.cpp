@@ -18,6 +18,7 @@
 #include "game/drive/levelManager.hpp"
 #include "game/drive/pLAYui.hpp"
 #include "game/drive/playerController.hpp"
+#include "game/settings/PlayerSettings.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 
 namespace game {
@@ -46,7 +47,7 @@ void VehicleRecovery::Update() {
             for (const auto& gate : level_->LevelsCheckPoint)
                 if (gate) gates_.push_back({gate->transform().position(), gate->transform().rotation()});
     Watch(engine::Time::deltaTime());
-    if (engine::Input::GetKeyDown(engine::KeyCode::R) ||
+    if (PlayerSettings::KeyDown(PlayerSettings::Id::KeyRecover) ||
         engine::Input::GetGamepadButtonDown(engine::GamepadButton::North))
         Recover();
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/ui_query.hpp"
 #include "game/menus/MenuBack.hpp"
 #include "game/settings/PlayerSettingControl.hpp"
+#include "game/settings/PlayerSettings.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 
 namespace game {
@@ -71,9 +72,17 @@ void MenuNavigation::Awake() {
 bool MenuNavigation::highlightShown() const { return highlight_ && highlight_->activeSelf(); }
 
 void MenuNavigation::Update() {
+    // A row waiting for the key to bind takes every key, Escape and B included.
+    if (PlayerSettingControl::TakesKeys()) {
+        ShowHighlight();
+        return;
+    }
     // A finger or the mouse takes over: the frame goes until a key or the pad is used again.
     if (Input::mouseMoved() || Input::touchCount() > 0) shown_ = false;
-    bool back = Input::GetKeyDown(KeyCode::Escape) || PadDown(GamepadButton::East);
+    // The player's own pause key pauses a drive, and goes on with it, as Escape does.
+    bool pauseKey = vehicle_physics::VehicleController::ActivePlayer() != nullptr &&
+                    PlayerSettings::KeyDown(PlayerSettings::Id::KeyPause);
+    bool back = Input::GetKeyDown(KeyCode::Escape) || PadDown(GamepadButton::East) || pauseKey;
     if (Driving()) {
         if (back || PadDown(GamepadButton::Start)) Back();
         shown_ = false;

@@ -18,7 +18,9 @@ namespace game {
 // biggest widget, its main way on. The mouse or a finger hides the frame.
 //
 // While a player vehicle drives (time running), the keys and the gamepad
-// belong to the vehicle: only back and Start are heard.
+// belong to the vehicle: only back, Start and the player's Pause key are
+// heard (the Pause key backs out of the pause panel too). While a key row of
+// the settings waits for its key, nothing is heard.
 class MenuNavigation : public engine::Component {
 public:
     glm::vec4 highlightColor{0.86f, 0.55f, 0.14f, 1.0f};

@@ -14,6 +14,10 @@ namespace game {
 namespace {
 
 using Id = PlayerSettings::Id;
+using Kind = PlayerSettings::Kind;
+
+constexpr int Key(engine::KeyCode k) { return static_cast<int>(k); }
+constexpr int kLastKey = static_cast<int>(engine::KeyCode::Count) - 1;
 
 // Today's tuning is each default: a player who never opens the panel drives,
 // hears and sees the game exactly as before.
@@ -28,6 +32,14 @@ constexpr std::array<PlayerSettings::Info, PlayerSettings::kCount> kInfo{{
     {"Opt.FrameCap", "Frame cap", 60, 0, 120, 1},
     {"Opt.TextSize", "Text size", 100, 100, 150, 25},
     {"Opt.ReduceMotion", "Reduce motion", 0, 0, 1, 1},
+    {"Opt.KeyThrottle", "Throttle", Key(engine::KeyCode::W), 1, kLastKey, 0, Kind::Key},
+    {"Opt.KeyBrake", "Brake", Key(engine::KeyCode::S), 1, kLastKey, 0, Kind::Key},
+    {"Opt.KeyLeft", "Steer left", Key(engine::KeyCode::A), 1, kLastKey, 0, Kind::Key},
+    {"Opt.KeyRight", "Steer right", Key(engine::KeyCode::D), 1, kLastKey, 0, Kind::Key},
+    {"Opt.KeyHandbrake", "Handbrake", Key(engine::KeyCode::Space), 1, kLastKey, 0, Kind::Key},
+    {"Opt.KeyPause", "Pause", Key(engine::KeyCode::P), 1, kLastKey, 0, Kind::Key},
+    {"Opt.KeyRecover", "Recover", Key(engine::KeyCode::R), 1, kLastKey, 0, Kind::Key},
+    {"Opt.KeyView", "Look back", Key(engine::KeyCode::C), 1, kLastKey, 0, Kind::Key},
 }};
 
 constexpr float kTiltGain = 2.5f;
@@ -44,6 +56,20 @@ std::span<const int> Choices(Id id) {
     if (id == Id::FrameCap) return PlayerSettings::kFrameCaps;
     if (id == Id::TextSize) return PlayerSettings::kTextSizes;
     return {};
+}
+
+// A world's keys as last applied, read every frame without the store.
+struct BoundKeys {
+    bool applied = false;
+    std::array<engine::KeyCode, PlayerSettings::kCount> key{};
+};
+
+bool IsKey(Id id) { return PlayerSettings::Of(id).kind == Kind::Key; }
+
+// Escape is the way back out of every panel and always pauses a drive, as
+// the arrows always drive: no action's key.
+bool Bindable(engine::KeyCode k) {
+    return k != engine::KeyCode::None && k != engine::KeyCode::Escape && static_cast<int>(k) <= kLastKey;
 }
 
 }  // namespace
@@ -64,6 +90,10 @@ int PlayerSettings::Get(Id id) { return Get(id, engine::Prefs::Current()); }
 int PlayerSettings::Get(Id id, const engine::Store& saved) {
     const Info& info = Of(id);
     if (!saved.HasKey(info.key)) return info.defaultValue;
+    if (info.kind == Kind::Key) {
+        engine::KeyCode k = engine::KeyFromName(saved.GetString(info.key));
+        return Bindable(k) ? static_cast<int>(k) : info.defaultValue;
+    }
     // A text under the key, or a number out of range, can only be a hand edit.
     static constexpr int kNoValue = -2147483647;
     int v = saved.GetInt(info.key, kNoValue);
@@ -90,6 +120,10 @@ int PlayerSettings::Next(Id id) {
 
 void PlayerSettings::Set(Id id, int value) {
     const Info& info = Of(id);
+    if (info.kind == Kind::Key) {
+        BindKey(id, static_cast<engine::KeyCode>(value));
+        return;
+    }
     int v = std::clamp(value, info.min, info.max);
     if (auto choices = Choices(id); !choices.empty() && v != 0) {
         // The nearest value offered; no frame cap only when asked for.
@@ -110,8 +144,60 @@ void PlayerSettings::ApplyAll() {
 
 unsigned PlayerSettings::changes(engine::World& world) { return world.State<Changes>().count; }
 
+const std::vector<Id>& PlayerSettings::Keys() {
+    static const std::vector<Id> keys = [] {
+        std::vector<Id> k;
+        for (Id id : All())
+            if (IsKey(id)) k.push_back(id);
+        return k;
+    }();
+    return keys;
+}
+
+bool PlayerSettings::BindKey(Id id, engine::KeyCode key) {
+    if (!IsKey(id) || !Bindable(key)) return false;
+    const auto old = static_cast<engine::KeyCode>(Get(id));
+    auto save = [](Id which, engine::KeyCode k) {
+        engine::Prefs::SetString(Of(which).key, engine::KeyName(k));
+        Apply(which, static_cast<int>(k));
+    };
+    for (Id other : Keys())
+        if (other != id && Get(other) == static_cast<int>(key)) save(other, old);
+    save(id, key);
+    ++engine::CurrentState<Changes>().count;
+    return true;
+}
+
+void PlayerSettings::ResetKeys() {
+    for (Id id : Keys()) {
+        engine::Prefs::SetString(Of(id).key, engine::KeyName(static_cast<engine::KeyCode>(Of(id).defaultValue)));
+        Apply(id, Of(id).defaultValue);
+    }
+    ++engine::CurrentState<Changes>().count;
+}
+
+engine::KeyCode PlayerSettings::Key(Id id) {
+    const BoundKeys& bound = engine::CurrentState<BoundKeys>();
+    if (!IsKey(id)) return engine::KeyCode::None;
+    if (!bound.applied) return static_cast<engine::KeyCode>(Of(id).defaultValue);
+    return bound.key[static_cast<std::size_t>(Index(id))];
+}
+
+bool PlayerSettings::KeyDown(Id id) { return engine::Input::GetKeyDown(Key(id)); }
+bool PlayerSettings::KeyHeld(Id id) { return engine::Input::GetKey(Key(id)); }
+
 void PlayerSettings::Apply(Id id, int v) {
     using vehicle_physics::VehicleSettings;
+    if (IsKey(id)) {
+        BoundKeys& bound = engine::CurrentState<BoundKeys>();
+        if (!bound.applied) {
+            for (Id k : Keys()) bound.key[static_cast<std::size_t>(Index(k))] = static_cast<engine::KeyCode>(Of(k).defaultValue);
+            bound.applied = true;
+        }
+        bound.key[static_cast<std::size_t>(Index(id))] = static_cast<engine::KeyCode>(v);
+    }
+    VehicleSettings::DriveKeys& drive = VehicleSettings::Current().keys;
+    const auto key = static_cast<engine::KeyCode>(v);
     switch (id) {
         case Id::TiltSensitivity: VehicleSettings::Current().tiltSensitivity = kTiltGain * static_cast<float>(v) / 100.0f; break;
         case Id::TiltDeadZone: VehicleSettings::Current().tiltDeadZone = static_cast<float>(v) / 100.0f; break;
@@ -121,18 +207,28 @@ void PlayerSettings::Apply(Id id, int v) {
             engine::AudioListener::set_categoryVolume(engine::AudioCategory::Effects, static_cast<float>(v) / 100.0f);
             break;
         case Id::TextSize: engine::ui::Text::set_scale(static_cast<float>(v) / 100.0f); break;
+        case Id::KeyThrottle: drive.throttle = key; break;
+        case Id::KeyBrake: drive.brake = key; break;
+        case Id::KeyLeft: drive.left = key; break;
+        case Id::KeyRight: drive.right = key; break;
+        case Id::KeyHandbrake: drive.handbrake = key; break;
         // Read where they are used: the drive view, the app's window and frame
-        // cap, the garage's turntable.
+        // cap, the garage's turntable, the drive's pause, recovery and camera
+        // (through Key()).
         case Id::CameraDrag:
         case Id::Fullscreen:
         case Id::FrameCap:
         case Id::ReduceMotion:
+        case Id::KeyPause:
+        case Id::KeyRecover:
+        case Id::KeyView:
         case Id::Count: break;
     }
 }
 
 std::string PlayerSettings::Shown(Id id) {
     int v = Get(id);
+    if (IsKey(id)) return engine::Input::KeyLabel(static_cast<engine::KeyCode>(v));
     switch (id) {
         case Id::TiltDeadZone: {
             std::string hundredths = std::to_string(v % 100);

@@ -26,14 +26,15 @@ DriverInput DriverInput::Clamped() const {
 
 DriverInput ReadKeyboard() {
     DriverInput in;
-    bool up = GetKey(KeyCode::UpArrow) || GetKey(KeyCode::W);
-    bool down = GetKey(KeyCode::DownArrow) || GetKey(KeyCode::S);
-    bool left = GetKey(KeyCode::LeftArrow) || GetKey(KeyCode::A);
-    bool right = GetKey(KeyCode::RightArrow) || GetKey(KeyCode::D);
+    const VehicleSettings::DriveKeys& keys = VehicleSettings::Current().keys;
+    bool up = GetKey(KeyCode::UpArrow) || GetKey(keys.throttle);
+    bool down = GetKey(KeyCode::DownArrow) || GetKey(keys.brake);
+    bool left = GetKey(KeyCode::LeftArrow) || GetKey(keys.left);
+    bool right = GetKey(KeyCode::RightArrow) || GetKey(keys.right);
     // Both pedals at once: the brake wins, as a driver would want.
     in.throttle = down ? -1.0f : (up ? 1.0f : 0.0f);
     in.steer = ((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f)) * std::clamp(VehicleSettings::Current().keySteer, 0.0f, 1.0f);
-    in.handbrake = GetKey(KeyCode::Space);
+    in.handbrake = GetKey(keys.handbrake);
     return in;
 }
 

@@ -20,7 +20,9 @@ struct DriverInput {
 };
 
 // The sources, each read as it is this frame.
-DriverInput ReadKeyboard();  // arrows or WASD (steering keys scaled by keySteer); space is the handbrake
+// The arrows, or VehicleSettings' drive keys (WASD where they are and space,
+// unless the player moved them); steering keys scaled by keySteer.
+DriverInput ReadKeyboard();
 // The game controllers (every one plugged in): left stick steers, right trigger drives, left
 // trigger brakes and reverses, the south button (A) is the handbrake. Only
 // real game controllers count: a laptop's accelerometer, which some systems

@@ -2,6 +2,8 @@
 // Settings for every vehicle at once: what the main menu and the play screen
 // switch. Each world has its own, from these defaults, across scene loads.
 
+#include "engine/input/input.hpp"
+
 namespace engine {
 class World;
 }
@@ -37,6 +39,17 @@ struct VehicleSettings {
     float tiltSensitivity = 2.5f;
     // Keyboard steering: the share of full lock a held steering key asks for.
     float keySteer = 1.0f;
+
+    // The keys that drive, by where they are on the keyboard; the arrows
+    // drive as well, whatever these are.
+    struct DriveKeys {
+        engine::KeyCode throttle = engine::KeyCode::W;
+        engine::KeyCode brake = engine::KeyCode::S;
+        engine::KeyCode left = engine::KeyCode::A;
+        engine::KeyCode right = engine::KeyCode::D;
+        engine::KeyCode handbrake = engine::KeyCode::Space;
+    };
+    DriveKeys keys;
 };
 
 }  // namespace vehicle_physics

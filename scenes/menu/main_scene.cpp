@@ -300,6 +300,55 @@ void PlayerSettingRows(GameObject* panel, game::mainUi* menu) {
     }
 }
 
+// One key's row: its action on the left, the key it is bound to on the right;
+// a tap waits for the key to bind.
+void KeyRow(SettingRows& rows, game::PlayerSettings::Id id, game::mainUi* menu) {
+    const auto& info = game::PlayerSettings::Of(id);
+    engine::ui::Text* value = nullptr;
+    std::string name = std::string(info.key).substr(std::string("Opt.").size());
+    auto* b = rows.Choice(name, info.name, value, [menu] { menu->ClickSound(); });
+    auto* control = b->gameObject().AddComponent<game::PlayerSettingControl>();
+    control->button = b;
+    control->setting = id;
+    control->valueText = value;
+}
+
+// The keys page, over the whole settings panel: the driving keys in one
+// column, the others in the next, a reset to the defaults and the way back.
+// The settings panel's Keys button opens it.
+GameObject* KeysPage(GameObject* panel, game::mainUi* menu) {
+    using Id = game::PlayerSettings::Id;
+    GameObject* page = kit::Rect(panel, "KeysPanel", {0, 0}, {1, 1}, {0, 0});
+    kit::Image(page, kit::colors::Backdrop);  // opaque: the rows under it would show through
+    BackButton(page, "BackFromKeys", [menu, page] {
+        menu->ClickSound();
+        page->SetActive(false);
+    });
+    Heading(page, "Keys");
+    const struct {
+        const char* name;
+        const char* heading;
+        std::vector<Id> rows;
+    } columns[] = {
+        {"DriveKeysCaption", "Driving", {Id::KeyThrottle, Id::KeyBrake, Id::KeyLeft, Id::KeyRight}},
+        {"OtherKeysCaption", "More", {Id::KeyHandbrake, Id::KeyPause, Id::KeyRecover, Id::KeyView}},
+    };
+    for (int c = 0; c < 2; ++c) {
+        SettingRows rows(page, -140, 40.0f + 400.0f * static_cast<float>(c));
+        rows.Caption(columns[c].name, columns[c].heading);
+        for (Id id : columns[c].rows) KeyRow(rows, id, menu);
+    }
+    SettingRows side(page, -140, 840.0f);
+    side.Caption("ResetCaption", "Defaults");
+    side.Button("ResetKeys", "Reset keys", [menu] {
+        menu->ClickSound();
+        game::PlayerSettings::ResetKeys();
+    });
+    side.Hint("KeysHint", "Arrows drive too; Esc pauses too");
+    page->SetActive(false);
+    return page;
+}
+
 // The settings panel: slides in from the right edge while its animator's
 // "IsSettingOn" is true, and rests off screen while it is false.
 GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelectionHandler* garage) {
@@ -340,6 +389,16 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
         ->gameObject()
         .AddComponent<game::MenuBack>();
     PlayerSettingRows(panel, menu);
+    // Top right, beside the heading: the keys have a page of their own, made
+    // after everything else on the panel so it covers all of it. Narrower than
+    // a row, so a pad or keys still start on the panel's first row.
+    auto* keysButton = kit::Button(panel, "OnKeysClick", "Keys", kTopRight, {240, kit::kTouch},
+                                   {-40 - 120, -kMargin - 48}, {});
+    GameObject* keys = KeysPage(panel, menu);
+    keysButton->onClick.AddListener([menu, keys] {
+        menu->ClickSound();
+        keys->SetActive(true);
+    });
 
     auto* animator = panel->AddComponent<engine::ui::Animator>();
     animator->AddTween(engine::ui::AnimatorTween::AnchoredPosition(

@@ -121,4 +121,82 @@ TEST_F(PlayerSettingsTest, ChoicesStepOnAndRoundAgain) {
     EXPECT_EQ(PlayerSettings::Shown(Id::ReduceMotion), "Off");
 }
 
+// The keys: saved by name, applied to the vehicle package's drive keys and
+// to Key(); a key taken from another action trades places with it.
+TEST_F(PlayerSettingsTest, KeysAreSavedByNameAndTradePlaces) {
+    using engine::KeyCode;
+    using vehicle_physics::VehicleSettings;
+    PlayerSettings::ApplyAll();
+    const VehicleSettings::DriveKeys& drive = VehicleSettings::Current().keys;
+    EXPECT_EQ(drive.throttle, KeyCode::W);
+    EXPECT_EQ(drive.handbrake, KeyCode::Space);
+    EXPECT_EQ(PlayerSettings::Key(Id::KeyPause), KeyCode::P);
+    EXPECT_EQ(PlayerSettings::Key(Id::KeyRecover), KeyCode::R);
+    EXPECT_EQ(PlayerSettings::Shown(Id::KeyHandbrake), "Space");
+
+    struct Step {
+        const char* what;
+        Id id;
+        KeyCode key;
+        bool bound;
+        // Throttle, brake, pause and look back afterwards.
+        KeyCode throttle, brake, pause, view;
+    };
+    using K = KeyCode;
+    for (const Step& s : {
+             Step{"a free key", Id::KeyThrottle, K::T, true, K::T, K::S, K::P, K::C},
+             Step{"brake's own key again", Id::KeyBrake, K::S, true, K::T, K::S, K::P, K::C},
+             Step{"throttle's key to brake: a trade", Id::KeyBrake, K::T, true, K::S, K::T, K::P, K::C},
+             Step{"look back's key to pause: a trade", Id::KeyPause, K::C, true, K::S, K::T, K::C, K::P},
+             Step{"Escape, the way back out", Id::KeyView, K::Escape, false, K::S, K::T, K::C, K::P},
+             Step{"no key", Id::KeyView, K::None, false, K::S, K::T, K::C, K::P},
+         }) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(PlayerSettings::BindKey(s.id, s.key), s.bound);
+        EXPECT_EQ(PlayerSettings::Key(Id::KeyThrottle), s.throttle);
+        EXPECT_EQ(PlayerSettings::Key(Id::KeyBrake), s.brake);
+        EXPECT_EQ(PlayerSettings::Key(Id::KeyPause), s.pause);
+        EXPECT_EQ(PlayerSettings::Key(Id::KeyView), s.view);
+        EXPECT_EQ(drive.throttle, s.throttle);
+        EXPECT_EQ(drive.brake, s.brake);
+        EXPECT_EQ(engine::Prefs::GetString("Opt.KeyThrottle"), engine::KeyName(s.throttle));
+        EXPECT_EQ(PlayerSettings::Get(Id::KeyBrake), static_cast<int>(s.brake));
+        EXPECT_EQ(PlayerSettings::Get(Id::KeyView), static_cast<int>(s.view));
+    }
+
+    PlayerSettings::ResetKeys();
+    for (Id id : PlayerSettings::Keys()) {
+        SCOPED_TRACE(PlayerSettings::Of(id).key);
+        EXPECT_EQ(PlayerSettings::Key(id), static_cast<KeyCode>(PlayerSettings::Of(id).defaultValue));
+        EXPECT_EQ(engine::Prefs::GetString(PlayerSettings::Of(id).key),
+                  engine::KeyName(static_cast<KeyCode>(PlayerSettings::Of(id).defaultValue)));
+    }
+    EXPECT_EQ(drive.throttle, KeyCode::W);
+}
+
+// A hand-edited key reads as its default unless it names a key an action may have.
+TEST_F(PlayerSettingsTest, AKeyThatIsNoneReadsAsTheDefault) {
+    struct Case {
+        const char* stored;
+        bool asText;
+        Id id;
+        engine::KeyCode read;
+    };
+    for (const Case& c : {Case{"T", true, Id::KeyThrottle, engine::KeyCode::T},
+                          Case{"Nonsense", true, Id::KeyThrottle, engine::KeyCode::W},
+                          Case{"", true, Id::KeyThrottle, engine::KeyCode::W},
+                          Case{"None", true, Id::KeyThrottle, engine::KeyCode::W},
+                          Case{"t", true, Id::KeyThrottle, engine::KeyCode::W},
+                          Case{"7", false, Id::KeyThrottle, engine::KeyCode::W},
+                          Case{"Escape", true, Id::KeyPause, engine::KeyCode::P},
+                          Case{"KeypadEnter", true, Id::KeyRecover, engine::KeyCode::KeypadEnter}}) {
+        SCOPED_TRACE(c.stored);
+        if (c.asText)
+            engine::Prefs::SetString(PlayerSettings::Of(c.id).key, c.stored);
+        else
+            engine::Prefs::SetInt(PlayerSettings::Of(c.id).key, std::stoi(c.stored));
+        EXPECT_EQ(PlayerSettings::Get(c.id), static_cast<int>(c.read));
+    }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -250,4 +252,63 @@ TEST_F(InputTest, AButtonTwoPadsHoldIsReleasedByTheLastOfThem) {
         EXPECT_EQ(Input::GetGamepadButtonDown(GamepadButton::East), s.pressed);
         EXPECT_EQ(Input::GetGamepadButtonUp(GamepadButton::East), s.released);
     }
+}
+
+// Keys are read by where they are: on a French, German or Dvorak board the
+// keys under the left hand are the same KeyCodes whatever they type.
+TEST_F(InputTest, KeysAreReadByWhereTheyAreWhateverTheyType) {
+    struct Case {
+        const char* layout;
+        SDL_Keycode typed;
+        SDL_Scancode at;
+        KeyCode key;
+    };
+    for (const Case& c : {Case{"AZERTY", SDLK_z, SDL_SCANCODE_W, KeyCode::W},
+                          Case{"AZERTY", SDLK_q, SDL_SCANCODE_A, KeyCode::A},
+                          Case{"AZERTY", SDLK_a, SDL_SCANCODE_Q, KeyCode::Q},
+                          Case{"QWERTZ", SDLK_y, SDL_SCANCODE_Z, KeyCode::Z},
+                          Case{"Dvorak", SDLK_COMMA, SDL_SCANCODE_W, KeyCode::W},
+                          Case{"Dvorak", SDLK_o, SDL_SCANCODE_S, KeyCode::S},
+                          Case{"any", SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, KeyCode::Escape}}) {
+        SCOPED_TRACE(std::string(c.layout) + " " + SDL_GetKeyName(c.typed));
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = c.typed;
+        e.key.keysym.scancode = c.at;
+        InputFeed::HandleSdlEvent(world, e);
+        Frame();
+        EXPECT_TRUE(Input::GetKey(c.key));
+        for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
+            auto other = static_cast<KeyCode>(k);
+            if (other != c.key) {
+                EXPECT_FALSE(Input::GetKey(other)) << KeyName(other);
+            }
+        }
+        e.type = SDL_KEYUP;
+        InputFeed::HandleSdlEvent(world, e);
+        Frame();
+        EXPECT_FALSE(Input::GetKey(c.key));
+    }
+}
+
+// Every key has a name that reads back, a place of its own and a label; the
+// layout's labels stand in for the US ones until they are reset.
+TEST_F(InputTest, EveryKeyHasANameAPlaceAndALabel) {
+    std::vector<int> places;
+    for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
+        auto key = static_cast<KeyCode>(k);
+        EXPECT_EQ(KeyFromName(KeyName(key)), key) << KeyName(key);
+        EXPECT_NE(SdlScancode(key), SDL_SCANCODE_UNKNOWN) << KeyName(key);
+        EXPECT_FALSE(Input::KeyLabel(key).empty()) << KeyName(key);
+        places.push_back(SdlScancode(key));
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end());
+    EXPECT_EQ(Input::KeyLabel(KeyCode::W), "W");
+    EXPECT_EQ(Input::KeyLabel(KeyCode::UpArrow), "Up");
+    InputFeed::SetKeyLabel(world, KeyCode::W, "Z");
+    EXPECT_EQ(Input::KeyLabel(KeyCode::W), "Z");
+    EXPECT_EQ(Input::KeyLabel(KeyCode::Z), "Z");
+    InputFeed::ResetKeyLabels(world);
+    EXPECT_EQ(Input::KeyLabel(KeyCode::W), "W");
 }
