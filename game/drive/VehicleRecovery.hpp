@@ -24,12 +24,12 @@ class levelManager;
 class pLAYui;
 
 // The drive's way back for a vehicle that cannot go on. Recover() (the HUD's
-// "Recover" button, R, the pad's Y) puts it at the last gate passed, or at
-// the start, upright, facing where the drive goes next, at rest, behind a
-// short fade; each use takes 5 s off the clock. A vehicle on its roof or side
-// for 3 s, or held on the throttle but going nowhere for 5 s, is offered it:
-// the button pulses until it is used or the vehicle drives on. Water still
-// ends the drive as it always does.
+// "Recover" button, the Recover key (R unless moved), the pad's Y) puts it at
+// the last gate passed, or at the start, upright, facing where the drive goes
+// next, at rest, behind a short fade; each use takes 5 s off the clock. A
+// vehicle on its roof or side for 3 s, or held on the throttle but going
+// nowhere for 5 s, is offered it: the button pulses until it is used or the
+// vehicle drives on. Water still ends the drive as it always does.
 class VehicleRecovery : public engine::Component {
 public:
     engine::Ref<pLAYui> playui;

@@ -147,13 +147,22 @@ engine::ui::Selectable* MenuNavigation::DefaultFocus() const {
 void MenuNavigation::Focus(engine::ui::Selectable* s) {
     focused_ = s;
     shown_ = s != nullptr;
+    defaulted_ = false;
+}
+
+void MenuNavigation::FocusDefault() {
+    Focus(DefaultFocus());
+    defaulted_ = true;
 }
 
 void MenuNavigation::Move(glm::vec2 direction) {
     engine::ui::Selectable* from = focused_.get();
     if (!from || !Focusable(*from) || !shown_) {
         // The first press only shows where the focus is.
-        Focus(from && Focusable(*from) ? from : DefaultFocus());
+        if (from && Focusable(*from))
+            Focus(from);
+        else
+            FocusDefault();
         return;
     }
     // A slider takes left and right for its value.
@@ -237,10 +246,13 @@ void MenuNavigation::Back() {
 void MenuNavigation::ShowHighlight() {
     if (!highlight_) return;
     engine::ui::Selectable* s = focused_.get();
-    if (shown_ && (!s || !Focusable(*s))) {
-        // The panel changed under the focus: it moves to the new panel's first stop.
+    if (shown_ && (defaulted_ || !s || !Focusable(*s))) {
+        // The panel changed under the focus: it moves to the new panel's first
+        // stop, looked for again each frame until the player moves it, so a
+        // panel still sliding in has its first stop, not what came in first.
         s = DefaultFocus();
         focused_ = s;
+        defaulted_ = true;
     }
     bool show = shown_ && s;
     if (highlight_->activeSelf() != show) highlight_->SetActive(show);

@@ -41,6 +41,8 @@ private:
     engine::ui::Selectable* DefaultFocus() const;
     bool Focusable(engine::ui::Selectable& s) const;
     void Focus(engine::ui::Selectable* s);
+    // The panel's first stop, until the player moves the focus himself.
+    void FocusDefault();
     void ShowHighlight();
     std::optional<glm::vec2> StickDirection();
 
@@ -48,6 +50,7 @@ private:
     engine::Ref<engine::GameObject> highlight_;
     bool shown_ = false;
     bool stickHeld_ = false;
+    bool defaulted_ = false;  // the focus is the panel's first stop, not the player's choice
 };
 
 }  // namespace game

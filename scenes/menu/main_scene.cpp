@@ -381,19 +381,18 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
     // The switch keeps the game's wording; the hint says what it does.
     rows.Hint("OptimizeHint", "Low effects: fewer particles and skid marks");
 
-    kit::Button(panel, "BackFromSettings", "Close", {0.0f, 0.0f}, {360, kit::kTouch}, {40 + 180, kMargin + 48},
+    // The foot of the first column: the keys' page, and the way out.
+    kit::Button(panel, "BackFromSettings", "Close", {0.0f, 0.0f}, {170, kit::kTouch}, {40 + 190 + 85, kMargin + 48},
                 [menu, garage] {
                     menu->ClickSound();
                     garage->BackFromSettings();
                 })
         ->gameObject()
         .AddComponent<game::MenuBack>();
+    auto* keysButton =
+        kit::Button(panel, "OnKeysClick", "Keys", {0.0f, 0.0f}, {170, kit::kTouch}, {40 + 85, kMargin + 48}, {});
     PlayerSettingRows(panel, menu);
-    // Top right, beside the heading: the keys have a page of their own, made
-    // after everything else on the panel so it covers all of it. Narrower than
-    // a row, so a pad or keys still start on the panel's first row.
-    auto* keysButton = kit::Button(panel, "OnKeysClick", "Keys", kTopRight, {240, kit::kTouch},
-                                   {-40 - 120, -kMargin - 48}, {});
+    // Made after everything else on the panel, so it covers all of it.
     GameObject* keys = KeysPage(panel, menu);
     keysButton->onClick.AddListener([menu, keys] {
         menu->ClickSound();

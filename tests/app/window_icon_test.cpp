@@ -60,16 +60,16 @@ TEST(WindowIcon, TheGamesWindowHasTheMenuEntrysClassAndTheBuiltIcon) {
     ASSERT_EQ(count, 2u + 64u * 64u);
     EXPECT_EQ(word(0), 64u);
     EXPECT_EQ(word(1), 64u);
-    // The window's first pixel is the picture's top-left one (the sky); the
-    // decoder gives the bottom row first.
+    // The window's rows run from the picture's top (the sky) down to its
+    // foot (the ground); the decoder gives the bottom row first.
     auto pngArgb = [&](int px, int rowFromTop) {
         std::size_t at = (static_cast<std::size_t>(png.height - 1 - rowFromTop) * png.width + px) * 4;
         const auto* p = &png.rgba[at];
         return (unsigned long)p[3] << 24 | (unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2];
     };
-    EXPECT_EQ(word(2), pngArgb(0, 0));
-    EXPECT_EQ(word(2 + 63 * 64), pngArgb(0, 63));
-    EXPECT_NE(pngArgb(0, 0), pngArgb(0, 63));
+    for (int row : {4, 59})
+        for (int px : {4, 32, 59}) EXPECT_EQ(word(2 + row * 64 + px), pngArgb(px, row)) << px << "," << row;
+    EXPECT_NE(pngArgb(32, 4), pngArgb(32, 59));
     XFree(data);
 }
 

@@ -34,7 +34,6 @@ struct LookBackTest : ::testing::Test {
     ~LookBackTest() override {
         world.Clear();
         Prefs::Use(nullptr);
-        Physics::ResetLayerCollisions();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
