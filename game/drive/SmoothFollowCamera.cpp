@@ -143,8 +143,9 @@ glm::vec3 SmoothFollowCamera::LookPoint() const {
     return p + glm::vec3(std::sin(h) * lookOffset.z, lookOffset.y + rise, std::cos(h) * lookOffset.z);
 }
 
-bool SmoothFollowCamera::ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& hard, float& soft) const {
-    hard = soft = 1.0f;
+bool SmoothFollowCamera::ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& hard, float* soft) const {
+    hard = 1.0f;
+    if (soft) *soft = 1.0f;
     glm::vec3 line = wanted - pivot;
     float length = glm::length(line);
     if (length < 1e-3f) return true;
@@ -154,9 +155,13 @@ bool SmoothFollowCamera::ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& ha
                                                engine::QueryTriggerInteraction::Ignore);
         return hit ? hit->distance / length : 1.0f;
     };
+    // The wider sweep holds the narrower one: when it meets nothing, neither
+    // does the narrow one, and one cast a frame does (the usual open road).
+    float wide = soft ? share(kSoftRoom * clearance) : 0.0f;
+    if (soft && wide >= 1.0f) return true;
     hard = share(clearance);
     if (hard <= 0.0f) return false;
-    soft = std::min(hard, share(kSoftRoom * clearance));
+    if (soft) *soft = std::min(hard, wide);
     return true;
 }
 
@@ -179,12 +184,12 @@ void SmoothFollowCamera::Place(float dt, bool snapped) {
         for (float share : {1.0f, 0.5f, 0.0f}) {
             // Over the vehicle's middle, then back towards the camera as far as is clear.
             glm::vec3 over = body + kUp * (share * pivotHeight);
-            float reach = 1.0f, unused = 1.0f;
-            if (!ClearShare(over, over + behind, reach, unused)) continue;
+            float reach = 1.0f;
+            if (!ClearShare(over, over + behind, reach)) continue;
             if (!refuge) refuge = over;
             float back = glm::length(behind);
             pivot = over + (back > 1e-3f ? behind * (std::max(reach * back - kStandOff, 0.0f) / back) : behind);
-            if ((clear = ClearShare(pivot, wantedPosition, hard, soft))) break;
+            if ((clear = ClearShare(pivot, wantedPosition, hard, &soft))) break;
         }
         // Boxed in: over the vehicle if anywhere there is clear, else where it would be.
         if (!clear) {

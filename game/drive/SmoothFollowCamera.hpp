@@ -96,9 +96,9 @@ private:
     void FollowSlope(float dt);
     glm::vec3 LookPoint() const;
     // The share of the line from pivot to wanted that is clear: hard, with
-    // `clearance` kept; soft, with more room, to start pulling in early.
-    // False when the pivot itself is inside something.
-    bool ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& hard, float& soft) const;
+    // `clearance` kept; soft (when asked for), with more room, to start
+    // pulling in early. False when the pivot itself is inside something.
+    bool ClearShare(glm::vec3 pivot, glm::vec3 wanted, float& hard, float* soft = nullptr) const;
     void Place(float dt, bool snapped);
 
     engine::Transform* followed_ = nullptr;  // the target seen last frame
