@@ -5,6 +5,7 @@
 #include "game/menus/SoundManager.hpp"
 #include "game/state/Loading.hpp"
 #include "game/state/SplashProgress.hpp"
+#include "scenes/banner_slots.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/kit/ui_kit.hpp"
 #include "scenes/kit/stage_kit.hpp"
@@ -27,7 +28,10 @@ void BuildAdsManager() {
     // The notice that an advertisement may appear, on its own canvas so it
     // travels with the manager across scenes.
     GameObject* canvas = kit::Canvas("AdsCanvas", 20000, go);
-    GameObject* notice = kit::Rect(canvas, "AdMayAppearPanel", {0.5f, 0.25f}, {0.5f, 0.25f}, {520, 90});
+    // Low on the screen, above the tallest banner shown at the bottom with it.
+    constexpr float kNoticeHeight = 90.0f;
+    GameObject* notice = kit::Rect(canvas, "AdMayAppearPanel", {0.5f, 0.0f}, {0.5f, 0.0f}, {520, kNoticeHeight},
+                                   {0, banner_slots::Room(3) + 24.0f + 0.5f * kNoticeHeight});
     kit::Image(notice, kit::colors::Dim);
     kit::Label(notice, "Text", "An advertisement may appear", 30, {0.5f, 0.5f}, {500, 80});
     notice->SetActive(false);
@@ -41,21 +45,7 @@ void BuildAdsManager() {
 
     auto* ads = go->AddComponent<game::AdsManager>();
     ads->Macr = game::MaximumAdContentRatting::MA;
-    struct SlotSpec {
-        game::BannerPositions position;
-        game::BannerSizes size;
-    };
-    // 0 main menu, 1 mode selection, 2 driving, 3 pause and result panels.
-    for (SlotSpec s : {SlotSpec{game::BannerPositions::TopCentre, game::BannerSizes::Standard_320x50},
-                       SlotSpec{game::BannerPositions::BottomCentre, game::BannerSizes::Standard_320x50},
-                       SlotSpec{game::BannerPositions::TopCentre, game::BannerSizes::Adaptive_AutoWidthHeight},
-                       SlotSpec{game::BannerPositions::BottomCentre, game::BannerSizes::MediumRectangle_300x250}}) {
-        game::Banner_Admob slot;
-        slot.BannerAdId_Admob = kBannerUnit;
-        slot.Banner_Position = s.position;
-        slot.BannerSize = s.size;
-        ads->bannerAd_Admob.push_back(std::move(slot));
-    }
+    banner_slots::AddSlots(*ads, kBannerUnit);
     ads->InterstitialAdId_Admob = kInterstitialUnit;
     ads->RewardedAdId_Admob = kRewardedUnit;
     ads->RewardedInterstitialAdId_Admob = kRewardedInterstitialUnit;

@@ -34,6 +34,7 @@
 #include "packages/vehicle_physics/touch_controls.hpp"
 #include "packages/vehicle_physics/vehicle_controller.hpp"
 #include "packages/vehicle_physics/vehicle_presets.hpp"
+#include "scenes/banner_slots.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/levels/levels.hpp"
 #include "scenes/kit/ui_kit.hpp"
@@ -51,6 +52,9 @@ namespace {
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr int kLevelsPerMode = 10;
 constexpr float kPauseCardHeight = 320.0f;  // the card under three buttons, as the pause panel has
+// The pause card: no wider than leaves room beside it, on a tablet too, for
+// the tiles of the publisher's other games.
+constexpr float kCardWidth = 640.0f;
 
 // The publisher's other games behind the cross-promotion buttons.
 const std::vector<std::string> kOtherGames = {
@@ -242,9 +246,10 @@ using Click = std::function<void()>;
 
 namespace icons = engine::ui::icons;
 
-// The top row's buttons: a touch square each.
+// The top row's buttons: a touch square each, in a row below the driving
+// banner's corner.
 constexpr glm::vec2 kTopButton{kit::kTouch, kit::kTouch};
-constexpr float kTopRow = -112.0f;
+const float kTopRow = -(banner_slots::Room(2) + 14.0f + 0.5f * kit::kTouch);
 // The HUD's plate and the shade behind figures over the 3D view: dark enough
 // that white figures read on snow and sky alike.
 constexpr glm::vec4 kPlate{0.04f, 0.05f, 0.05f, 0.6f};  // the gate ahead shows through
@@ -317,11 +322,12 @@ RigSliders SuspensionControls(game::pLAYui* play, GameObject* panel) {
     return {wheelWidth, wheelRadius, suspension};
 }
 
-// Beside "Pause": the way back for a vehicle on its roof or stuck (R and
-// the pad's Y press it too). A ring round it pulses while it is offered.
+// Under "Pause" (the HUD's figures are beside it): the way back for a vehicle
+// on its roof or stuck (R and the pad's Y press it too). A ring round it
+// pulses while it is offered.
 void RecoverButton(game::pLAYui* play, GameObject* panel, game::SmoothFollowCamera* follow) {
     auto* button = kit::IconButton(panel, "Recover", "RECOVER", icons::Recover(), {0, 1}, kTopButton,
-                                   {178, kTopRow});
+                                   {68, kTopRow - kit::kTouch - 12.0f});
     auto* recovery = button->gameObject().AddComponent<game::VehicleRecovery>();
     recovery->playui = play;
     recovery->FollowCamera = follow;
@@ -344,7 +350,6 @@ void RecoverButton(game::pLAYui* play, GameObject* panel, game::SmoothFollowCame
     });
 }
 
-// The driving banner runs along the top edge: the top row of buttons sits below it.
 RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas, game::SmoothFollowCamera* follow) {
     GameObject* panel = kit::Rect(canvas, "ControlButtonsPanel", {0, 0}, {1, 1}, {0, 0});
     ControlSets(play, panel);
@@ -382,43 +387,64 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas, game::SmoothFo
     return sliders;
 }
 
-// The figures of the drive on one plate, top centre: checkpoints passed,
-// the clock, the speed. Big, bold and white on a dark plate.
+// The figures of the drive on one plate at the top left, beside the pause
+// button: checkpoints passed, the clock, the next gate's distance. Big, bold
+// and white on a dark plate; the view's upper middle, where the next gate
+// shows ahead, stays open. The speed sits low in the middle, a dashboard's.
 void HudPlate(game::pLAYui* play, GameObject* canvas) {
-    GameObject* plate = kit::Rect(canvas, "HudPlate", {0.5f, 1}, {0.5f, 1}, {560, 96}, {0, kTopRow});
+    constexpr float kCell = 124.0f, kClock = 150.0f, kPad = 6.0f, kHeight = 96.0f;
+    constexpr float kWidth = 2.0f * kCell + kClock + 2.0f * kPad;
+    GameObject* plate = kit::Rect(canvas, "HudPlate", {0, 1}, {0, 1}, {kWidth, kHeight}, {132.0f + 0.5f * kWidth, kTopRow});
     kit::RoundedImage(plate, kPlate, 22.0f, false);
+    // Figures never wrap: "1250 m" stays on one line, spilling a little past its cell.
     auto figure = [](engine::ui::Text* t) {
         t->fontStyle = engine::ui::FontStyle::Bold;
         t->raycastTarget = false;
+        t->horizontalOverflow = engine::ui::Text::HorizontalWrapMode::Overflow;
         return t;
     };
     auto caption = [](engine::ui::Text* t) {
         t->set_color(kit::colors::Muted);
         t->raycastTarget = false;
     };
+    // A figure under its caption, in a cell of the plate centred `x` in from its left edge.
+    auto cell = [&](GameObject* parent, const char* name, const char* words, float x, float width) {
+        GameObject* go = kit::Rect(parent, name, {0, 0.5f}, {0, 0.5f}, {width, kHeight}, {x, 0});
+        caption(kit::Label(go, "Caption", words, kit::type::Caption - 4, {0.5f, 1}, {width, 26}, {0, -18}));
+        return go;
+    };
 
-    GameObject* clock = kit::Rect(plate, "Clock", kCentre, kCentre, {220, 96});
-    play->MinText = figure(kit::Label(clock, "MinText", "04", kit::type::Title, kCentre, {90, 80}, {-50, 0}));
-    figure(kit::Label(clock, "Colon", ":", kit::type::Title, kCentre, {20, 80}, {0, 4}));
-    play->SecText = figure(kit::Label(clock, "SecText", "20", kit::type::Title, kCentre, {90, 80}, {50, 0}));
+    auto* hud = plate->AddComponent<game::DriveHud>();
+    GameObject* gates = cell(plate, "Checkpoints", "CHECKPOINT", kPad + 0.5f * kCell, kCell);
+    hud->CheckpointText =
+        figure(kit::Label(gates, "CheckpointText", "", kit::type::Subhead, kCentre, {kCell, 56}, {0, -10}));
+
+    GameObject* clock = kit::Rect(plate, "Clock", {0, 0.5f}, {0, 0.5f}, {kClock, kHeight}, {kPad + kCell + 0.5f * kClock, 0});
+    // Minutes and seconds each against the colon, however wide their digits.
+    constexpr int kClockType = kit::type::Heading + 4;
+    play->MinText = figure(kit::Label(clock, "MinText", "04", kClockType, kCentre, {70, 80}, {-42, 0},
+                                      engine::ui::TextAnchor::MiddleRight));
+    figure(kit::Label(clock, "Colon", ":", kClockType, kCentre, {16, 80}, {0, 3}));
+    play->SecText = figure(kit::Label(clock, "SecText", "20", kClockType, kCentre, {70, 80}, {42, 0},
+                                      engine::ui::TextAnchor::MiddleLeft));
     // Blinks through the last ten seconds; the clock switches it on.
     auto* blink = play->SecText->gameObject().AddComponent<engine::ui::Animator>();
     blink->AddLoop(engine::ui::AnimatorLoop::Blink(play->SecText.get(), 0.5f));
     blink->set_enabled(false);
 
+    GameObject* next = cell(plate, "NextGate", "NEXT GATE", kWidth - kPad - 0.5f * kCell, kCell);
+    hud->NextGateDistance =
+        figure(kit::Label(next, "NextGateDistance", "", kit::type::Button + 2, kCentre, {kCell, 56}, {0, -10}));
+
     // Dividers between the three figures.
-    for (float x : {-120.0f, 120.0f})
-        kit::Image(kit::Rect(plate, "Divider", kCentre, kCentre, {2, 60}, {x, 0}),
+    for (float x : {kPad + kCell, kPad + kCell + kClock})
+        kit::Image(kit::Rect(plate, "Divider", {0, 0.5f}, {0, 0.5f}, {2, 60}, {x, 0}),
                    kit::colors::Muted * glm::vec4(1, 1, 1, 0.35f), false);
 
-    auto* hud = plate->AddComponent<game::DriveHud>();
-    GameObject* gates = kit::Rect(plate, "Checkpoints", {0, 0.5f}, {0, 0.5f}, {150, 96}, {80, 0});
-    caption(kit::Label(gates, "Caption", "CHECKPOINT", kit::type::Caption - 4, {0.5f, 1}, {150, 26}, {0, -18}));
-    hud->CheckpointText =
-        figure(kit::Label(gates, "CheckpointText", "", kit::type::Subhead, kCentre, {150, 56}, {0, -10}));
-    GameObject* speed = kit::Rect(plate, "Speed", {1, 0.5f}, {1, 0.5f}, {150, 96}, {-80, 0});
-    caption(kit::Label(speed, "Caption", "KM/H", kit::type::Caption - 4, {0.5f, 1}, {150, 26}, {0, -18}));
-    hud->SpeedText = figure(kit::Label(speed, "SpeedText", "0", kit::type::Subhead, kCentre, {150, 56}, {0, -10}));
+    GameObject* speed = kit::Rect(canvas, "Speed", {0.5f, 0}, {0.5f, 0}, {140, 76}, {0, 14 + 38});
+    kit::RoundedImage(speed, kPlate, 18.0f, false);
+    hud->SpeedText = figure(kit::Label(speed, "SpeedText", "0", kit::type::Subhead, {0.5f, 0.5f}, {140, 50}, {0, 8}));
+    caption(kit::Label(speed, "Caption", "KM/H", kit::type::Caption - 4, {0.5f, 0}, {140, 22}, {0, 14}));
 }
 
 icons::Icon ResultIcon(const std::string& op) {
@@ -432,12 +458,19 @@ icons::Icon ResultIcon(const std::string& op) {
 
 using Buttons = std::vector<std::pair<std::string, std::string>>;
 
-// A dimmed full-screen panel with its card centred `y` above the middle: a
-// rounded box with an accent band along its top and the title `titleY` under
-// the card's top edge.
+// A dimmed panel with its card centred `y` above its middle: a rounded box
+// with an accent band along its top and the title `titleY` under the card's
+// top edge. The panel is the screen above the banner shown with it (slot 3,
+// along the bottom edge), so what it holds is centred clear of that banner;
+// its shade dims the whole screen.
 GameObject* CardPanel(GameObject* canvas, const std::string& name, const std::string& title, glm::vec2 size,
                       float y, float titleY) {
-    GameObject* panel = kit::Panel(canvas, name, kit::colors::Dim);
+    const float room = banner_slots::Room(3) + 12.0f;
+    GameObject* panel = kit::Panel(canvas, name, {0.0f, 0.0f, 0.0f, 0.0f});
+    engine::ui::RectTransform::Of(*panel).set_offsetMin({0.0f, room});
+    GameObject* shade = kit::Rect(panel, "Shade", {0, 0}, {1, 1}, {0, 0});
+    engine::ui::RectTransform::Of(*shade).set_offsetMin({0.0f, -room});
+    kit::Image(shade, kit::colors::Dim);
     GameObject* card = kit::Rect(panel, "Card", kCentre, kCentre, size, {0, y});
     kit::RoundedImage(card, kit::colors::Card, 26.0f);
     GameObject* band = kit::Rect(card, "Band", {0, 1}, {1, 1}, {-52, 8}, {0, -14});
@@ -464,17 +497,17 @@ void ButtonRow(game::pLAYui* play, GameObject* panel, const Buttons& buttons, gl
 }
 
 GameObject* PausePanel(game::pLAYui* play, GameObject* canvas) {
-    GameObject* panel = CardPanel(canvas, "PausePanel", "Paused", {720, kPauseCardHeight}, 0.0f, 76.0f);
-    ButtonRow(play, panel, {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}}, {200, kit::kTouch}, 20.0f,
+    GameObject* panel = CardPanel(canvas, "PausePanel", "Paused", {kCardWidth, kPauseCardHeight}, 0.0f, 76.0f);
+    ButtonRow(play, panel, {{"Resume", "Resume"}, {"Restart", "Restart"}, {"Home", "Home"}}, {180, kit::kTouch}, 20.0f,
               -55.0f, kit::IconLayout::Beside);
     return panel;
 }
 
-// The result cards stand between the clock's plate and the banner slot shown
-// with them along the bottom edge (300 x 250), so that the clock and every
-// word of the card stay in view.
+// The result cards stand in the middle of the panel, the screen above the
+// banner slot shown with them (300 x 250), low enough that the driving
+// banner's corner and the clock's plate beside it stay in view.
 constexpr glm::vec2 kResultCard{760, 300};
-constexpr float kResultY = 40.0f;  // the card's centre above the screen's
+constexpr float kResultY = 0.0f;  // the card's centre above the panel's
 constexpr float kResultTop = kResultY + 0.5f * kResultCard.y;
 constexpr float kResultBottom = kResultY - 0.5f * kResultCard.y;
 constexpr float kResultTitle = 56.0f;  // the title's centre under the card's top
@@ -566,7 +599,7 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
     // Its icon and words follow the sound's state (pLAYui::ShowSound).
     // Beside the title, level with it.
     auto* sound = kit::IconButton(pause, "SoundOnOff", "Sound on", icons::SoundOn(), kCentre, {130, kit::kTouch},
-                                  {255, 0.5f * kPauseCardHeight - 76.0f},
+                                  {0.5f * kCardWidth - 95.0f, 0.5f * kPauseCardHeight - 76.0f},
                                   [play] {
                                       play->ClickSound();
                                       play->SoundOnOff();

@@ -195,6 +195,29 @@ TEST_F(DriveTest, TheHudShowsGatesPassedAndSpeed) {
     }
 }
 
+// The next gate's distance falls as the vehicle nears it, along the ground
+// whatever the height; past a gate it is the next one's, past the last the
+// finish's.
+TEST_F(DriveTest, TheNextGatesDistanceFallsAsTheVehicleNearsIt) {
+    Start();
+    auto* hud = GameObject::Create("HudPlate")->AddComponent<game::DriveHud>();
+    hud->NextGateDistance = GameObject::Create("NextGateDistance")->AddComponent<engine::ui::Text>();
+    struct Case {
+        glm::vec3 at;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{0, 1, -10}, "30 m"},  {{0, 1, 0}, "20 m"},   {{3, 9, 16}, "5 m"},  // a little beside and above it
+        {{0, 1, 20}, "20 m"},                                                 // through gate 1: gate 2 is next
+        {{0, 1, 30.4f}, "10 m"}, {{0, 1, 40}, "20 m"}, {{0, 1, 60}, "40 m"},  // past the last: the finish
+        {{0, 1, 99.6f}, "0 m"},
+    };
+    for (const Case& c : cases) {
+        DriveTo(c.at);
+        EXPECT_EQ(hud->NextGateDistance->text(), c.shown) << "at z " << c.at.z;
+    }
+}
+
 TEST_F(DriveTest, EachPoolFailsOnFirstContactOnly) {
     Start();
     DriveTo({40, 1, 0});
