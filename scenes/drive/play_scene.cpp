@@ -17,6 +17,7 @@
 #include "engine/ui/icons.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
+#include "game/drive/ArrowFace.hpp"
 #include "game/drive/ControlSelection.hpp"
 #include "game/drive/DriveHud.hpp"
 #include "game/drive/LevelAutopilot.hpp"
@@ -37,6 +38,7 @@
 #include "scenes/banner_slots.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/levels/levels.hpp"
+#include "scenes/levels/scenery_meshes.hpp"
 #include "scenes/kit/ui_kit.hpp"
 #include "scenes/drive/vehicle_rig.hpp"
 #include "scenes/kit/mesh_kit.hpp"
@@ -87,14 +89,20 @@ struct World3D {
     GameObject* arrow = nullptr;
 };
 
-// The arrow that points the way, a shaft and a head along its +z.
-GameObject* DirectionArrow(GameObject* parent) {
-    GameObject* arrow = GameObject::Create("DirectionArrow", parent);
+// The arrow that points the way: the level turns this object towards the
+// gate; its face, a bold outlined arrow, shows that way on a plane tilted
+// up towards the camera, so it reads from behind at every turn.
+GameObject* DirectionArrow(GameObject* camera) {
+    GameObject* arrow = GameObject::Create("DirectionArrow", camera);
     arrow->set_tag("Arrow");
-    auto paint = Lit({0.95f, 0.62f, 0.10f, 1.0f}, 0.5f);
-    MeshObject("Shaft", arrow, Mesh::Box({0.16f, 0.08f, 0.7f}), paint, {0.0f, 0.0f, -0.15f});
-    MeshObject("HeadLeft", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {-0.12f, 0.0f, 0.25f}, {0.0f, 40.0f, 0.0f});
-    MeshObject("HeadRight", arrow, Mesh::Box({0.1f, 0.08f, 0.42f}), paint, {0.12f, 0.0f, 0.25f}, {0.0f, -40.0f, 0.0f});
+    static const auto paint = [] {
+        auto m = Material::Create("unlit");
+        m->set_color(glm::vec4(1.0f));
+        return m;
+    }();
+    GameObject* face = MeshObject("Face", arrow, ArrowMesh(), paint, {0.0f, 0.0f, 0.0f});
+    face->transform().set_localScale(glm::vec3(0.62f));
+    face->AddComponent<game::ArrowFace>()->view = &camera->transform();
     // A guide hung before the camera, not a thing in the world: no shadow of it on the ground ahead.
     for (MeshRenderer* part : arrow->GetComponentsInChildren<MeshRenderer>(true)) part->castShadows = false;
     return arrow;
@@ -107,9 +115,10 @@ World3D BuildWorld() {
     w.follow = DriveCamera(900.0f);
     GameObject* cam = &w.follow->gameObject();
 
-    // Ahead of the camera and a little up: it hangs above the vehicle in view.
+    // Ahead of the camera and a little up: it hangs above the vehicle's roof
+    // in view, below the way ahead where the gates show.
     w.arrow = DirectionArrow(cam);
-    w.arrow->transform().set_localPosition({0.0f, 1.0f, 4.0f});
+    w.arrow->transform().set_localPosition({0.0f, 0.85f, 4.0f});
 
     // Rain falls round the camera wherever the drive goes; authored off.
     w.rain = GameObject::Create("RAIN", cam);

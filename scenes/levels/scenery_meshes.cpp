@@ -591,6 +591,88 @@ std::shared_ptr<Mesh> GateMesh(glm::vec2 size, float sunk, GateStyle style) {
     return Cached(10 + static_cast<int>(style), {size, sunk}, [&] { return Gate(size, sunk, style); });
 }
 
+namespace {
+
+// A convex outline (xz, in order round it) moved out by `by` on every side.
+std::vector<glm::vec2> Grown(const std::vector<glm::vec2>& p, float by) {
+    glm::vec2 centre(0.0f);
+    for (glm::vec2 q : p) centre += q;
+    centre /= static_cast<float>(p.size());
+    std::vector<glm::vec2> out;
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        glm::vec2 prev = p[(i + n - 1) % n], at = p[i], next = p[(i + 1) % n];
+        auto outward = [&](glm::vec2 a, glm::vec2 b) {
+            glm::vec2 e = glm::normalize(b - a), normal{e.y, -e.x};
+            return glm::dot(normal, 0.5f * (a + b) - centre) < 0.0f ? -normal : normal;
+        };
+        glm::vec2 n1 = outward(prev, at), n2 = outward(at, next), mid = glm::normalize(n1 + n2);
+        out.push_back(at + mid * (by / std::max(0.2f, glm::dot(mid, n1))));
+    }
+    return out;
+}
+
+// A convex outline (xz) made a slab from y -h to h: top, bottom and sides.
+void Slab(Builder& b, const std::vector<glm::vec2>& p, float h, glm::vec4 top, glm::vec4 side) {
+    glm::vec2 c(0.0f);
+    for (glm::vec2 q : p) c += q;
+    c /= static_cast<float>(p.size());
+    const glm::vec3 inside{c.x, 0.0f, c.y};
+    std::vector<glm::vec3> up, down;
+    for (glm::vec2 q : p) {
+        up.push_back({q.x, h, q.y});
+        down.push_back({q.x, -h, q.y});
+    }
+    b.Polygon(up, std::vector<glm::vec3>(p.size(), {0, 1, 0}), std::vector<glm::vec4>(p.size(), top));
+    b.Polygon(down, std::vector<glm::vec3>(p.size(), {0, -1, 0}), std::vector<glm::vec4>(p.size(), side));
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        std::size_t j = (i + 1) % p.size();
+        b.Face({up[i], up[j], down[j], down[i]}, side, inside);
+    }
+}
+
+std::shared_ptr<Mesh> Arrow() {
+    // A shaft and a broad head, meeting edge to edge.
+    const std::vector<glm::vec2> shaft{{-0.15f, -0.5f}, {0.15f, -0.5f}, {0.15f, 0.02f}, {-0.15f, 0.02f}};
+    const std::vector<glm::vec2> head{{-0.38f, 0.02f}, {0.38f, 0.02f}, {0.0f, 0.5f}};
+    const glm::vec4 top{1.0f, 0.66f, 0.16f, 1.0f}, side{0.62f, 0.33f, 0.05f, 1.0f}, rim{0.07f, 0.05f, 0.03f, 1.0f};
+    Builder b;
+    for (const auto& part : {shaft, head}) {
+        Slab(b, part, 0.05f, top, side);
+        // The rim: the outline grown, a flat plate just under the slab, seen round its edge.
+        std::vector<glm::vec3> plate;
+        for (glm::vec2 q : Grown(part, 0.07f)) plate.push_back({q.x, -0.06f, q.y});
+        b.Polygon(plate, std::vector<glm::vec3>(plate.size(), {0, 1, 0}), std::vector<glm::vec4>(plate.size(), rim));
+    }
+    return b.Build("Arrow");
+}
+
+std::shared_ptr<Mesh> ChevronBoard(bool pointsRight) {
+    const float s = pointsRight ? 1.0f : -1.0f;
+    const glm::vec4 orange{0.93f, 0.52f, 0.10f, 1.0f}, white{0.97f, 0.96f, 0.92f, 1.0f};
+    const glm::vec4 rim{0.12f, 0.10f, 0.08f, 1.0f}, post{0.30f, 0.30f, 0.30f, 1.0f};
+    Builder b;
+    // The post from the ground up behind the board, the board from 1 m to 2 m.
+    AddBevelledBox(b, {0.0f, 0.75f, 0.06f}, {0.12f, 1.5f, 0.12f}, 0.02f, post, 0.8f);
+    AddBevelledBox(b, {0.0f, 1.5f, 0.0f}, {1.06f, 1.06f, 0.06f}, 0.015f, rim, 1.0f);
+    const float face = -0.035f, chevron = -0.04f;  // just before the board's face, towards -z
+    const glm::vec3 behind{0.0f, 1.5f, 1.0f};
+    b.Face({{-0.48f, 1.02f, face}, {0.48f, 1.02f, face}, {0.48f, 1.98f, face}, {-0.48f, 1.98f, face}}, orange, behind);
+    // Two bars meeting at the point: a ">" (or "<") across the board.
+    auto at = [&](float x, float y) { return glm::vec3(s * x, 1.5f + y, chevron); };
+    b.Face({at(-0.30f, 0.36f), at(-0.06f, 0.36f), at(0.28f, 0.0f), at(0.04f, 0.0f)}, white, behind);
+    b.Face({at(0.04f, 0.0f), at(0.28f, 0.0f), at(-0.06f, -0.36f), at(-0.30f, -0.36f)}, white, behind);
+    return b.Build(pointsRight ? "ChevronRight" : "ChevronLeft");
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> ArrowMesh() { return Cached(20, glm::vec3(0.0f), [] { return Arrow(); }); }
+
+std::shared_ptr<Mesh> ChevronBoardMesh(bool pointsRight) {
+    return Cached(21, glm::vec3(pointsRight ? 1.0f : 0.0f), [&] { return ChevronBoard(pointsRight); });
+}
+
 std::shared_ptr<Mesh> BevelledBox(glm::vec3 size, float bevel, glm::vec4 colour, float edgeShade) {
     Builder b;
     AddBevelledBox(b, glm::vec3(0.0f), size, bevel, colour, edgeShade);

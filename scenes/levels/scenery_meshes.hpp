@@ -43,6 +43,17 @@ std::shared_ptr<engine::Mesh> PierHeadMesh();
 enum class GateStyle { Checkpoint, Finish };
 std::shared_ptr<engine::Mesh> GateMesh(glm::vec2 size, float sunk, GateStyle style);
 
+// The way-pointing arrow: a flat arrow 1 m long pointing along +z in the xz
+// plane, a slab 0.1 m thick, bright on top with darker sides, and a dark rim
+// round its outline a little below it, so that it reads against snow and sky
+// alike. Drawn unlit: its colours are its vertices'.
+std::shared_ptr<engine::Mesh> ArrowMesh();
+
+// A marker board at a sharp turn: a square board 1 m across, its face towards
+// -z and its foot on the ground, on a post; a white chevron on the game's
+// orange points the way of the turn, towards +x (right) or -x.
+std::shared_ptr<engine::Mesh> ChevronBoardMesh(bool pointsRight);
+
 // A box whose 12 edges are cut at `bevel`, its bevels `edgeShade` times the
 // face colour (wear catches the edges first).
 std::shared_ptr<engine::Mesh> BevelledBox(glm::vec3 size, float bevel, glm::vec4 colour, float edgeShade = 0.7f);
