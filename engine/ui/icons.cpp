@@ -338,4 +338,22 @@ Icon Quit() {
     return i;
 }
 
+Icon Map() {
+    static Icon i = Once([](VectorShape& s) {
+        // Three panels folded in a zig-zag, a pin's way drawn across them.
+        s.Stroke({{0.1f, 0.22f}, {0.37f, 0.3f}, {0.63f, 0.22f}, {0.9f, 0.3f}, {0.9f, 0.82f}, {0.63f, 0.74f},
+                  {0.37f, 0.82f}, {0.1f, 0.74f}},
+                 kLine, true);
+        s.Stroke({{0.37f, 0.3f}, {0.37f, 0.82f}}, 0.06f);
+        s.Stroke({{0.63f, 0.22f}, {0.63f, 0.74f}}, 0.06f);
+        s.Circle({0.7f, 0.55f}, 0.07f);
+    });
+    return i;
+}
+
+Icon Down() {
+    static Icon i = Once([](VectorShape& s) { s.Stroke({{0.24f, 0.62f}, {0.5f, 0.36f}, {0.76f, 0.62f}}, 0.1f); });
+    return i;
+}
+
 }  // namespace engine::ui::icons

@@ -37,5 +37,7 @@ Icon Bird();       // a bird in flight
 Icon Wind();       // three curling gusts
 Icon Recover();    // an arrow rising off the ground line: back on the wheels
 Icon Quit();       // an arrow leaving through an open door: the game closes
+Icon Map();        // a folded map: the route map
+Icon Down();       // a chevron pointing down: a list that opens
 
 }  // namespace engine::ui::icons

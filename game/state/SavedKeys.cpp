@@ -50,6 +50,11 @@ constexpr std::array<SavedKeys::Info, SavedKeys::kCount> kInfo{{
     // The drive's own measure, as --autodrive prints it; only a faster finish replaces it.
     {"BestTime", Kind::Integer, nullptr, 0, nullptr, "a finished drive, when faster than the one kept", 1, kAll, kNone,
      kLevel},
+    {"RouteMapShown", Kind::Integer, "the drive's route map at its start", 1, nullptr,
+     "the route map's tap to hide, its show button and the M key", 0, 1, 1, kGame},
+    // Missing on a fresh save: the first drive shows the hint, and its dismissal writes 1.
+    {"ControlsHintSeen", Kind::Integer, nullptr, 0, nullptr, "the first drive's controls hint, when dismissed", 0, 1,
+     kNone, kGame},
 }};
 
 constexpr std::array<SavedKeys::ModeKeys, SavedKeys::kModes> kModeKeys{{

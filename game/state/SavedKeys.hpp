@@ -32,7 +32,9 @@ public:
         RewardedAd3,
         RewardedAd4,
         IsPrivacyPolicyAccepted,
-        BestTime,  // per level: hundredths of a second of game time, the fastest finish
+        BestTime,          // per level: hundredths of a second of game time, the fastest finish
+        RouteMapShown,     // 1: the drive's route map shown, 0: hidden
+        ControlsHintSeen,  // 1 once the first drive's controls hint was dismissed
         Count
     };
     static constexpr int kCount = static_cast<int>(Id::Count);

@@ -21,6 +21,7 @@
 #include "game/drive/ControlSelection.hpp"
 #include "game/drive/DriveHud.hpp"
 #include "game/drive/LevelAutopilot.hpp"
+#include "game/drive/RouteMap.hpp"
 #include "game/drive/SmoothFollowCamera.hpp"
 #include "game/drive/VehicleRecovery.hpp"
 #include "game/drive/ViewDrag.hpp"
@@ -297,6 +298,45 @@ void ControlSets(game::pLAYui* play, GameObject* panel) {
     AddSteeringWheel(wheelControls);
 }
 
+// The route map under the top row's right-hand buttons, left of the
+// handbrake's column: the map is one button that hides it; a small map
+// button in its corner brings it back.
+void RouteMapPanel(game::pLAYui* play, GameObject* panel) {
+    constexpr float kSide = 200.0f, kRight = 200.0f;
+    const float top = kTopRow - 0.5f * kit::kTouch - 8.0f;
+    GameObject* root = kit::Rect(panel, "RouteMap", {1, 1}, {1, 1}, {kSide, kSide},
+                                 {-kRight - 0.5f * kSide, top - 0.5f * kSide});
+    auto* map = root->AddComponent<game::RouteMap>();
+
+    auto* card = kit::Button(root, "HideMap", "", kCentre, {kSide, kSide}, {0, 0}, [play, map] {
+        play->ClickSound();
+        map->HideMap();
+    }, kPlate);
+    card->gameObject().transform().Find("Text")->gameObject().SetActive(false);
+    card->pressedScale = 1.0f;  // a map, not a key: it does not dip under the finger
+    GameObject* inner = kit::Rect(&card->gameObject(), "Drawing", {0, 0}, {1, 1}, {-20, -20});
+    auto layer = [inner](const char* name, glm::vec4 colour) {
+        auto* image = kit::Icon(kit::Rect(inner, name, {0, 0}, {1, 1}, {0, 0}), nullptr, colour);
+        return image;
+    };
+    map->Route = layer("Route", kit::colors::Muted * glm::vec4(1, 1, 1, 0.85f));
+    map->Gates = layer("Gates", kit::colors::Text);
+    map->Finish = layer("Finish", kit::colors::Go);
+    map->NextGate = layer("NextGate", kit::colors::Accent);
+    map->VehicleRim = layer("VehicleRim", {0.18f, 0.52f, 0.90f, 1.0f});  // "you are here"
+    map->Vehicle = layer("Vehicle", kit::colors::Text);
+    map->Map = &card->gameObject();
+
+    // Where the map's top right corner was: one touch square.
+    auto* show = kit::IconButton(root, "ShowMap", "MAP", icons::Map(), {1, 1}, kTopButton,
+                                 {-0.5f * kit::kTouch, -0.5f * kit::kTouch}, [play, map] {
+                                     play->ClickSound();
+                                     map->ShowMap();
+                                 });
+    map->ShowMapButton = &show->gameObject();
+    show->gameObject().SetActive(false);
+}
+
 RigSliders SuspensionControls(game::pLAYui* play, GameObject* panel) {
     auto* toggle = DispatchIcon(play, panel, "Suspension", "RIG", icons::Spring(), {1, 1}, {-288, kTopRow});
     // Which way the rig panel goes on the next tap: a small arrowhead at the left or right edge.
@@ -391,6 +431,7 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas, game::SmoothFo
     auto* power = kit::Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -215}, 0.0f, 1.0f, 0.0f);
     power->onValueChanged.AddListener([play](float) { play->OnValueChangeSlider(); });
     play->CarPowerSlider = power;
+    RouteMapPanel(play, panel);
     RigSliders sliders = SuspensionControls(play, panel);
     play->ControlButtonsPanel = panel;
     return sliders;

@@ -28,16 +28,16 @@ void BuildIconSheet() {
         {"Star", icons::Star()},       {"Gear", icons::Gear()},         {"Shield", icons::Shield()},
         {"Bird", icons::Bird()},       {"Wind", icons::Wind()},         {"Stick", icons::Stick()},
         {"Arrows", icons::Arrows()},   {"Tilt", icons::Tilt()},         {"Recover", icons::Recover()},
-        {"Quit", icons::Quit()},
+        {"Quit", icons::Quit()},       {"Map", icons::Map()},           {"Down", icons::Down()},
     };
-    // Two bands of fourteen fit the 1280 x 720 screen, named in print a size
+    // Two bands of fifteen fit the 1280 x 720 screen, named in print a size
     // under the smallest the game uses, so the names keep to their columns.
     constexpr int kSheetLabel = kit::type::Caption - 4;
     const float sizes[] = {24, 48, 88};
-    const int perRow = 14;
+    const int perRow = 15;
     for (std::size_t i = 0; i < all.size(); ++i) {
         int col = static_cast<int>(i) % perRow, band = static_cast<int>(i) / perRow;
-        float x = 56.0f + 89.0f * static_cast<float>(col);
+        float x = 54.0f + 83.0f * static_cast<float>(col);
         float top = -40.0f - 300.0f * static_cast<float>(band);
         float y = top;
         for (float size : sizes) {
@@ -47,7 +47,7 @@ void BuildIconSheet() {
                       all[i].second, kit::colors::Text);
             y -= 0.5f * size + 8.0f;
         }
-        kit::Label(canvas, std::string(all[i].first) + "Name", all[i].first, kSheetLabel, {0, 1}, {89, 30},
+        kit::Label(canvas, std::string(all[i].first) + "Name", all[i].first, kSheetLabel, {0, 1}, {82, 30},
                    {x, y - 14});
     }
 }

@@ -60,6 +60,8 @@ TEST(SavedKeys, TheTableIsTheSavedFormat) {
         {Id::RewardedAd4, "RewardedAd4", Kind::Integer, "6"},
         {Id::IsPrivacyPolicyAccepted, "IsPrivacyPolicyAccepted", Kind::Text, std::nullopt},
         {Id::BestTime, "BestTime", Kind::Integer, std::nullopt},  // one a level: "BestTime.2.7"
+        {Id::RouteMapShown, "RouteMapShown", Kind::Integer, "1"},
+        {Id::ControlsHintSeen, "ControlsHintSeen", Kind::Integer, std::nullopt},
     };
     ASSERT_EQ(std::size(rows), SavedKeys::All().size());
     for (const Row& r : rows) {

@@ -175,7 +175,7 @@ TEST_F(LookTest, EveryIconDrawsInsideItsBox) {
                                icons::Back(),     icons::Steering(), icons::Spring(),   icons::Restart(),
                                icons::Home(),     icons::Next(),    icons::Star(),      icons::Gear(),
                                icons::Shield(),   icons::Bird(),    icons::Wind(),      icons::Stick(),    icons::Arrows(),    icons::Tilt(),
-                               icons::Recover(),  icons::Quit()};
+                               icons::Recover(),  icons::Quit(),    icons::Map(),       icons::Down()};
     GameObject* canvas = MakeCanvas();
     GameObject* go = GameObject::Create("Icon", canvas);
     RectTransform::Of(*go).set_sizeDelta({100, 100});
