@@ -24,6 +24,8 @@ constexpr std::size_t kMostCheckpoints = 100;
 constexpr std::size_t kMostWater = 50;
 constexpr std::size_t kMostProps = 500;
 constexpr std::size_t kMostScenery = 1000;
+constexpr std::size_t kMostChevrons = 50;  // rows of boards
+constexpr int kMostBoards = 12;            // in one row
 constexpr float kLongestFence = 500.0f;  // m; a panel every 3 m or so
 constexpr float kMostFence = 5000.0f;    // m of all the fences together
 constexpr int kMostScatter = 2000;
@@ -115,6 +117,18 @@ LevelScenery Scenery(const toml::table& t, const std::string& where, float& fenc
     return s;
 }
 
+LevelChevrons Chevrons(const toml::table& t, const std::string& where) {
+    LevelChevrons c;
+    c.box = Box(t, where, {"turn", "boards"}, false, glm::vec3(0.0f));
+    if (t.get("size")) Fail(*t.get("size"), where + "a row of chevrons has boards, not a size");
+    const toml::node& turn = Need(t, "turn", where);
+    auto way = turn.as_string() ? std::optional<std::string>(turn.as_string()->get()) : std::nullopt;
+    if (way != "left" && way != "right") Fail(turn, where + "turn must be \"left\" or \"right\"");
+    c.right = way == "right";
+    if (const toml::node* b = t.get("boards")) c.boards = Integer(*b, where + "boards", 1, kMostBoards);
+    return c;
+}
+
 LevelScatter Scatter(const toml::table& t) {
     const std::string where = "scatter: ";
     OnlyKeys(t, {"seed", "count", "within", "clear", "kinds"}, where);
@@ -158,7 +172,8 @@ constexpr glm::vec3 kGateSize{14.0f, 6.0f, 3.0f};
 LevelData Read(const toml::table& root, const std::string& source) {
     OnlyKeys(root,
              {"mode", "number", "title", "vehicles", "start", "checkpoint", "on_finish", "finish", "water", "prop",
-              "road", "route", "route_speed", "hurdles", "on_terrain", "scenery", "scatter", "stars", "autopilot_time"},
+              "road", "route", "route_speed", "hurdles", "on_terrain", "scenery", "scatter", "stars", "autopilot_time",
+              "chevrons"},
              "");
     LevelData d;
     d.source = source;
@@ -208,6 +223,9 @@ LevelData Read(const toml::table& root, const std::string& source) {
     for (std::size_t i = 0; i < scenery.size(); ++i)
         d.scenery.push_back(Scenery(*scenery[i], "scenery " + std::to_string(i + 1) + ": ", fences));
     if (const toml::node* sc = root.get("scatter")) d.scatter = Scatter(Table(*sc, "scatter"));
+    auto chevrons = Tables(root, "chevrons", kMostChevrons, "a level", "rows of chevrons");
+    for (std::size_t i = 0; i < chevrons.size(); ++i)
+        d.chevrons.push_back(Chevrons(*chevrons[i], "chevrons " + std::to_string(i + 1) + ": "));
 
     if (const toml::node* r = root.get("road")) {
         if (d.mode != 3) Fail(*r, "only mode 3 levels have a road");

@@ -49,6 +49,15 @@ struct LevelScatter {
     std::vector<SceneryKind> kinds;  // picked from evenly
 };
 
+// A row of marker boards at a sharp turn, standing across the way a driver
+// comes (`box.heading`) and facing back along it, their chevrons pointing
+// the way the road turns.
+struct LevelChevrons {
+    LevelBox box;  // the row's middle and the driver's way there; size unused
+    bool right = true;
+    int boards = 3;
+};
+
 enum class HurdleKind { Barrel, Boulder, Crate, Log };
 
 // A drop point that lets obstacles fall on the way.
@@ -84,6 +93,7 @@ struct LevelData {
     std::vector<LevelBox> water;
     std::vector<LevelProp> props;
     std::vector<LevelScenery> scenery;
+    std::vector<LevelChevrons> chevrons;
     std::optional<LevelScatter> scatter;
     std::optional<LevelRoad> road;  // mode 3
     std::optional<LevelHurdles> hurdles;

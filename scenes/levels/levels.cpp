@@ -253,6 +253,8 @@ void ScatterScenery(const LevelData& d, const LevelScatter& sc, std::vector<Scen
     keepClear(d.finish, sc.clear);
     for (const LevelProp& p : d.props) keepClear(p.box, 0.5f * sc.clear);
     for (const LevelBox& w : d.water) keepClear(w, 3.0f);
+    for (const LevelChevrons& c : d.chevrons)
+        keep.push_back({{c.box.position.x, c.box.position.z}, 4.0f + 1.2f * static_cast<float>(c.boards)});
     // Its own generator: the same seed gives the same spots on every machine.
     std::uint32_t state = static_cast<std::uint32_t>(sc.seed) * 2654435761u + 12345u;
     auto next = [&] {
@@ -334,6 +336,31 @@ void Scenery(const LevelData& d, GameObject* root, const Ground& ground) {
     // A level at sea or in the sky has no ground to scatter on.
     if (d.scatter && d.mode != 3 && d.onTerrain) ScatterScenery(d, *d.scatter, items, ground);
     if (!items.empty()) PlantScenery(root, items);
+}
+
+// Marker boards at the sharp turns: each row across the way a driver comes,
+// every board on the ground at its own place and facing back along that
+// way. Drawn only, as the gates are: a board clipped at speed should not
+// end a drive.
+void ChevronRows(const LevelData& d, GameObject* root, const Ground& ground) {
+    static const auto paint = SceneryMaterial();
+    constexpr float kSpacing = 2.4f;  // boards 1.5 m across
+    for (std::size_t i = 0; i < d.chevrons.size(); ++i) {
+        const LevelChevrons& c = d.chevrons[i];
+        GameObject* row = GameObject::Create("Chevrons" + std::to_string(i + 1), root);
+        const glm::quat facing = Heading(c.box.heading);
+        const glm::vec3 across = facing * glm::vec3(1.0f, 0.0f, 0.0f);
+        for (int k = 0; k < c.boards; ++k) {
+            float off = (static_cast<float>(k) - 0.5f * static_cast<float>(c.boards - 1)) * kSpacing;
+            LevelBox at = c.box;
+            at.position += across * off;
+            GameObject* board = MeshObject("Board" + std::to_string(k + 1), row, ChevronBoardMesh(c.right), paint,
+                                           Place(at, -0.1f, ground));
+            board->transform().set_rotation(facing);
+            // Half as big again as a roadside board: it must read from the far side of the turn.
+            board->transform().set_localScale(glm::vec3(1.5f));
+        }
+    }
 }
 
 // Piers down from a road to the sea under it, every few tens of metres
@@ -443,6 +470,7 @@ LevelParts Build(const LevelData& d) {
 
     for (std::size_t i = 0; i < d.props.size(); ++i) Prop(d.props[i], static_cast<int>(i), root, ground);
     Scenery(d, root, ground);
+    ChevronRows(d, root, ground);
 
     if (d.road) {
         BuildRoad(*d.road, root);

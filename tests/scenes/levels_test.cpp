@@ -128,6 +128,15 @@ TEST(LevelFile, BadFilesAreRefusedWithFileLineAndReason) {
         {"number = 4", "number = 4\nstars = [60, 300]", "bad.toml:3: stars must lie in 1 .. 260"},
         {"number = 4", "number = 4\nautopilot_time = 261", "bad.toml:3: autopilot_time must lie in 1 .. 260"},
         {"number = 4", "number = 4\nautopilot_time = \"fast\"", "bad.toml:3: autopilot_time must be a number"},
+        {end, "position = [0, 100]\n[[chevrons]]\nposition = [5, 60]", "bad.toml:14: chevrons 1: missing \"turn\""},
+        {end, "position = [0, 100]\n[[chevrons]]\nposition = [5, 60]\nturn = \"back\"",
+         "bad.toml:16: chevrons 1: turn must be \"left\" or \"right\""},
+        {end, "position = [0, 100]\n[[chevrons]]\nposition = [5, 60]\nturn = \"left\"\nboards = 13",
+         "bad.toml:17: chevrons 1: boards must lie in 1 .. 12"},
+        {end, "position = [0, 100]\n[[chevrons]]\nposition = [5, 60]\nturn = \"left\"\nsize = [1, 1, 1]",
+         "bad.toml:17: chevrons 1: a row of chevrons has boards, not a size"},
+        {end, "position = [0, 100]\n[[chevrons]]\nposition = [5, 60]\nturn = \"left\"\ncolour = 1",
+         "bad.toml:17: chevrons 1: unknown key \"colour\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -191,6 +200,10 @@ TEST(LevelFile, ListsAndLengthsOverTheirCeilingAreRefusedWithFileLineAndLimit) {
          "big.toml:2014: prop 501: a level has at most 500 props"},
         {"scenery", [&](bool over) { return good + Times(over ? 1001 : 1000, "[[scenery]]\nkind = \"bush\"\nposition = [5, 5]\n"); },
          "big.toml:3014: scenery 1001: a level has at most 1000 scenery entries"},
+        {"chevrons", [&](bool over) {
+             return good + Times(over ? 51 : 50, "[[chevrons]]\nposition = [5, 60]\nturn = \"right\"\n");
+         },
+         "big.toml:164: chevrons 51: a level has at most 50 rows of chevrons"},
         {"a fence", [&](bool over) { return good + fence(over ? 501 : 500); },
          "big.toml:17: scenery 1: a fence is at most 500 m long"},
         {"the fences", [&](bool over) { return good + Times(over ? 11 : 10, fence(500)); },
@@ -461,6 +474,54 @@ TEST_F(LevelBuildTest, ScatteredSceneryRepeatsForItsSeedAndKeepsClearOfTheWay) {
         EXPECT_GE(toRoute, 12.0f - 1e-3f) << p.x << "," << p.z;
         EXPECT_GE(glm::distance(glm::vec2(p.x, p.z), glm::vec2(0, 40)), 12.0f + 7.0f) << p.x << "," << p.z;
         EXPECT_NEAR(p.y, LandscapeHeight(p.x, p.z), 1e-3f);
+    }
+}
+
+// A row of chevrons stands across the way a driver comes, each board on the
+// ground, facing back along that way, its chevron pointing the turn's way;
+// nothing of it is solid, and the scatter keeps clear of it.
+TEST_F(LevelBuildTest, ChevronsStandAcrossTheWayFacingTheDriver) {
+    struct Case {
+        float heading;
+        const char* turn;
+        int boards;
+    };
+    const Case cases[] = {{0, "right", 3}, {90, "left", 5}, {-135, "right", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.heading) + " " + c.turn);
+        std::string text = std::string(kGood) + "[[chevrons]]\nposition = [20, 60]\nheading = " +
+                           std::to_string(c.heading) + "\nturn = \"" + c.turn + "\"\nboards = " +
+                           std::to_string(c.boards) + "\n[scatter]\nseed = 3\ncount = 200\nwithin = 60\nclear = 6\n"
+                           "kinds = [\"rock\"]\n";
+        LevelLoad load = ParseLevel(text, "chevrons.toml");
+        ASSERT_TRUE(load.level) << load.error;
+        std::optional<LevelParts> parts = BuildLevel(*load.level);
+        ASSERT_TRUE(parts);
+        Transform* row = parts->root->transform().Find("Chevrons1");
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->children().size(), static_cast<std::size_t>(c.boards));
+        glm::vec3 way = glm::angleAxis(glm::radians(c.heading), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
+        glm::vec3 middle(0.0f);
+        for (Transform* board : row->children()) {
+            glm::vec3 at = board->position();
+            middle += at / static_cast<float>(c.boards);
+            EXPECT_NEAR(at.y, LandscapeHeight(at.x, at.z), 0.2f);
+            // Its face is its -z: back along the way, towards the driver coming.
+            EXPECT_GT(glm::dot(board->forward(), way), 0.999f);
+            EXPECT_NEAR(glm::dot(at - glm::vec3(20, at.y, 60), way), 0.0f, 1e-3f) << "across the way";
+            auto* mesh = board->gameObject().GetComponent<MeshFilter>();
+            ASSERT_NE(mesh, nullptr);
+            EXPECT_EQ(mesh->mesh()->name, c.turn == std::string("right") ? "ChevronRight" : "ChevronLeft");
+            EXPECT_EQ(board->gameObject().GetComponentInChildren<Collider>(true), nullptr) << "drawn only";
+        }
+        EXPECT_LT(glm::distance(glm::vec2(middle.x, middle.z), glm::vec2(20, 60)), 1e-3f);
+        for (auto* set : parts->root->GetComponentsInChildren<InstancedMeshRenderer>(true))
+            for (const auto& copy : set->instances()) {
+                glm::vec3 p = glm::vec3(set->transform().localToWorldMatrix() * copy.model[3]);
+                EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(20, 60)), 4.0f + 1.2f * c.boards)
+                    << "scattered onto the row";
+            }
+        world.Destroy(parts->root);
     }
 }
 
