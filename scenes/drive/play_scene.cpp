@@ -19,6 +19,7 @@
 #include "engine/ui/slider.hpp"
 #include "game/drive/ArrowFace.hpp"
 #include "game/drive/ControlSelection.hpp"
+#include "game/drive/ControlsHint.hpp"
 #include "game/drive/DriveHud.hpp"
 #include "game/drive/LevelAutopilot.hpp"
 #include "game/drive/RouteMap.hpp"
@@ -497,6 +498,32 @@ void HudPlate(game::pLAYui* play, GameObject* canvas) {
     caption(kit::Label(speed, "Caption", "KM/H", kit::type::Caption - 4, {0.5f, 0}, {140, 22}, {0, 14}));
 }
 
+// The first drive's hint, on a card low in the middle between the steering
+// and the pedals, over the count-down's cover; it takes no taps of its own.
+game::ControlsHint* ControlsHintCard(GameObject* canvas) {
+    // Low enough that the count-down's figures stand clear above it on a phone.
+    constexpr glm::vec2 kSize{520.0f, 216.0f};
+    GameObject* card = kit::Rect(canvas, "ControlsHint", {0.5f, 0}, {0.5f, 0}, kSize, {0, 14.0f + 0.5f * kSize.y});
+    kit::RoundedImage(card, glm::vec4(glm::vec3(kit::colors::Card), 1.0f), 22.0f, false);
+    auto words = [card](const char* name, const std::string& text, int size, glm::vec2 box, glm::vec2 at,
+                        engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter) {
+        auto* t = kit::Label(card, name, text, size, kCentre, box, at, align);
+        t->raycastTarget = false;
+        return t;
+    };
+    words("Title", "How to drive", kit::type::Heading - 8, {480, 44}, {0, 78})->fontStyle = engine::ui::FontStyle::Bold;
+    // Each side's words point to its own controls: steering left, pedals right.
+    auto* hint = card->AddComponent<game::ControlsHint>();
+    hint->SteerText = words("SteerText", "", kit::type::Body, {206, 72}, {-122, 20}, engine::ui::TextAnchor::MiddleLeft);
+    hint->PedalsText = words("PedalsText", "", kit::type::Body, {206, 72}, {122, 20}, engine::ui::TextAnchor::MiddleRight);
+    kit::Icon(kit::Rect(card, "SteerSide", kCentre, kCentre, {24, 24}, {-240, 20}), icons::Left(), kit::colors::Accent);
+    kit::Icon(kit::Rect(card, "PedalsSide", kCentre, kCentre, {24, 24}, {240, 20}), icons::Right(), kit::colors::Accent);
+    hint->KeysText = words("KeysText", "", kit::type::Caption, {480, 56}, {0, -40});
+    hint->KeysText->set_color(kit::colors::Muted);
+    words("Dismiss", "Tap anywhere to start", kit::type::Caption, {480, 30}, {0, -86})->set_color(kit::colors::Accent);
+    return hint;
+}
+
 icons::Icon ResultIcon(const std::string& op) {
     if (op == "Resume") return icons::Play();
     if (op == "Restart") return icons::Restart();
@@ -644,6 +671,9 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
     play->BlackPanel = kit::Panel(canvas, "BlackPanel", {0.0f, 0.0f, 0.0f, 0.8f});
     play->TimerText = kit::Label(canvas, "TimerText", "", kit::type::Countdown, kCentre, {600, 220});
     play->TimerText->fontStyle = engine::ui::FontStyle::Bold;
+    // Its words follow the scheme button's taps rather than go with them.
+    ControlsHintCard(canvas)->SchemeButton =
+        &canvas->transform().Find("ControlButtonsPanel")->Find("SetMobileController")->gameObject();
 
     GameObject* pause = PausePanel(play, canvas);
     // Its icon and words follow the sound's state (pLAYui::ShowSound).

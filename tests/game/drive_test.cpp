@@ -6,11 +6,13 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/mathf.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/text.hpp"
+#include "game/drive/ControlsHint.hpp"
 #include "game/drive/DriveHud.hpp"
 #include "game/drive/SmoothFollowCamera.hpp"
 #include "game/drive/levelManager.hpp"
@@ -131,6 +133,13 @@ struct DriveTest : GameTest {
         Seconds(0.1);
     }
     bool BoxOn(GameObject* go) { return go->GetComponent<BoxCollider>()->enabled(); }
+    // The vehicle moving along at `mps` metres a second, free of the ground.
+    void Roll(float mps) {
+        auto* body = car->GetComponent<Rigidbody>();
+        body->set_isKinematic(false);
+        body->set_useGravity(false);
+        body->set_velocity({0, 0, mps});
+    }
 };
 
 TEST_F(DriveTest, CheckpointsInOrderThenTheArmedFinishFiresOnce) {
@@ -215,6 +224,62 @@ TEST_F(DriveTest, TheNextGatesDistanceFallsAsTheVehicleNearsIt) {
     for (const Case& c : cases) {
         DriveTo(c.at);
         EXPECT_EQ(hud->NextGateDistance->text(), c.shown) << "at z " << c.at.z;
+    }
+}
+
+// The first drive's controls hint goes for good at the first sign the player
+// has the controls: a tap, a key, a pad's button or driving off; untouched,
+// it stays. Each case starts from a fresh save.
+struct HintTest : DriveTest {
+    InputSystem input;
+    game::ControlsHint* hint = nullptr;
+    HintTest() { world.AddSystem(&input); }
+    ~HintTest() override {
+        world.Clear();
+        world.RemoveSystem(&input);
+    }
+    void StartFresh() {
+        store = Store::InMemory();
+        Prefs::Use(store.get());
+        Prefs::SetInt("Mode", 1);
+        Prefs::SetInt("Level", 1);
+        world.AddScene("Hint", [this] {
+            Build();
+            hint = GameObject::Create("ControlsHint")->AddComponent<game::ControlsHint>();
+        });
+        world.LoadSceneNow(world.SceneIndex("Hint"));
+        Seconds(0.1);
+    }
+};
+
+TEST_F(HintTest, GoesForGoodAtATapAKeyAPadsButtonOrDrivingOff) {
+    struct Case {
+        const char* what;
+        std::function<void(HintTest&)> act;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"nothing", [](HintTest&) {}, false},
+        {"a tap", [](HintTest& t) { InputFeed::TouchDown(t.world, 3, {200, 200}); }, true},
+        {"a click", [](HintTest& t) { InputFeed::MouseButton(t.world, 0, true); }, true},
+        {"a key", [](HintTest& t) { InputFeed::KeyDown(t.world, KeyCode::Space); }, true},
+        {"a pad's button", [](HintTest& t) {
+             InputFeed::SetGamepadConnected(t.world, true);
+             InputFeed::SetGamepadButton(t.world, GamepadButton::South, true);
+         }, true},
+        {"rolling slowly", [](HintTest& t) { t.Roll(3.0f); }, false},
+        {"driving off", [](HintTest& t) { t.Roll(8.0f); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFresh();
+        ASSERT_TRUE(hint->gameObject().activeSelf()) << "a fresh save's first drive";
+        c.act(*this);
+        Seconds(0.1);
+        EXPECT_EQ(!hint->gameObject().activeSelf(), c.goes);
+        EXPECT_EQ(Prefs::HasKey("ControlsHintSeen"), c.goes);
+        InputFeed::ReleaseAll(world);
+        world.Clear();
     }
 }
 
