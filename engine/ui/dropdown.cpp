@@ -95,7 +95,7 @@ void Dropdown::Show() {
     blocker_ = blocker;
 
     const int n = static_cast<int>(options.size());
-    float height = n * itemHeight + 2.0f * listPadding;
+    float height = n * itemHeight + std::max(0, n - 1) * itemSpacing + 2.0f * listPadding;
     GameObject* list = GameObject::Create("Dropdown List", &rootGo);
     auto* lc = list->AddComponent<Canvas>();
     lc->overrideSorting = true;
@@ -106,7 +106,9 @@ void Dropdown::Show() {
     bool below = lo.y - height >= rootNode.rect.yMin();
     lr.set_pivot(below ? glm::vec2(0.0f, 1.0f) : glm::vec2(0.0f, 0.0f));
     lr.set_anchoredPosition(below ? glm::vec2(lo.x, lo.y) : glm::vec2(lo.x, hi.y));
-    list->AddComponent<Image>()->set_color(listColor);
+    auto* listImage = list->AddComponent<Image>();
+    listImage->set_color(listColor);
+    if (listRadius > 0.0f) listImage->SetRounded(listRadius);
     list_ = list;
 
     Text* caption = caption_.get();
@@ -117,8 +119,10 @@ void Dropdown::Show() {
         ir.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
         ir.set_pivot({0.5f, 1.0f});
         ir.set_sizeDelta({-2.0f * listPadding, itemHeight});
-        ir.set_anchoredPosition({0.0f, -listPadding - i * itemHeight});
-        item->AddComponent<Image>()->set_color(i == value_ ? selectedItemColor : itemColor);
+        ir.set_anchoredPosition({0.0f, -listPadding - i * (itemHeight + itemSpacing)});
+        auto* itemImage = item->AddComponent<Image>();
+        itemImage->set_color(i == value_ ? selectedItemColor : itemColor);
+        if (itemRadius > 0.0f) itemImage->SetRounded(itemRadius);
         item->AddComponent<Button>()->onClick.AddListener([me, i] {
             if (me) me->Choose(i);
         });
@@ -131,8 +135,8 @@ void Dropdown::Show() {
         auto* t = label->AddComponent<Text>();
         t->set_text(options[i].text);
         t->fontSize = fontSize;
-        t->set_color(itemTextColor);
-        t->alignment = TextAnchor::MiddleLeft;
+        t->set_color(i == value_ ? selectedItemTextColor : itemTextColor);
+        t->alignment = itemAlignment;
         if (caption) t->set_font(caption->font());
     }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/ui/font.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/ui_event.hpp"
 
@@ -30,11 +31,16 @@ public:
     // How the list looks.
     float itemHeight = 40.0f;
     float listPadding = 4.0f;
+    float itemSpacing = 0.0f;  // between two items
+    float listRadius = 0.0f;   // round corners of the list's box and of each item, canvas units; 0: square
+    float itemRadius = 0.0f;
     int itemFontSize = 0;  // 0: the caption's size
+    TextAnchor itemAlignment = TextAnchor::MiddleLeft;
     glm::vec4 listColor{0.12f, 0.12f, 0.12f, 0.96f};
     glm::vec4 itemColor{0.22f, 0.22f, 0.22f, 1.0f};
     glm::vec4 selectedItemColor{0.30f, 0.45f, 0.70f, 1.0f};
     glm::vec4 itemTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 selectedItemTextColor{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr int kListSortingOrder = 30000;
 
     void AddOptions(const std::vector<std::string>& texts);

@@ -157,12 +157,24 @@ public:
         GameObject* go = &back->gameObject();
         auto* caption = kit::Label(go, "Label", options.empty() ? "" : options[0], kit::type::Button, kCentre,
                                    {rowWidth_ - 40, 60});
-        kit::Label(go, "Arrow", "v", kit::type::Body, {1.0f, 0.5f}, {40, 60}, {-36, 0})->raycastTarget = false;
+        kit::Icon(kit::Rect(go, "Arrow", {1.0f, 0.5f}, {1.0f, 0.5f}, {30, 30}, {-36, 0}), engine::ui::icons::Down(),
+                  kit::colors::Accent);
         caption->raycastTarget = false;
         auto* d = go->AddComponent<engine::ui::Dropdown>();
         d->set_targetGraphic(back);
         d->set_captionText(caption);
+        // The list in the panel's own look: a card of rounded rows, the chosen one in the accent.
         d->itemHeight = kit::kTouch * 0.8f;
+        d->itemSpacing = 6.0f;
+        d->listPadding = 8.0f;
+        d->listRadius = 18.0f;
+        d->itemRadius = 12.0f;
+        d->itemAlignment = TextAnchor::MiddleCenter;
+        d->listColor = glm::vec4(glm::vec3(kit::colors::Card), 0.98f);
+        d->itemColor = kit::colors::Button;
+        d->selectedItemColor = kit::colors::Accent;
+        d->itemTextColor = kit::colors::Text;
+        d->selectedItemTextColor = kit::colors::Backdrop;
         d->AddOptions(options);
         d->onValueChanged.AddListener(std::move(onChange));
         return d;

@@ -108,6 +108,11 @@ TEST_P(BannerLayoutTest, TheMenusKeepClearOfTheirBanners) {
     Seconds(4.5);
     ASSERT_EQ(world.activeSceneName(), "MainScene");
     ExpectClear("the main menu");
+    Tap("OnSettingClick");
+    Seconds(1.0);
+    ExpectClear("the settings");
+    Tap("BackFromSettings");
+    Seconds(1.0);
     Tap("PlayClick");
     Seconds(1.0);
     ExpectClear("the garage");

@@ -184,6 +184,35 @@ TEST_F(WidgetsTest, DropdownClickOpensTheListAndAClickOnAnItemPicksIt) {
     EXPECT_TRUE(world.FindAllByPath("Dropdown List").empty());
 }
 
+// A styled list: its items stand apart by their spacing inside the padding,
+// every one within the list's box and a tap on the gap between two picks
+// neither; the chosen item's words take their own colour.
+TEST_F(WidgetsTest, DropdownItemsStandApartByTheirSpacing) {
+    DropdownParts p = MakeDropdown(*this);
+    p.dropdown->itemHeight = 40.0f;
+    p.dropdown->itemSpacing = 10.0f;
+    p.dropdown->listPadding = 8.0f;
+    p.dropdown->selectedItemTextColor = {0.1f, 0.1f, 0.1f, 1.0f};
+    p.dropdown->set_value(1);
+    Tap({640, 360});
+    ASSERT_TRUE(p.dropdown->IsExpanded());
+    GameObject* list = p.dropdown->listObject();
+    Rect box = *ScreenRectOf(*list);
+    EXPECT_FLOAT_EQ(box.height, 3 * 40.0f + 2 * 10.0f + 2 * 8.0f);
+    std::vector<Rect> items;
+    for (Transform* t : list->transform().children()) items.push_back(*ScreenRectOf(t->gameObject()));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_NEAR(box.yMax() - items[0].yMax(), 8.0f, 1e-3f);
+    for (std::size_t i = 1; i < items.size(); ++i) EXPECT_NEAR(items[i - 1].yMin() - items[i].yMax(), 10.0f, 1e-3f);
+    EXPECT_NEAR(items[2].yMin() - box.yMin(), 8.0f, 1e-3f);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto* words = list->transform().children()[i]->gameObject().GetComponentInChildren<Text>();
+        EXPECT_EQ(words->color(), i == 1 ? p.dropdown->selectedItemTextColor : p.dropdown->itemTextColor) << i;
+    }
+    Tap({640.0f, 0.5f * (items[0].yMin() + items[1].yMax())});
+    EXPECT_EQ(p.dropdown->value(), 1);
+}
+
 TEST_F(WidgetsTest, ButtonTintsItsGraphicWhilePressedAndWhenGreyedOut) {
     int clicks = 0;
     GameObject* canvas = MakeCanvas();
