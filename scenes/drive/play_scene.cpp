@@ -41,6 +41,7 @@
 #include "scenes/build_list.hpp"
 #include "scenes/levels/levels.hpp"
 #include "scenes/levels/scenery_meshes.hpp"
+#include "scenes/kit/promotions.hpp"
 #include "scenes/kit/ui_kit.hpp"
 #include "scenes/drive/vehicle_rig.hpp"
 #include "scenes/kit/mesh_kit.hpp"
@@ -59,16 +60,6 @@ constexpr float kPauseCardHeight = 320.0f;  // the card under three buttons, as 
 // The pause card: no wider than leaves room beside it, on a tablet too, for
 // the tiles of the publisher's other games.
 constexpr float kCardWidth = 640.0f;
-
-// The publisher's other games behind the cross-promotion buttons.
-const std::vector<std::string> kOtherGames = {
-    "com.harrowfield.hillclimb",     "com.harrowfield.tractorfarm",  "com.harrowfield.truckcargo",
-    "com.harrowfield.busroute",      "com.harrowfield.rallydirt",    "com.harrowfield.snowplow",
-    "com.harrowfield.quadbike",      "com.harrowfield.towtruck",     "com.harrowfield.logtransport",
-    "com.harrowfield.fireengine",    "com.harrowfield.ambulance",    "com.harrowfield.excavator",
-    "com.harrowfield.motocross",     "com.harrowfield.cityparking",  "com.harrowfield.boatrescue",
-    "com.harrowfield.trainyard",
-};
 
 GameObject* Sound(const std::string& name, AudioClipPtr clip, bool loop, float volume, GameObject* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);
@@ -631,29 +622,56 @@ GameObject* FailedPanel(game::pLAYui* play, GameObject* canvas) {
     return panel;
 }
 
-// The publisher's other games: two blocks of tiles either side of the pause
-// panel's card, clear of the banners at the top and bottom.
-void MoreGames(game::pLAYui* play, GameObject* pausePanel) {
+// The publisher's other games (the shipped list): a tile each, its picture
+// on its colour and its name under it, in two blocks beside the pause
+// panel's card, from below the driving banner's corner down; the banner
+// below the card is narrower than the card, so the blocks may reach down
+// beside it. None when the list is empty.
+void MoreGames(game::pLAYui* play, GameObject* pausePanel, const std::vector<Promotion>& games) {
     void (game::pLAYui::*ops[])() = {
         &game::pLAYui::MoreGame1,  &game::pLAYui::MoreGame2,  &game::pLAYui::MoreGame3,  &game::pLAYui::MoreGame4,
         &game::pLAYui::MoreGame5,  &game::pLAYui::MoreGame6,  &game::pLAYui::MoreGame7,  &game::pLAYui::MoreGame8,
         &game::pLAYui::MoreGame9,  &game::pLAYui::MoreGame10, &game::pLAYui::MoreGame11, &game::pLAYui::MoreGame12,
         &game::pLAYui::MoreGame13, &game::pLAYui::MoreGame14, &game::pLAYui::MoreGame15, &game::pLAYui::MoreGame16,
     };
-    for (int i = 0; i < 16; ++i) {
+    constexpr glm::vec2 kTile{100.0f, 104.0f};
+    constexpr float kGap = 10.0f, kEdge = 20.0f, kPicture = 62.0f;
+    const std::size_t n = std::min(games.size(), std::size(ops));
+    const std::size_t left = (n + 1) / 2;  // the left block first, row by row
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool onLeft = i < left;
+        const std::size_t k = onLeft ? i : i - left;
+        const float col = static_cast<float>(k % 2), row = static_cast<float>(k / 2);
+        // Each block hugs its edge of the screen, read left to right.
+        glm::vec2 anchor{onLeft ? 0.0f : 1.0f, 1.0f};
+        float x = onLeft ? kEdge + 0.5f * kTile.x + col * (kTile.x + kGap)
+                         : -(kEdge + 0.5f * kTile.x + (1.0f - col) * (kTile.x + kGap));
+        // From under the driving banner's corner down, both blocks alike.
+        float y = -(banner_slots::Room(2) + 14.0f) - 0.5f * kTile.y - row * (kTile.y + kGap);
         auto op = ops[i];
-        int side = i < 8 ? -1 : 1, col = (i % 8) % 2, row = (i % 8) / 2;
-        // Numbered left to right on both sides.
-        float x = static_cast<float>(side) * (460.0f + 70.0f * static_cast<float>(side < 0 ? 1 - col : col));
-        kit::Button(pausePanel, "MoreGame" + std::to_string(i + 1), std::to_string(i + 1), kCentre, {60, 50},
-                    {x, 110.0f - 62.0f * static_cast<float>(row)}, [play, op] {
-                        play->ClickSound();
-                        (play->*op)();
-                    });
+        auto* tile = kit::Button(pausePanel, "MoreGame" + std::to_string(i + 1), "", anchor, kTile, {x, y},
+                                 [play, op] {
+                                     play->ClickSound();
+                                     (play->*op)();
+                                 });
+        GameObject* go = &tile->gameObject();
+        // The words under the picture; the label child keeps the name for whatever reads it.
+        engine::ui::Text* name = kit::LabelOf(tile);
+        name->set_text(games[i].name);
+        name->fontSize = kit::type::Caption - 4;
+        auto& nameBox = engine::ui::RectTransform::Of(name->gameObject());
+        nameBox.SetAnchors({0, 0}, {1, 0});
+        nameBox.set_pivot({0.5f, 0.0f});
+        nameBox.set_sizeDelta({-8.0f, kTile.y - kPicture - 4.0f});
+        nameBox.set_anchoredPosition({0.0f, 2.0f});
+        GameObject* ground = kit::Rect(go, "Picture", {0, 1}, {1, 1}, {-8, kPicture}, {0, -4 - 0.5f * kPicture});
+        kit::RoundedImage(ground, games[i].colour, 12.0f, false);
+        kit::Icon(kit::Rect(ground, "Drawing", {0, 0}, {1, 1}, {-10, -6}), PromotionPicture(games[i].picture),
+                  kit::colors::Text);
     }
 }
 
-RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
+RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow, const std::vector<Promotion>& promotions) {
     GameObject* canvas = kit::Canvas("Canvas");
     // Under everything else: a finger on the open view swings the camera.
     GameObject* drag = kit::Panel(canvas, "MobileDragP", {0, 0, 0, 0});
@@ -687,7 +705,7 @@ RigSliders Hud(game::pLAYui* play, game::SmoothFollowCamera* follow) {
                                   kit::colors::Button, kit::IconLayout::Above);
     play->SoundIcon = kit::IconOf(sound);
     play->SoundText = kit::LabelOf(sound);
-    MoreGames(play, pause);
+    MoreGames(play, pause, promotions);
     // Backing out of the pause is going on with the drive.
     pause->transform().Find("Resume")->gameObject().AddComponent<game::MenuBack>();
     play->PausePanel = pause;
@@ -717,9 +735,11 @@ void BuildPlayScene() {
     play->NightColor = world.skies.rainAmbient;
     play->SkyboxDay = world.skies.day;
     play->SkyboxNight = world.skies.rain;
-    play->CrossPromotionGames = kOtherGames;
+    // The publisher's other games, one tile each on the pause panel.
+    std::vector<Promotion> promotions = LoadPromotions();
+    for (const Promotion& game : promotions) play->CrossPromotionGames.push_back(game.id);
     if (level.parts) play->StarTimes = level.parts->starTimes;
-    RigSliders sliders = Hud(play, world.follow);
+    RigSliders sliders = Hud(play, world.follow, promotions);
 
     // Sounds of the drive: each plays when its object is switched on.
     play->CrowdSound = Sound("CrowdSound", ProceduralSounds::CrowdMurmur(), true, 0.35f);

@@ -24,6 +24,7 @@
 #include "scenes/menu/cp_views.hpp"
 #include "scenes/menu/menu_settings.hpp"
 #include "scenes/menu/menu_stage.hpp"
+#include "scenes/kit/promotions.hpp"
 #include "scenes/kit/ui_kit.hpp"
 
 namespace scenes {
@@ -576,14 +577,18 @@ void BuildMainScene() {
     LabelOf(buyButton)->set_color({0.15f, 0.1f, 0.02f, 1.0f});
     buyButton->gameObject().SetActive(false);
 
+    // The publisher's first three other games of the shipped list; no row when it is empty.
     GameObject* promo = kit::Rect(garagePanel, "CrossPromotionRow", kTopRight, kTopRight, {210, 410},
                                   {-kMargin - 105, -140 - 205});
     kit::RoundedImage(promo, kShade, 20.0f, false);
     kit::Label(promo, "Caption", "More games", kit::type::Body, {0.5f, 1.0f}, {200, 40}, {0, -30})->set_color(kit::colors::Muted);
-    for (std::size_t n = 0; n < menu_settings::kPromotedGames.size(); ++n) {
-        const auto& game = menu_settings::kPromotedGames[n];
-        const std::string address = std::string("market://details?id=") + game.storeId;
-        auto* b = kit::Button(promo, "MoreGame" + std::to_string(n + 1), game.label, {0.5f, 1.0f}, {186, kit::kTouch},
+    std::vector<Promotion> games = LoadPromotions();
+    if (games.size() > 3) games.resize(3);
+    promo->SetActive(!games.empty());
+    for (std::size_t n = 0; n < games.size(); ++n) {
+        const Promotion& game = games[n];
+        const std::string address = "market://details?id=" + game.id;
+        auto* b = kit::Button(promo, "MoreGame" + std::to_string(n + 1), game.name, {0.5f, 1.0f}, {186, kit::kTouch},
                     {0, -66 - 48 - static_cast<float>(n) * 108.0f}, [menu, address] {
                         menu->ClickSound();
                         engine::platform::OpenURL(address);
