@@ -85,7 +85,8 @@ struct World3D {
 // The arrow that points the way: the level turns this object towards the
 // gate; its face, a bold outlined arrow, shows that way on a plane tilted
 // up towards the camera, so it reads from behind at every turn.
-GameObject* DirectionArrow(GameObject* camera) {
+GameObject* DirectionArrow(game::SmoothFollowCamera* follow) {
+    GameObject* camera = &follow->gameObject();
     GameObject* arrow = GameObject::Create("DirectionArrow", camera);
     arrow->set_tag("Arrow");
     static const auto paint = [] {
@@ -95,7 +96,9 @@ GameObject* DirectionArrow(GameObject* camera) {
     }();
     GameObject* face = MeshObject("Face", arrow, ArrowMesh(), paint, {0.0f, 0.0f, 0.0f});
     face->transform().set_localScale(glm::vec3(0.62f));
-    face->AddComponent<game::ArrowFace>()->view = &camera->transform();
+    auto* view = face->AddComponent<game::ArrowFace>();
+    view->view = &camera->transform();
+    view->follow = follow;
     // A guide hung before the camera, not a thing in the world: no shadow of it on the ground ahead.
     for (MeshRenderer* part : arrow->GetComponentsInChildren<MeshRenderer>(true)) part->castShadows = false;
     return arrow;
@@ -108,9 +111,9 @@ World3D BuildWorld() {
     w.follow = DriveCamera(900.0f);
     GameObject* cam = &w.follow->gameObject();
 
-    // Ahead of the camera and a little up: it hangs above the vehicle's roof
-    // in view, below the way ahead where the gates show.
-    w.arrow = DirectionArrow(cam);
+    // Ahead of the camera, over the vehicle's roof in view (its face keeps it
+    // there), below the way ahead where the gates show.
+    w.arrow = DirectionArrow(w.follow);
     w.arrow->transform().set_localPosition({0.0f, 0.85f, 4.0f});
 
     // Rain falls round the camera wherever the drive goes; authored off.
@@ -420,7 +423,8 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas, game::SmoothFo
     });
     DispatchIcon(play, panel, "OnLight", "LIGHT", icons::Lights(), {1, 1}, {-68, kTopRow});
     RecoverButton(play, panel, follow);
-    auto* power = kit::Slider(panel, "CarPowerSlider", "Power", {0, 1}, {250, -215}, 0.0f, 1.0f, 0.0f);
+    // Right of the recover button under "Pause".
+    auto* power = kit::Slider(panel, "CarPowerSlider", "Power", {0, 1}, {268, -215}, 0.0f, 1.0f, 0.0f);
     power->onValueChanged.AddListener([play](float) { play->OnValueChangeSlider(); });
     play->CarPowerSlider = power;
     RouteMapPanel(play, panel);
