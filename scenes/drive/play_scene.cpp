@@ -434,7 +434,7 @@ RigSliders DrivingButtons(game::pLAYui* play, GameObject* canvas, game::SmoothFo
 }
 
 // The figures of the drive on one plate at the top left, beside the pause
-// button: checkpoints passed, the clock, the next gate's distance. Big, bold
+// button: the clock, checkpoints passed, the next gate's distance. Big, bold
 // and white on a dark plate; the view's upper middle, where the next gate
 // shows ahead, stays open. The speed sits low in the middle, a dashboard's.
 void HudPlate(game::pLAYui* play, GameObject* canvas) {
@@ -461,11 +461,13 @@ void HudPlate(game::pLAYui* play, GameObject* canvas) {
     };
 
     auto* hud = plate->AddComponent<game::DriveHud>();
-    GameObject* gates = cell(plate, "Checkpoints", "CHECKPOINT", kPad + 0.5f * kCell, kCell);
+    // The clock first, nearest the corner: the pause and result cards, centred
+    // over the banner below them, leave it in view on a phone.
+    GameObject* gates = cell(plate, "Checkpoints", "CHECKPOINT", kPad + kClock + 0.5f * kCell, kCell);
     hud->CheckpointText =
         figure(kit::Label(gates, "CheckpointText", "", kit::type::Subhead, kCentre, {kCell, 56}, {0, -10}));
 
-    GameObject* clock = kit::Rect(plate, "Clock", {0, 0.5f}, {0, 0.5f}, {kClock, kHeight}, {kPad + kCell + 0.5f * kClock, 0});
+    GameObject* clock = kit::Rect(plate, "Clock", {0, 0.5f}, {0, 0.5f}, {kClock, kHeight}, {kPad + 0.5f * kClock, 0});
     // Minutes and seconds each against the colon, however wide their digits.
     constexpr int kClockType = kit::type::Heading + 4;
     play->MinText = figure(kit::Label(clock, "MinText", "04", kClockType, kCentre, {70, 80}, {-42, 0},
@@ -483,7 +485,7 @@ void HudPlate(game::pLAYui* play, GameObject* canvas) {
         figure(kit::Label(next, "NextGateDistance", "", kit::type::Button + 2, kCentre, {kCell, 56}, {0, -10}));
 
     // Dividers between the three figures.
-    for (float x : {kPad + kCell, kPad + kCell + kClock})
+    for (float x : {kPad + kClock, kPad + kClock + kCell})
         kit::Image(kit::Rect(plate, "Divider", {0, 0.5f}, {0, 0.5f}, {2, 60}, {x, 0}),
                    kit::colors::Muted * glm::vec4(1, 1, 1, 0.35f), false);
 
@@ -576,9 +578,9 @@ GameObject* PausePanel(game::pLAYui* play, GameObject* canvas) {
 }
 
 // The result cards stand in the middle of the panel, the screen above the
-// banner slot shown with them (300 x 250), low enough that the driving
-// banner's corner and the clock's plate beside it stay in view.
-constexpr glm::vec2 kResultCard{760, 300};
+// banner slot shown with them (300 x 250), no wider than leaves the clock at
+// the HUD plate's near end in view beside them.
+constexpr glm::vec2 kResultCard{720, 300};
 constexpr float kResultY = 0.0f;  // the card's centre above the panel's
 constexpr float kResultTop = kResultY + 0.5f * kResultCard.y;
 constexpr float kResultBottom = kResultY - 0.5f * kResultCard.y;
@@ -587,12 +589,12 @@ constexpr float kResultTitle = 56.0f;  // the title's centre under the card's to
 // A caption over a figure, as the HUD's plate has them ("TIME" over "1:23.45").
 engine::ui::Text* Figure(GameObject* panel, const std::string& name, const std::string& caption, glm::vec2 at,
                          engine::ui::Text** captionText = nullptr) {
-    auto* c = kit::Label(panel, name + "Caption", caption, kit::type::Caption, kCentre, {260, 30}, at + glm::vec2(0, 38));
+    auto* c = kit::Label(panel, name + "Caption", caption, kit::type::Caption, kCentre, {240, 30}, at + glm::vec2(0, 38));
     c->fontStyle = engine::ui::FontStyle::Bold;
     c->set_color(kit::colors::Muted);
     c->raycastTarget = false;
     if (captionText) *captionText = c;
-    auto* figure = kit::Label(panel, name, "", kit::type::Heading, kCentre, {260, 56}, at - glm::vec2(0, 6));
+    auto* figure = kit::Label(panel, name, "", kit::type::Heading, kCentre, {240, 56}, at - glm::vec2(0, 6));
     figure->fontStyle = engine::ui::FontStyle::Bold;
     figure->raycastTarget = false;
     return figure;
@@ -603,9 +605,9 @@ GameObject* CompletePanel(game::pLAYui* play, GameObject* canvas) {
     // Under the title: this drive's time on the left of its stars, the level's best on the right.
     const float figures = kResultTop - 146;
     play->Stars = kit::StarRow(panel, "Stars", kCentre, 56.0f, {0, figures + 6});
-    play->TimeText = Figure(panel, "Time", "TIME", {-250, figures});
+    play->TimeText = Figure(panel, "Time", "TIME", {-236, figures});
     engine::ui::Text* bestCaption = nullptr;
-    play->BestText = Figure(panel, "Best", "BEST", {250, figures}, &bestCaption);
+    play->BestText = Figure(panel, "Best", "BEST", {236, figures}, &bestCaption);
     play->BestCaption = bestCaption;
     ButtonRow(play, panel,
               {{"Next", "Next"}, {"Restart", "Restart"}, {"Home", "Home"}, {"RateUs", "Rate"}, {"Share", "Share"}},
@@ -628,9 +630,9 @@ GameObject* FailedPanel(game::pLAYui* play, GameObject* canvas) {
 
 // The publisher's other games (the shipped list): a tile each, its picture
 // on its colour and its name under it, in two blocks beside the pause
-// panel's card, from below the driving banner's corner down; the banner
-// below the card is narrower than the card, so the blocks may reach down
-// beside it. None when the list is empty.
+// panel's card, from below the HUD's plate down; the banner below the card
+// is narrower than the card, so the blocks may reach down beside it. None
+// when the list is empty.
 void MoreGames(game::pLAYui* play, GameObject* pausePanel, const std::vector<Promotion>& games) {
     void (game::pLAYui::*ops[])() = {
         &game::pLAYui::MoreGame1,  &game::pLAYui::MoreGame2,  &game::pLAYui::MoreGame3,  &game::pLAYui::MoreGame4,
@@ -650,8 +652,8 @@ void MoreGames(game::pLAYui* play, GameObject* pausePanel, const std::vector<Pro
         glm::vec2 anchor{onLeft ? 0.0f : 1.0f, 1.0f};
         float x = onLeft ? kEdge + 0.5f * kTile.x + col * (kTile.x + kGap)
                          : -(kEdge + 0.5f * kTile.x + (1.0f - col) * (kTile.x + kGap));
-        // From under the driving banner's corner down, both blocks alike.
-        float y = -(banner_slots::Room(2) + 14.0f) - 0.5f * kTile.y - row * (kTile.y + kGap);
+        // From under the HUD's plate down, both blocks alike.
+        float y = kTopRow - 0.5f * kit::kTouch - 12.0f - 0.5f * kTile.y - row * (kTile.y + kGap);
         auto op = ops[i];
         auto* tile = kit::Button(pausePanel, "MoreGame" + std::to_string(i + 1), "", anchor, kTile, {x, y},
                                  [play, op] {
