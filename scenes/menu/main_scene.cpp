@@ -19,6 +19,7 @@
 #include "game/menus/MenuBack.hpp"
 #include "game/menus/MenuNavigation.hpp"
 #include "game/settings/PlayerSettingControl.hpp"
+#include "scenes/banner_slots.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/levels/levels.hpp"
 #include "scenes/menu/cp_views.hpp"
@@ -284,6 +285,14 @@ void PlayerSettingRow(SettingRows& rows, game::PlayerSettings::Id id, game::main
     control->valueText = value;
 }
 
+// The settings panel's strip beside the title starts under the main menu's
+// banner (slot 0, top centre), which stays up over the panel; the columns of
+// rows start under the strip. This canvas matches the screen's height, the
+// banners' canvas its width too: on the widest phones (21:9) a banner stands
+// 1.15 times as many of this canvas's units tall as of its own.
+const float kStripTop = -(1.15f * banner_slots::Room(0) + 6.0f);
+constexpr float kColumnsTop = -162.0f;
+
 // The player's settings, in two more columns of the panel's rows right of
 // the menu's own, and the two that are for the whole game (text size, reduce
 // motion) in the strip beside the title, above those columns.
@@ -305,9 +314,9 @@ void PlayerSettingRows(GameObject* panel, game::mainUi* menu) {
         const float left = 440.0f + 400.0f * static_cast<float>(c);
         // A little narrower than a column's rows: the gamepad's first stop in
         // the panel stays its first big control, the graphics quality.
-        SettingRows top(panel, -kMargin, left, 344.0f);
+        SettingRows top(panel, kStripTop, left, 344.0f);
         PlayerSettingRow(top, columns[c].top, menu);
-        SettingRows rows(panel, -140, left);
+        SettingRows rows(panel, kColumnsTop, left);
         rows.Caption(columns[c].name, columns[c].heading);
         for (Id id : columns[c].rows) PlayerSettingRow(rows, id, menu);
     }
@@ -377,7 +386,7 @@ GameObject* SettingPanel(GameObject* canvas, game::mainUi* menu, game::carSelect
     Bold(kit::Label(panel, "Title", "Settings", kit::type::Heading, kTopLeft, {380, 70}, {40 + 190, -kMargin - 48},
                     TextAnchor::MiddleLeft));
 
-    SettingRows rows(panel, -140);
+    SettingRows rows(panel, kColumnsTop);
     rows.Caption("QualityCaption", "Graphics quality");
     auto* quality = rows.Dropdown("Qualityset", {"Low", "Medium", "High"}, [menu](int q) {
         menu->ClickSound();
